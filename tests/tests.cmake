@@ -1,0 +1,46 @@
+# Tests: GoogleTest unit tests of the C-level interfaces, a C99 program built
+# against the public headers, script tests run by the host, and checks of what
+# the library links against and exports.
+
+# GoogleTest is built from source with this tree's flags, so the 32-bit and
+# sanitizer builds get a matching copy.
+set(ZORVY_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${ZORVY_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(t gtest gtest_main)
+  target_compile_options(${t} PRIVATE -w)
+endforeach()
+include(GoogleTest)
+
+file(GLOB zorvy_unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(zorvy-unit ${zorvy_unit_sources})
+target_link_libraries(zorvy-unit PRIVATE zorvylite gtest gtest_main)
+get_target_property(zorvy_inc zorvy_objects INCLUDE_DIRECTORIES)
+target_include_directories(zorvy-unit PRIVATE ${zorvy_inc} ${CMAKE_SOURCE_DIR}/tests/unit)
+target_compile_options(zorvy-unit PRIVATE -Wno-missing-field-initializers)
+gtest_discover_tests(zorvy-unit DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "ZORVY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+# The public headers compile as C99 and work from C.
+add_executable(zorvy-c99 ${CMAKE_SOURCE_DIR}/tests/c99/api-c99.c)
+target_link_libraries(zorvy-c99 PRIVATE zorvylite)
+set_target_properties(zorvy-c99 PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+target_compile_options(zorvy-c99 PRIVATE -pedantic-errors)
+add_test(NAME c99.api COMMAND zorvy-c99)
+
+add_test(NAME host.start-stop COMMAND zorvy-host --version)
+
+# Dependencies and exports of the deliverable itself (meaningless under sanitizers).
+if(NOT ZORVY_SANITIZE)
+  add_test(NAME library.links-and-exports
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/check-library.sh elf $<TARGET_FILE:zorvylite>)
+endif()
+
+# Script tests: every tests/js/*.js runs in the host and must exit with 0.
+file(GLOB zorvy_js_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/js/*.js)
+foreach(js ${zorvy_js_tests})
+  get_filename_component(name ${js} NAME_WE)
+  add_test(NAME js.${name} COMMAND zorvy-host ${js})
+endforeach()

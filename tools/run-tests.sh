@@ -1,0 +1,41 @@
+#!/bin/sh
+# Builds every deliverable and runs every test: the four Linux configurations,
+# the x86-64 d configuration again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the four Windows DLLs (built and checked).
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+packages="cmake make g++ g++-multilib g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest binutils"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+  else
+    echo "missing Debian packages:$missing (run: sudo apt-get install$missing)" >&2
+    exit 1
+  fi
+fi
+
+jobs=${ZORVY_JOBS:-$(nproc)}
+status=0
+for c in 64-d 64-f 32-d 32-f asan win64-d win64-f win32-d win32-f; do
+  echo "=== build $c"
+  ZORVY_JOBS=$jobs tools/build-config.sh "$c"
+done
+
+tools/check-library.sh pe x86_64-w64-mingw32-objdump build/win64-d/Zorvylite-64-d.dll
+tools/check-library.sh pe x86_64-w64-mingw32-objdump build/win64-f/Zorvylite-64-f.dll
+tools/check-library.sh pe i686-w64-mingw32-objdump build/win32-d/Zorvylite-32-d.dll
+tools/check-library.sh pe i686-w64-mingw32-objdump build/win32-f/Zorvylite-32-f.dll
+
+for c in 64-d 64-f 32-d 32-f asan; do
+  echo "=== test $c"
+  (cd "build/$c" && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
+done
+
+[ $status = 0 ] && echo "all configurations passed" || echo "FAILED" >&2
+exit $status

@@ -1,0 +1,30 @@
+/* Property lookup cache: remembers where recently found properties live. */
+#ifndef ECMA_LCACHE_H
+#define ECMA_LCACHE_H
+
+#include "zmem.h"
+
+#define ECMA_LCACHE_ROWS 128u
+#define ECMA_LCACHE_ROW_SLOTS 2u
+
+typedef struct
+{
+  uint8_t *prop_p; /* the cached property byte */
+  zmem_cpointer_t object_cp; /* owning object; 0 marks a free entry */
+  uint32_t name_key; /* the stored name as the property pair keeps it */
+} ecma_lcache_slot_t;
+
+static_assert (sizeof (ecma_lcache_slot_t) == (sizeof (void *) == 8 ? 16 : 12));
+
+typedef struct
+{
+  ecma_lcache_slot_t rows[ECMA_LCACHE_ROWS][ECMA_LCACHE_ROW_SLOTS];
+} zorvy_global_hash_table_t;
+
+static_assert (sizeof (zorvy_global_hash_table_t) == (sizeof (void *) == 8 ? 4096 : 3072));
+
+extern "C" {
+extern zorvy_global_hash_table_t zorvy_global_hash_table;
+}
+
+#endif /* !ECMA_LCACHE_H */

@@ -1,0 +1,95 @@
+/* Memory manager: the static heap, the small-chunk pools and compressed pointers. */
+#ifndef ZMEM_H
+#define ZMEM_H
+
+#include "zcontext.h"
+
+#define ZMEM_ALIGNMENT 8u
+#define ZMEM_ALIGNMENT_LOG 3u
+#define ZMEM_HEAP_TOTAL_SIZE 0x4000000u /* 64 MiB */
+#define ZMEM_GC_LIMIT_STEP 8192u
+#define ZMEM_HEAP_END_OF_LIST 0xFFFFFFFFu
+#define ZMEM_CP_NULL 0u
+
+/* Rounds a size up to a whole number of allocation units. */
+#define ZMEM_ALIGN_UP(size) (((size) + ZMEM_ALIGNMENT - 1) & ~(size_t) (ZMEM_ALIGNMENT - 1))
+
+typedef uint32_t zmem_cpointer_t;
+
+/* Header of a free region, in its first 8 bytes. */
+struct zmem_heap_region_t
+{
+  uint32_t next_offset; /* x86-64: offset of the next region in the area; x86: its address */
+  uint32_t size; /* bytes of this region */
+};
+static_assert (sizeof (zmem_heap_region_t) == 8);
+
+#define ZMEM_HEAP_AREA_BYTES (ZMEM_HEAP_TOTAL_SIZE - sizeof (zmem_heap_region_t))
+static_assert (ZMEM_HEAP_AREA_BYTES == 0x3FFFFF8u);
+
+typedef struct
+{
+  zmem_heap_region_t free_list_head; /* size stays 0; next_offset names the lowest free region */
+  uint8_t area[ZMEM_HEAP_AREA_BYTES];
+} zorvy_global_heap_t;
+static_assert (sizeof (zorvy_global_heap_t) == ZMEM_HEAP_TOTAL_SIZE);
+static_assert (offsetof (zorvy_global_heap_t, area) == 8);
+
+/* A free pool chunk links to the next one through its first word. */
+struct zmem_pools_chunk_t
+{
+  zmem_pools_chunk_t *next_p;
+};
+
+extern "C" {
+extern zorvy_global_heap_t zorvy_global_heap;
+}
+
+#define ZORVY_HEAP_CONTEXT(field) (zorvy_global_heap.field)
+
+extern "C" {
+void zmem_init (void);
+void zmem_finalize (void);
+
+void zmem_heap_init (void);
+void zmem_heap_finalize (void);
+void *zmem_heap_alloc_block (size_t size);
+void *zmem_heap_alloc_block_null_on_error (size_t size);
+void zmem_heap_free_block (void *ptr, size_t size);
+bool zmem_is_heap_pointer (const void *pointer);
+
+void *zmem_pools_alloc (size_t size);
+void zmem_pools_free (void *chunk_p, size_t size);
+void zmem_pools_collect_empty (void);
+void zmem_pools_finalize (void);
+
+zmem_cpointer_t zmem_compress_pointer (const void *pointer_p);
+void *zmem_decompress_pointer (uintptr_t compressed_pointer);
+
+void zmem_register_free_unused_memory_callback (zmem_free_unused_memory_cb_t callback);
+void zmem_unregister_free_unused_memory_callback (zmem_free_unused_memory_cb_t callback);
+void zmem_run_free_unused_memory_callbacks (zmem_severity_t severity);
+}
+
+/* Typed access to compressed pointers.  Optional links store ZMEM_CP_NULL for null. */
+template<typename T>
+static inline T *
+zmem_cp_get (zmem_cpointer_t cp)
+{
+  return static_cast<T *> (zmem_decompress_pointer (cp));
+}
+
+template<typename T>
+static inline T *
+zmem_cp_get_or_null (zmem_cpointer_t cp)
+{
+  return cp == ZMEM_CP_NULL ? nullptr : static_cast<T *> (zmem_decompress_pointer (cp));
+}
+
+static inline zmem_cpointer_t
+zmem_cp_set_or_null (const void *pointer_p)
+{
+  return pointer_p == nullptr ? ZMEM_CP_NULL : zmem_compress_pointer (pointer_p);
+}
+
+#endif /* !ZMEM_H */
