@@ -5,6 +5,7 @@ set -e
 name=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$root/build/$name
+mkdir -p "$root/build"
 jobs=${ZORVY_JOBS:-$(nproc)}
 case $name in
   64-d|64-f) args="-DZORVY_TARGET_ARCH=x86-64 -DZORVY_NUMBER=${name#64-}" ;;
