@@ -33,4 +33,20 @@ typedef ecma_value_t ecma_tagged_value_t;
 static_assert (sizeof (ecma_tagged_value_t) == 4);
 static_assert (sizeof (ecma_tagged_value_t) == sizeof (zorvy_api_value_t));
 
+/* ------------------------------------------------------- compiled-code blocks */
+
+/* The 6-byte head of every compiled-code block and compiled regular expression;
+ * snapshots copy blocks byte for byte, so this layout is a stored format. */
+typedef struct
+{
+  uint16_t block_size; /* whole block in 8-byte units */
+  uint16_t refs; /* reference count, 1 when built */
+  uint16_t status_flags; /* CBC_CODE_FLAGS_* */
+} cbc_code_header_t;
+static_assert (sizeof (cbc_code_header_t) == 6);
+static_assert (offsetof (cbc_code_header_t, refs) == 2);
+static_assert (offsetof (cbc_code_header_t, status_flags) == 4);
+
+typedef cbc_code_header_t ecma_compiled_code_t;
+
 #endif /* !ECMA_GLOBALS_H */
