@@ -33,6 +33,81 @@ typedef ecma_value_t ecma_tagged_value_t;
 static_assert (sizeof (ecma_tagged_value_t) == 4);
 static_assert (sizeof (ecma_tagged_value_t) == sizeof (zorvy_api_value_t));
 
+/* The low 3 bits of a value word. */
+typedef enum
+{
+  ECMA_TYPE_IMMEDIATE = 0, /* direct integer or simple value */
+  ECMA_TYPE_HEAP_STRING = 1,
+  ECMA_TYPE_FLOAT = 2, /* boxed number */
+  ECMA_TYPE_OBJECT_REF = 3, /* object or lexical environment */
+  ECMA_TYPE_INLINE_STRING = 5, /* direct string: the word is the string */
+  ECMA_TYPE_ERROR = 7, /* error reference */
+  ECMA_TYPE_COLLECTION_CHUNK = ECMA_TYPE_ERROR, /* link word inside a values collection */
+  ECMA_TYPE_SNAPSHOT_OFFSET = ECMA_TYPE_ERROR, /* literal offset inside a snapshot buffer */
+} ecma_value_type_tag_t;
+
+#define ECMA_VALUE_TYPE_MASK 0x7u
+
+/* x86-64: a heap kind carries the compressed pointer shifted by this much;
+ * x86: the 8-aligned address itself, whose low 3 bits are free for the tag. */
+#define ECMA_VALUE_CP_SHIFT 3u
+static_assert ((1u << ECMA_VALUE_CP_SHIFT) == ZMEM_ALIGNMENT);
+static_assert (ECMA_VALUE_TYPE_MASK == ZMEM_ALIGNMENT - 1);
+
+/* Tag 0 splits on bit 3: direct integer (low 4 bits 0) or simple value (low 4 bits 8). */
+#define ECMA_DIRECT_TYPE_MASK 0xFu
+#define ECMA_DIRECT_TYPE_INTEGER_VALUE 0x0u
+#define ECMA_DIRECT_TYPE_SIMPLE_VALUE 0x8u
+#define ECMA_IMMEDIATE_SHIFT 4u
+
+/* The signed integer held by a direct integer word. */
+typedef int32_t ecma_integer_value_t;
+
+#if ZORVY_NUMBER_TYPE_FLOAT64
+#define ECMA_IMMEDIATE_INT_MIN (-134217728)
+#define ECMA_IMMEDIATE_INT_MAX 134217727
+#define ECMA_NUMBER_EXPONENT_BIAS 1023
+#else /* every direct integer must survive a 32-bit float exactly, and -2^23 is kept out */
+#define ECMA_IMMEDIATE_INT_MIN (-8388607)
+#define ECMA_IMMEDIATE_INT_MAX 8388607
+#define ECMA_NUMBER_EXPONENT_BIAS 127
+#endif
+
+#define ECMA_IS_INTEGER_NUMBER(num) (ECMA_IMMEDIATE_INT_MIN <= (num) && (num) <= ECMA_IMMEDIATE_INT_MAX)
+
+static_assert ((int64_t) ECMA_IMMEDIATE_INT_MIN * (1 << ECMA_IMMEDIATE_SHIFT) >= INT32_MIN);
+static_assert ((int64_t) ECMA_IMMEDIATE_INT_MAX * (1 << ECMA_IMMEDIATE_SHIFT) <= INT32_MAX);
+static_assert (ECMA_IMMEDIATE_INT_MAX < ((int64_t) 1 << (ECMA_NUMBER_FRACTION_WIDTH + 1)));
+static_assert (ECMA_NUMBER_EXPONENT_BIAS == (1 << (ECMA_NUMBER_BIASED_EXP_WIDTH - 1)) - 1);
+
+#define ECMA_MAKE_SIMPLE_VALUE(id) \
+  ((ecma_value_t) (((uint32_t) (id) << ECMA_IMMEDIATE_SHIFT) | ECMA_DIRECT_TYPE_SIMPLE_VALUE))
+
+#define ECMA_VALUE_EMPTY ECMA_MAKE_SIMPLE_VALUE (0) /* no value: empty completion, unset slot */
+#define ECMA_VALUE_ERROR_MARK ECMA_MAKE_SIMPLE_VALUE (1) /* an error is pending in the engine context */
+#define ECMA_VALUE_BOOLEAN_FALSE ECMA_MAKE_SIMPLE_VALUE (2)
+#define ECMA_VALUE_BOOLEAN_TRUE ECMA_MAKE_SIMPLE_VALUE (3)
+#define ECMA_VALUE_UNDEFINED ECMA_MAKE_SIMPLE_VALUE (4)
+#define ECMA_VALUE_JS_NULL ECMA_MAKE_SIMPLE_VALUE (5)
+#define ECMA_VALUE_ELISION_HOLE ECMA_MAKE_SIMPLE_VALUE (6) /* array hole */
+#define ECMA_VALUE_LOOKUP_MISS ECMA_MAKE_SIMPLE_VALUE (7) /* not-found result of property lookups */
+#define ECMA_VALUE_REGISTER_REF ECMA_MAKE_SIMPLE_VALUE (8) /* operand-stack marker of a register */
+
+/* The value words are the embedding interface's handles, bit for bit. */
+static_assert (ECMA_VALUE_EMPTY == 8);
+static_assert (ECMA_VALUE_ERROR_MARK == 24);
+static_assert (ECMA_VALUE_BOOLEAN_FALSE == 40);
+static_assert (ECMA_VALUE_BOOLEAN_TRUE == 56);
+static_assert (ECMA_VALUE_UNDEFINED == 72);
+static_assert (ECMA_VALUE_JS_NULL == 88);
+static_assert (ECMA_VALUE_ELISION_HOLE == 104);
+static_assert (ECMA_VALUE_LOOKUP_MISS == 120);
+static_assert (ECMA_VALUE_REGISTER_REF == 136);
+
+/* The booleans differ only in this bit. */
+#define ECMA_BOOLEAN_FLIP_BIT 0x10u
+static_assert ((ECMA_VALUE_BOOLEAN_FALSE | ECMA_BOOLEAN_FLIP_BIT) == ECMA_VALUE_BOOLEAN_TRUE);
+
 /* ------------------------------------------------------- compiled-code blocks */
 
 /* The 6-byte head of every compiled-code block and compiled regular expression;
@@ -48,5 +123,318 @@ static_assert (offsetof (cbc_code_header_t, refs) == 2);
 static_assert (offsetof (cbc_code_header_t, status_flags) == 4);
 
 typedef cbc_code_header_t ecma_compiled_code_t;
+
+/* ------------------------------------------- objects and lexical environments */
+
+/* type_flags_refs: kind in bits 0-3, two flags, the reference count above them. */
+#define ECMA_OBJECT_TYPE_MASK 0x0fu
+#define ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV 0x10u /* built-in object; always set on an environment */
+#define ECMA_OBJECT_FLAG_CAN_EXTEND 0x20u
+#define ECMA_OBJECT_REF_ONE 0x40u
+#define ECMA_OBJECT_MAX_REF (0x3ffu * ECMA_OBJECT_REF_ONE) /* 1023 references fill the header */
+#define ECMA_OBJECT_KIND_AND_ENV_MASK 0x1fu /* 29 or more here: an environment */
+
+typedef enum
+{
+  ECMA_OBJECT_TYPE_GENERAL = 0,
+  ECMA_OBJECT_TYPE_CLASS = 1,
+  ECMA_OBJECT_TYPE_FUNCTION = 2,
+  ECMA_OBJECT_TYPE_EXTERNAL_FUNCTION = 3,
+  ECMA_OBJECT_TYPE_ARRAY = 4,
+  ECMA_OBJECT_TYPE_BOUND_FUNCTION = 5,
+  ECMA_OBJECT_TYPE_ARRAY_LIKE = 6,
+  ECMA_OBJECT_TYPE_LEXICAL_THIS_FUNCTION = 7,
+  ECMA_OBJECT_TYPE__MAX = ECMA_OBJECT_TYPE_LEXICAL_THIS_FUNCTION
+} ecma_object_kind_t;
+
+typedef enum
+{
+  ECMA_LEXICAL_ENVIRONMENT_DECLARATIVE = 13,
+  ECMA_LEXICAL_ENVIRONMENT_OBJECT_BOUND = 14,
+  ECMA_LEXICAL_ENVIRONMENT_THIS_OBJECT_BOUND = 15, /* the binding object also provides this (with) */
+  ECMA_LEXICAL_ENVIRONMENT_TYPE_START = ECMA_LEXICAL_ENVIRONMENT_DECLARATIVE,
+  ECMA_LEXICAL_ENVIRONMENT_TYPE__MAX = ECMA_LEXICAL_ENVIRONMENT_THIS_OBJECT_BOUND
+} ecma_lex_env_kind_t;
+
+static_assert ((ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV | ECMA_LEXICAL_ENVIRONMENT_TYPE_START) == 29);
+static_assert ((ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV | ECMA_OBJECT_TYPE__MAX) < 29);
+static_assert (ECMA_OBJECT_MAX_REF + ECMA_OBJECT_REF_ONE - 1 == 0xffffu);
+
+/* The 16-byte header of every object and environment (a 16-byte pool chunk
+ * for plain objects and all environments). */
+struct ecma_object_t
+{
+  uint16_t type_flags_refs;
+  zmem_cpointer_t gc_chain_cp; /* next record in the collector's list */
+  zmem_cpointer_t props_or_binding_cp; /* property list, or the binding object of an object-bound environment */
+  zmem_cpointer_t proto_or_outer_cp; /* prototype, or outer environment */
+};
+typedef ecma_object_t ecma_object_header_t;
+
+static_assert (sizeof (ecma_object_t) == 16);
+static_assert (offsetof (ecma_object_t, gc_chain_cp) == 4);
+static_assert (offsetof (ecma_object_t, props_or_binding_cp) == 8);
+static_assert (offsetof (ecma_object_t, proto_or_outer_cp) == 12);
+
+/* Built-in part of built-in objects and routine function objects. */
+#define ECMA_BUILTIN_INFO_EXTENDED_MASK 0x20u /* in length_and_flags: two more mask words follow */
+
+typedef struct
+{
+  uint8_t builtin_id;
+  uint8_t length_and_flags; /* bits 0-4: length of a routine function object */
+  uint16_t routine_id;
+  uint32_t instantiated_mask; /* first mask word; the other two follow it when extended */
+} ecma_builtin_obj_info_t;
+
+static_assert (sizeof (ecma_builtin_obj_info_t) == 8);
+#define ECMA_BUILTIN_INFO_SIZE(is_extended) ((is_extended) ? 16u : 8u)
+
+typedef enum
+{
+  ECMA_ARRAY_LIKE_ARGUMENTS = 0,
+  ECMA_ARRAY_LIKE_TYPEDARRAY = 1,
+  ECMA_ARRAY_LIKE_TYPEDARRAY_VIEW = 2
+} ecma_array_like_kind_t;
+
+/* A host function object keeps the handler as a plain code address. */
+typedef void (*ecma_native_handler_t) (void);
+
+/* Header and type-specific part; a variable tail may follow the part. */
+typedef struct
+{
+  ecma_object_t object;
+
+  union
+  {
+    struct
+    {
+      uint16_t class_id; /* magic-string id of [[Class]] */
+      uint8_t extra_info;
+      uint8_t reserved;
+      union
+      {
+        ecma_value_t value;
+        uint32_t length;
+      } u;
+    } class_prop;
+
+    ecma_builtin_obj_info_t builtin_info; /* built-ins of the other kinds */
+
+    struct
+    {
+      zmem_cpointer_t env_cp;
+      zmem_cpointer_t code_cp; /* 0: a static code pointer follows the part */
+    } script_func;
+
+    ecma_native_handler_t native_handler;
+
+    struct
+    {
+      uint32_t elem_length;
+      uint8_t length_prop; /* property byte of the virtual length */
+    } array_info;
+
+    struct
+    {
+      zmem_cpointer_t target_cp;
+      ecma_value_t this_or_count; /* bound this, or the direct integer N of the values that follow */
+    } bound_call;
+
+    struct
+    {
+      uint8_t subtype; /* ecma_array_like_kind_t */
+    } array_like;
+
+    struct
+    {
+      uint8_t subtype;
+      uint8_t reserved;
+      uint16_t param_count;
+      zmem_cpointer_t lex_env_cp;
+    } arguments; /* param_count name slots follow */
+
+    struct
+    {
+      uint8_t subtype;
+      uint8_t element_size_shift;
+      uint16_t class_id;
+      ecma_value_t buffer; /* the array buffer, not counted */
+      uint32_t byte_offset; /* view only */
+      uint32_t array_length; /* view only, in elements */
+    } typedarray;
+
+    struct
+    {
+      ecma_value_t this_value;
+      zmem_cpointer_t env_cp;
+      zmem_cpointer_t code_cp; /* 0: a static code pointer follows, 8-aligned */
+    } lexical_this;
+  } u;
+} ecma_object_ext_t;
+
+/* Every part below is placed the same way in all builds. */
+static_assert (offsetof (ecma_object_ext_t, u) == 16);
+static_assert (sizeof (ecma_object_ext_t) == 32);
+static_assert (offsetof (ecma_object_ext_t, u.class_prop.extra_info) == 18);
+static_assert (offsetof (ecma_object_ext_t, u.class_prop.u.value) == 20);
+static_assert (offsetof (ecma_object_ext_t, u.array_info.length_prop) == 20);
+static_assert (offsetof (ecma_object_ext_t, u.bound_call.this_or_count) == 20);
+static_assert (offsetof (ecma_object_ext_t, u.arguments.param_count) == 18);
+static_assert (offsetof (ecma_object_ext_t, u.arguments.lex_env_cp) == 20);
+static_assert (offsetof (ecma_object_ext_t, u.typedarray.buffer) == 20);
+static_assert (offsetof (ecma_object_ext_t, u.typedarray.array_length) == 28);
+static_assert (offsetof (ecma_object_ext_t, u.lexical_this.code_cp) == 24);
+
+/* Block sizes by kind: header plus part (plus tail). */
+#define ECMA_OBJECT_PART_END 24u /* end of an 8-byte part: class, array, function, bound, arguments */
+#define ECMA_OBJECT_CLASS_SIZE ECMA_OBJECT_PART_END
+#define ECMA_OBJECT_ARRAY_SIZE ECMA_OBJECT_PART_END
+#define ECMA_OBJECT_FUNCTION_SIZE ECMA_OBJECT_PART_END
+#define ECMA_OBJECT_FUNCTION_STATIC_SIZE (ECMA_OBJECT_PART_END + sizeof (void *))
+#define ECMA_OBJECT_LEXICAL_THIS_FUNCTION_SIZE 28u
+#define ECMA_OBJECT_LEXICAL_THIS_STATIC_CODE_OFFSET 32u
+#define ECMA_OBJECT_LEXICAL_THIS_FUNCTION_STATIC_SIZE (ECMA_OBJECT_LEXICAL_THIS_STATIC_CODE_OFFSET + sizeof (void *))
+#define ECMA_OBJECT_EXTERNAL_FUNCTION_SIZE (16u + sizeof (void *))
+#define ECMA_OBJECT_BOUND_FUNCTION_SIZE(count) (ECMA_OBJECT_PART_END + 4u * (count))
+#define ECMA_OBJECT_ARGUMENTS_SIZE(param_count) (ECMA_OBJECT_PART_END + 4u * (param_count))
+#define ECMA_OBJECT_TYPEDARRAY_SIZE ECMA_OBJECT_PART_END
+#define ECMA_OBJECT_TYPEDARRAY_VIEW_SIZE 32u
+
+/* Tails: the values of a bound function, the name slots of an arguments
+ * object, the static code pointer of script and arrow functions. */
+#define ECMA_OBJECT_TAIL(ext_p, type) ((type *) ((uint8_t *) (ext_p) + ECMA_OBJECT_PART_END))
+#define ECMA_BOUND_FUNCTION_VALUES(ext_p) ECMA_OBJECT_TAIL (ext_p, ecma_value_t)
+#define ECMA_ARGUMENTS_NAME_SLOTS(ext_p) ECMA_OBJECT_TAIL (ext_p, ecma_value_t)
+#define ECMA_FUNCTION_STATIC_CODE_P(ext_p) ECMA_OBJECT_TAIL (ext_p, const ecma_compiled_code_t *)
+#define ECMA_LEXICAL_THIS_STATIC_CODE_P(ext_p) \
+  ((const ecma_compiled_code_t **) ((uint8_t *) (ext_p) + ECMA_OBJECT_LEXICAL_THIS_STATIC_CODE_OFFSET))
+
+/* ------------------------------------------------------------ properties */
+
+/* Property byte: kind in bits 0-1, attributes, the cache flag, name kind in bits 6-7. */
+typedef uint8_t ecma_property_t;
+typedef ecma_property_t ecma_property_type_byte_t;
+
+typedef enum
+{
+  ECMA_PROPERTY_TYPE_SPECIAL = 0,
+  ECMA_PROPERTY_TYPE_NAMEDDATA = 1,
+  ECMA_PROPERTY_TYPE_NAMEDACCESSOR = 2,
+  ECMA_PROPERTY_TYPE_VIRTUAL = 3 /* never stored */
+} ecma_property_kind_t;
+
+#define ECMA_PROPERTY_TYPE_MASK 0x03u
+#define ECMA_PROPERTY_ATTR_CONFIGURABLE 0x04u
+#define ECMA_PROPERTY_ATTR_ENUMERABLE 0x08u
+#define ECMA_PROPERTY_ATTR_WRITABLE 0x10u
+#define ECMA_PROPERTY_FLAG_IN_LCACHE 0x20u
+#define ECMA_PROPERTY_NAME_KIND_SHIFT 6u
+#define ECMA_PROPERTY_NAME_KIND_MASK 0xc0u
+
+#define ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE 0x1cu
+#define ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE 0x0cu
+
+#define ECMA_PROPERTY_TYPE_HASHMAP 0x00u /* types[0] of a hash map */
+#define ECMA_PROPERTY_TYPE_DELETED 0x40u /* a free slot of a pair */
+#define ECMA_PROPERTY_DELETED_NAME 0xffffffffu /* stored name of a free slot */
+
+#define ECMA_PROPERTY_GET_TYPE(property) ((ecma_property_kind_t) ((property) & ECMA_PROPERTY_TYPE_MASK))
+#define ECMA_PROPERTY_GET_NAME_TYPE(property) ((uint32_t) (property) >> ECMA_PROPERTY_NAME_KIND_SHIFT)
+#define ECMA_PROPERTY_IS_NAMED_PROPERTY(property) (ECMA_PROPERTY_GET_TYPE (property) != ECMA_PROPERTY_TYPE_SPECIAL)
+#define ECMA_PROPERTY_IS_PROPERTY_PAIR(header_p)               \
+  ((header_p)->types[0] != ECMA_PROPERTY_TYPE_HASHMAP \
+   && ECMA_PROPERTY_GET_TYPE ((header_p)->types[0]) != ECMA_PROPERTY_TYPE_VIRTUAL)
+
+#define ECMA_PROPERTY_PAIR_ITEM_COUNT 2u
+
+/* First bytes of every property-list item: a pair or the hash map. */
+typedef struct
+{
+  zmem_cpointer_t next_item_cp;
+  ecma_property_t types[ECMA_PROPERTY_PAIR_ITEM_COUNT];
+} ecma_property_list_header_t;
+
+static_assert (sizeof (ecma_property_list_header_t) == 8);
+static_assert (offsetof (ecma_property_list_header_t, types) == 4);
+
+/* Value slot: a value word (objects uncounted), an accessor pair, or a native record. */
+typedef union
+{
+  ecma_value_t value;
+  zmem_cpointer_t accessor_pair_cp;
+  zmem_cpointer_t native_record_cp;
+} ecma_property_slot_t;
+
+static_assert (sizeof (ecma_property_slot_t) == 4);
+
+/* 24-byte pair of two properties; pairs never move, so a property is known
+ * by the address of its byte. */
+typedef struct
+{
+  ecma_property_list_header_t header;
+  ecma_property_slot_t values[ECMA_PROPERTY_PAIR_ITEM_COUNT];
+  zmem_cpointer_t names_cp[ECMA_PROPERTY_PAIR_ITEM_COUNT];
+} ecma_property_pair_block_t;
+
+static_assert (sizeof (ecma_property_pair_block_t) == 24);
+static_assert (offsetof (ecma_property_pair_block_t, values) == 8);
+static_assert (offsetof (ecma_property_pair_block_t, names_cp) == 16);
+
+/* Byte 4 maps to value 8 and byte 5 to value 12: (address + 7) & ~3. */
+#define ECMA_PROPERTY_VALUE_PTR(property_p) \
+  ((ecma_property_slot_t *) (((uintptr_t) (property_p) + 7) & ~(uintptr_t) 3))
+
+/* The pair of a property byte and its slot index (pairs are 8-aligned heap blocks). */
+#define ECMA_PROPERTY_PAIR_OF(property_p) \
+  ((ecma_property_pair_block_t *) ((uintptr_t) (property_p) & ~(uintptr_t) (ZMEM_ALIGNMENT - 1)))
+#define ECMA_PROPERTY_INDEX_IN_PAIR(property_p) ((uint32_t) (((uintptr_t) (property_p) & 0x7u) - 4u))
+
+static_assert (offsetof (ecma_property_pair_block_t, header.types) + 7 == offsetof (ecma_property_pair_block_t, values) + 3);
+
+/* Getter and setter of an accessor property (8-byte pool chunk, not counted). */
+typedef struct
+{
+  zmem_cpointer_t getter_cp;
+  zmem_cpointer_t setter_cp;
+} ecma_accessor_pair_t;
+
+static_assert (sizeof (ecma_accessor_pair_t) == 8);
+
+/* ---------------------------------------------------- property descriptor */
+
+#define ECMA_PROP_IS_VALUE_DEFINED 0x001u
+#define ECMA_PROP_IS_GET_DEFINED 0x002u
+#define ECMA_PROP_IS_SET_DEFINED 0x004u
+#define ECMA_PROP_IS_WRITABLE_DEFINED 0x008u
+#define ECMA_PROP_IS_WRITABLE 0x010u
+#define ECMA_PROP_IS_ENUMERABLE_DEFINED 0x020u
+#define ECMA_PROP_IS_ENUMERABLE 0x040u
+#define ECMA_PROP_IS_CONFIGURABLE_DEFINED 0x080u
+#define ECMA_PROP_IS_CONFIGURABLE 0x100u
+
+/* A filled descriptor owns its value and one reference to each getter and setter. */
+typedef struct
+{
+  uint16_t flags; /* ECMA_PROP_IS_* */
+  ecma_value_t value;
+  ecma_object_t *get_fn_p;
+  ecma_object_t *set_fn_p;
+} ecma_prop_descriptor_t;
+
+/* ------------------------------------------------------- error references */
+
+#define ECMA_ERROR_REF_IS_ABORT 0x1u
+#define ECMA_ERROR_REF_ONE 0x2u
+#define ECMA_ERROR_REF_MAX 0xfffffffdu /* a reference beyond this stops the engine */
+
+/* The record a value with the error flag points at (8-byte pool chunk). */
+typedef struct
+{
+  uint32_t refs_and_flags;
+  ecma_value_t held_value; /* owned */
+} ecma_error_ref_t;
+
+static_assert (sizeof (ecma_error_ref_t) == 8);
 
 #endif /* !ECMA_GLOBALS_H */
