@@ -72,6 +72,7 @@ struct ecma_lit_storage_item_t;
 struct vm_frame_ctx_t;
 struct zorvy_context_data_header_t;
 struct ecma_job_queue_item_t;
+struct ecma_ref_overflow_table_t;
 
 typedef uint32_t ecma_value_t; /* a value word */
 
@@ -122,6 +123,7 @@ typedef struct
   uint8_t re_cache_next_slot;
   ecma_job_queue_item_t *ecma_jobs_first_p;
   ecma_job_queue_item_t *ecma_jobs_last_p;
+  ecma_ref_overflow_table_t *ecma_ref_overflow_p; /* reference counts beyond a record's own field */
 } zorvy_global_context_t;
 
 /* The member order is part of the exported record's layout. */

@@ -2,7 +2,7 @@
 #ifndef ECMA_LCACHE_H
 #define ECMA_LCACHE_H
 
-#include "zmem.h"
+#include "ecma-globals.h"
 
 #define ECMA_LCACHE_ROWS 128u
 #define ECMA_LCACHE_ROW_SLOTS 2u
@@ -25,6 +25,10 @@ static_assert (sizeof (zorvy_global_hash_table_t) == (sizeof (void *) == 8 ? 409
 
 extern "C" {
 extern zorvy_global_hash_table_t zorvy_global_hash_table;
+
+void ecma_lcache_init (void);
+void ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
+void ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
 }
 
 #endif /* !ECMA_LCACHE_H */
