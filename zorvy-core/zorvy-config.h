@@ -11,6 +11,12 @@
 #error "ZORVY_NUMBER_TYPE_FLOAT64 must be set by the build"
 #endif
 
+/* 1: the memory manager keeps a shadow map of its blocks and checks every
+ * free against it (a debugging build; CMake option ZORVY_HEAP_CHECK). */
+#ifndef ZORVY_HEAP_CHECK
+#define ZORVY_HEAP_CHECK 0
+#endif
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #define ZORVY_CPOINTER_IS_ADDRESS 1 /* x86: a compressed pointer is the address itself */
 #else

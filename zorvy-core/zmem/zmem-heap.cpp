@@ -1,4 +1,6 @@
 /* Heap allocator: first-fit blocks from an address-ordered free list in the static heap. */
+#include <string.h>
+
 #include "zmem.h"
 
 extern "C" {
@@ -17,6 +19,121 @@ static_assert (alignof (zorvy_global_heap_t) <= ZMEM_ALIGNMENT);
 #define ZMEM_HEAP_GET_ADDR_FROM_OFFSET(u) \
   ((zmem_heap_region_t *) ((uintptr_t) ZORVY_HEAP_CONTEXT (area) + (uintptr_t) (u)))
 #endif
+
+#if ZORVY_HEAP_CHECK
+/* One bit per 8-byte unit of the area in each map.  A block is exactly its
+ * run of used units from a start bit up to the next start bit or unused unit. */
+#define ZMEM_HEAP_CHECK_UNITS (ZMEM_HEAP_AREA_BYTES / ZMEM_ALIGNMENT)
+#define ZMEM_HEAP_CHECK_MAP_BYTES ((ZMEM_HEAP_CHECK_UNITS + 7) / 8)
+
+static uint8_t zmem_heap_check_used[ZMEM_HEAP_CHECK_MAP_BYTES];
+static uint8_t zmem_heap_check_start[ZMEM_HEAP_CHECK_MAP_BYTES];
+static uint8_t zmem_heap_check_pooled[ZMEM_HEAP_CHECK_MAP_BYTES];
+
+static inline bool
+zmem_heap_check_get (const uint8_t *map_p, size_t unit)
+{
+  return (map_p[unit >> 3] >> (unit & 7)) & 1;
+}
+
+static inline void
+zmem_heap_check_put (uint8_t *map_p, size_t unit, bool value)
+{
+  if (value)
+  {
+    map_p[unit >> 3] = (uint8_t) (map_p[unit >> 3] | (1u << (unit & 7)));
+  }
+  else
+  {
+    map_p[unit >> 3] = (uint8_t) (map_p[unit >> 3] & ~(1u << (unit & 7)));
+  }
+}
+
+static inline size_t
+zmem_heap_check_unit (const void *block_p)
+{
+  return (size_t) ((const uint8_t *) block_p - ZORVY_HEAP_CONTEXT (area)) / ZMEM_ALIGNMENT;
+}
+
+extern "C" bool
+zmem_heap_check_is_block (const void *block_p, size_t size)
+{
+  const uint8_t *address_p = (const uint8_t *) block_p;
+
+  if (address_p < ZORVY_HEAP_CONTEXT (area) || address_p >= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES
+      || ((uintptr_t) address_p & (ZMEM_ALIGNMENT - 1)) != 0 || size == 0)
+  {
+    return false;
+  }
+
+  const size_t first = zmem_heap_check_unit (block_p);
+  const size_t end = first + ZMEM_ALIGN_UP (size) / ZMEM_ALIGNMENT;
+
+  if (end > ZMEM_HEAP_CHECK_UNITS || !zmem_heap_check_get (zmem_heap_check_start, first))
+  {
+    return false;
+  }
+
+  for (size_t unit = first; unit < end; unit++)
+  {
+    if (!zmem_heap_check_get (zmem_heap_check_used, unit)
+        || (unit != first && zmem_heap_check_get (zmem_heap_check_start, unit)))
+    {
+      return false;
+    }
+  }
+
+  /* The block must not go on beyond the given size. */
+  return (end == ZMEM_HEAP_CHECK_UNITS || !zmem_heap_check_get (zmem_heap_check_used, end)
+          || zmem_heap_check_get (zmem_heap_check_start, end));
+}
+
+static void
+zmem_heap_check_allocated (const void *block_p, size_t size)
+{
+  const size_t first = zmem_heap_check_unit (block_p);
+  const size_t end = first + ZMEM_ALIGN_UP (size) / ZMEM_ALIGNMENT;
+
+  for (size_t unit = first; unit < end; unit++)
+  {
+    ZORVY_ASSERT (!zmem_heap_check_get (zmem_heap_check_used, unit));
+    zmem_heap_check_put (zmem_heap_check_used, unit, true);
+  }
+  zmem_heap_check_put (zmem_heap_check_start, first, true);
+}
+
+static void
+zmem_heap_check_freed (const void *block_p, size_t size)
+{
+  ZORVY_ASSERT (zmem_heap_check_is_block (block_p, size));
+
+  const size_t first = zmem_heap_check_unit (block_p);
+  const size_t end = first + ZMEM_ALIGN_UP (size) / ZMEM_ALIGNMENT;
+
+  ZORVY_ASSERT (!zmem_heap_check_get (zmem_heap_check_pooled, first));
+
+  for (size_t unit = first; unit < end; unit++)
+  {
+    zmem_heap_check_put (zmem_heap_check_used, unit, false);
+  }
+  zmem_heap_check_put (zmem_heap_check_start, first, false);
+}
+
+extern "C" void
+zmem_heap_check_pool_put (const void *chunk_p, size_t chunk_size)
+{
+  ZORVY_ASSERT (zmem_heap_check_is_block (chunk_p, chunk_size));
+  ZORVY_ASSERT (!zmem_heap_check_get (zmem_heap_check_pooled, zmem_heap_check_unit (chunk_p)));
+  zmem_heap_check_put (zmem_heap_check_pooled, zmem_heap_check_unit (chunk_p), true);
+}
+
+extern "C" void
+zmem_heap_check_pool_take (const void *chunk_p)
+{
+  ZORVY_ASSERT (zmem_heap_check_get (zmem_heap_check_pooled, zmem_heap_check_unit (chunk_p)));
+  zmem_heap_check_put (zmem_heap_check_pooled, zmem_heap_check_unit (chunk_p), false);
+}
+#endif /* ZORVY_HEAP_CHECK */
 
 static inline zmem_heap_region_t *
 zmem_heap_list_head (void)
@@ -46,6 +163,12 @@ zmem_heap_init (void)
 
   ZORVY_CONTEXT (zmem_heap_limit) = ZMEM_GC_LIMIT_STEP;
   ZORVY_CONTEXT (zmem_heap_search_start_p) = zmem_heap_list_head ();
+
+#if ZORVY_HEAP_CHECK
+  memset (zmem_heap_check_used, 0, sizeof (zmem_heap_check_used));
+  memset (zmem_heap_check_start, 0, sizeof (zmem_heap_check_start));
+  memset (zmem_heap_check_pooled, 0, sizeof (zmem_heap_check_pooled));
+#endif
 }
 
 extern "C" void
@@ -135,6 +258,12 @@ zmem_heap_alloc_block_internal (size_t size)
   }
 
   ZORVY_ASSERT (((uintptr_t) data_space_p & (ZMEM_ALIGNMENT - 1)) == 0);
+#if ZORVY_HEAP_CHECK
+  if (data_space_p != NULL)
+  {
+    zmem_heap_check_allocated (data_space_p, required_size);
+  }
+#endif
   return data_space_p;
 }
 
@@ -203,6 +332,9 @@ zmem_heap_free_block (void *ptr, size_t size)
   ZORVY_ASSERT (size > 0);
   ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_limit) >= ZORVY_CONTEXT (zmem_heap_allocated_size));
   ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_allocated_size) > 0);
+#if ZORVY_HEAP_CHECK
+  zmem_heap_check_freed (ptr, size);
+#endif
 
   zmem_heap_region_t *const head_p = zmem_heap_list_head ();
   zmem_heap_region_t *const block_p = (zmem_heap_region_t *) ptr;

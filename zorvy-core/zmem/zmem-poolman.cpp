@@ -23,6 +23,9 @@ zmem_pools_alloc (size_t size)
   zmem_pools_chunk_t *chunk_p = *list_p;
   if (chunk_p != NULL)
   {
+#if ZORVY_HEAP_CHECK
+    zmem_heap_check_pool_take (chunk_p);
+#endif
     *list_p = chunk_p->next_p;
     return chunk_p;
   }
@@ -39,6 +42,10 @@ zmem_pools_free (void *chunk_p, size_t size)
   zmem_pools_chunk_t **list_p =
     (size <= 8) ? &ZORVY_CONTEXT (zmem_free_8_byte_chunk_p) : &ZORVY_CONTEXT (zmem_free_16_byte_chunk_p);
 
+#if ZORVY_HEAP_CHECK
+  zmem_heap_check_pool_put (chunk_p, (size <= 8) ? 8 : 16);
+#endif
+
   free_chunk_p->next_p = *list_p;
   *list_p = free_chunk_p;
 }
@@ -53,6 +60,9 @@ zmem_pools_collect_empty (void)
   while (chunk_p != NULL)
   {
     zmem_pools_chunk_t *next_p = chunk_p->next_p; /* read before the chunk is freed */
+#if ZORVY_HEAP_CHECK
+    zmem_heap_check_pool_take (chunk_p);
+#endif
     zmem_heap_free_block (chunk_p, 8);
     chunk_p = next_p;
   }
@@ -63,6 +73,9 @@ zmem_pools_collect_empty (void)
   while (chunk_p != NULL)
   {
     zmem_pools_chunk_t *next_p = chunk_p->next_p;
+#if ZORVY_HEAP_CHECK
+    zmem_heap_check_pool_take (chunk_p);
+#endif
     zmem_heap_free_block (chunk_p, 16);
     chunk_p = next_p;
   }

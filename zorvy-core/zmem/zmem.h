@@ -66,6 +66,14 @@ void zmem_pools_finalize (void);
 zmem_cpointer_t zmem_compress_pointer (const void *pointer_p);
 void *zmem_decompress_pointer (uintptr_t compressed_pointer);
 
+#if ZORVY_HEAP_CHECK
+/* Shadow map of the heap: which 8-byte units are allocated, where blocks
+ * start, and which pool chunks wait on a free list. */
+bool zmem_heap_check_is_block (const void *block_p, size_t size);
+void zmem_heap_check_pool_put (const void *chunk_p, size_t chunk_size);
+void zmem_heap_check_pool_take (const void *chunk_p);
+#endif
+
 void zmem_register_free_unused_memory_callback (zmem_free_unused_memory_cb_t callback);
 void zmem_unregister_free_unused_memory_callback (zmem_free_unused_memory_cb_t callback);
 void zmem_run_free_unused_memory_callbacks (zmem_severity_t severity);
