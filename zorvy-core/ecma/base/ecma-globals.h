@@ -104,6 +104,10 @@ static_assert (ECMA_VALUE_ELISION_HOLE == 104);
 static_assert (ECMA_VALUE_LOOKUP_MISS == 120);
 static_assert (ECMA_VALUE_REGISTER_REF == 136);
 
+/* A string as the value runtime sees it: a heap string header, or a direct
+ * string whose pointer is the value word itself (low 3 bits not 0). */
+struct ecma_string_t;
+
 /* The booleans differ only in this bit. */
 #define ECMA_BOOLEAN_FLIP_BIT 0x10u
 static_assert ((ECMA_VALUE_BOOLEAN_FALSE | ECMA_BOOLEAN_FLIP_BIT) == ECMA_VALUE_BOOLEAN_TRUE);
