@@ -44,3 +44,8 @@ foreach(js ${zorvy_js_tests})
   get_filename_component(name ${js} NAME_WE)
   add_test(NAME js.${name} COMMAND zorvy-host ${js})
 endforeach()
+
+# The committed Unicode tables are what their generator writes (skipped without npm).
+add_test(NAME unicode.tables-regenerate
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/unicode/check-tables.sh ${CMAKE_BINARY_DIR}/unicode-check)
+set_tests_properties(unicode.tables-regenerate PROPERTIES SKIP_RETURN_CODE 77)

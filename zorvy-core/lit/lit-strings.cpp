@@ -483,10 +483,16 @@ lit_read_prev_code_unit_from_utf8_bounded (const lit_utf8_octet_t *buf_p,
     current_p--;
   }
 
-  lit_utf8_byte_count_t read_size = lit_read_code_unit_from_utf8_bounded (current_p, buf_p, code_unit_p);
+  lit_code_unit_t code_unit;
+  lit_utf8_byte_count_t read_size = lit_read_code_unit_from_utf8_bounded (current_p, buf_p, &code_unit);
 
-  /* The sequence found must end exactly at the cursor. */
-  return (read_size == (lit_utf8_byte_count_t) (buf_p - current_p)) ? read_size : 0;
+  if (read_size == 0 || read_size != (lit_utf8_byte_count_t) (buf_p - current_p))
+  {
+    return 0; /* the sequence found must end exactly at the cursor */
+  }
+
+  *code_unit_p = code_unit;
+  return read_size;
 }
 
 extern "C" lit_utf8_byte_count_t

@@ -24,7 +24,8 @@ uint32_t lit_get_utf8_length_of_cesu8_string (const lit_utf8_octet_t *cesu8_buf_
 
 /* Decoding.  The cursor forms trust the text to be well-formed CESU-8 (engine strings are);
  * text from outside (source, host) goes through the _bounded forms, which never read
- * outside [start, end) and return 0 where no whole one- to three-byte sequence fits. */
+ * outside [start, end) and return 0, leaving the out unit untouched, where no whole one- to
+ * three-byte sequence fits. */
 lit_utf8_byte_count_t lit_read_code_point_from_utf8 (const lit_utf8_octet_t *buf_p,
                                                      lit_utf8_byte_count_t buf_size,
                                                      lit_code_point32_t *code_point_p);
