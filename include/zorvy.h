@@ -56,6 +56,19 @@ typedef struct
   size_t data_size; /* bytes of data */
 } zorvy_user_data_kind_t;
 
+/* Free callback of a native handle: receives the handle. */
+typedef void (*zorvy_handle_free_cb_t) (uintptr_t handle);
+
+/* Free callback of a native pointer: receives the pointer. */
+typedef void (*zorvy_native_free_cb_t) (void *native_p);
+
+/* The host's description of one kind of native pointer; the engine keeps its
+ * address, so the record must outlive every object that names it. */
+typedef struct
+{
+  zorvy_native_free_cb_t on_free; /* called once when the owning object is freed; may be NULL */
+} zorvy_native_type_t;
+
 /* Heap statistics; this build keeps none, so zorvy_get_memory_stats never fills it. */
 typedef struct
 {
@@ -91,7 +104,16 @@ void zorvy_cleanup (void);
 void *zorvy_get_context_data (const zorvy_user_data_kind_t *kind_p);
 
 /* Registers one sorted table of host magic strings for this engine life.  The
- * texts and sizes stay the host's and must outlive the engine's use. */
+ * texts and sizes stay the host's and must outlive the engine's use.  Each
+ * size is the byte length of its zero-terminated text, at most 32, the text
+ * is valid CESU-8, and the entries ascend strictly by size and then by bytes.
+ * A table that breaks a rule, or a second table, is ignored as a whole.
+ * Register right after zorvy_init, before any string is made.
+ *
+ *   static const zorvy_char_ptr_t texts[] = { (zorvy_char_ptr_t) "id", (zorvy_char_ptr_t) "log" };
+ *   static const zorvy_length_t sizes[] = { 2, 3 };
+ *   zorvy_register_magic_strings (texts, 2, sizes);
+ */
 void zorvy_register_magic_strings (const zorvy_char_ptr_t *ex_str_items_p,
                                    uint32_t count,
                                    const zorvy_length_t *str_lengths_p);

@@ -1,6 +1,7 @@
-/* Embedding interface: life cycle, context data, features and memory answers. */
+/* Embedding interface: life cycle, context data, host magic strings, features and memory answers. */
 #include <string.h>
 
+#include "lit-magic-strings.h"
 #include "zmem.h"
 #include "zorvy-api.h"
 
@@ -86,6 +87,18 @@ zorvy_get_context_data (const zorvy_user_data_kind_t *kind_p)
     kind_p->on_create (data_p);
   }
   return data_p;
+}
+
+/* A table that breaks the registry's rules, or a second table, is refused
+ * whole and silently: nothing of it is kept. */
+extern "C" void
+zorvy_register_magic_strings (const zorvy_char_ptr_t *ex_str_items_p,
+                              uint32_t count,
+                              const zorvy_length_t *str_lengths_p)
+{
+  zorvy_assert_api_available ();
+
+  lit_magic_strings_ex_set (ex_str_items_p, count, str_lengths_p);
 }
 
 extern "C" void
