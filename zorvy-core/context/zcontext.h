@@ -94,6 +94,7 @@ typedef void (*zmem_free_unused_memory_cb_t) (zmem_severity_t severity);
 #define ECMA_STATUS_DIRECT_EVAL_CALL 0x2u /* the call being made is a direct eval */
 #define ECMA_STATUS_GC_ESCALATED 0x4u /* the last reclaim request was of high severity */
 #define ECMA_STATUS_ERROR_IS_EXCEPTION 0x8u /* the pending error is an exception, not an abort */
+#define ECMA_STATUS_GC_RUNNING 0x10u /* a collection is under way */
 
 typedef struct
 {

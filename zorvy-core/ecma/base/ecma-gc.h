@@ -12,4 +12,13 @@ void ecma_ref_object (ecma_object_t *object_p);
 void ecma_deref_object (ecma_object_t *object_p);
 }
 
+/* ----------------------------------------------------------- collection */
+
+extern "C" {
+void ecma_gc_run (zmem_severity_t severity);
+void ecma_free_unused_memory (zmem_severity_t severity);
+void ecma_gc_mark (ecma_object_t *object_p);
+void ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t index);
+}
+
 #endif /* !ECMA_GC_H */

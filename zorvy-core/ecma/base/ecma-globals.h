@@ -405,6 +405,22 @@ typedef struct
 
 static_assert (sizeof (ecma_accessor_pair_t) == 8);
 
+/* Host data of a native handle or native pointer property (a heap block);
+ * the property's value slot holds its compressed pointer. */
+typedef union
+{
+  zorvy_handle_free_cb_t handle_free_cb; /* native handle: its free callback or NULL */
+  const zorvy_native_type_t *type_p; /* native pointer: its type information or NULL */
+} ecma_native_cb_or_info_t;
+
+typedef struct
+{
+  void *native_data; /* the handle or the pointer */
+  ecma_native_cb_or_info_t cb_or_info;
+} ecma_native_record_t;
+
+static_assert (sizeof (ecma_native_record_t) == 2 * sizeof (void *));
+
 /* ---------------------------------------------------- property descriptor */
 
 #define ECMA_PROP_IS_VALUE_DEFINED 0x001u

@@ -1,0 +1,65 @@
+/* Property hash map: an open-addressing index over the property pairs of one object. */
+#ifndef ECMA_PROPERTY_HASHMAP_H
+#define ECMA_PROPERTY_HASHMAP_H
+
+#include "ecma-globals.h"
+
+struct ecma_string_t;
+
+/* The map is the first item of the property list, so every list walker skips
+ * it by its special byte.  The block is the head below, then slot_capacity
+ * entries (the compressed pointer of the pair holding the property, 0 when
+ * empty), then one bit per entry:
+ *
+ *   +--------------+----------+---------------+------------+------------------+-------------+
+ *   | next_item_cp | 0 | shift| slot_capacity | null_count | unused_count     | entries...  | bits...
+ *   +--------------+----------+---------------+------------+------------------+-------------+
+ *
+ * A non-empty entry's bit names the slot of the pair (0 or 1); an empty
+ * entry's bit is 1 for a deleted entry (probing goes on past it) and 0 for a
+ * never used one (probing stops there). */
+typedef struct
+{
+  ecma_property_list_header_t header; /* types[0]: ECMA_PROPERTY_TYPE_HASHMAP; types[1]: the shift */
+  uint32_t slot_capacity; /* a power of two, at least 32 */
+  uint32_t null_count; /* entries never used since the map was built */
+  uint32_t unused_count; /* entries without a live property */
+} ecma_property_hashmap_block_t;
+
+static_assert (sizeof (ecma_property_hashmap_block_t) == 20);
+static_assert (offsetof (ecma_property_hashmap_block_t, slot_capacity) == 8);
+
+#define ECMA_PROPERTY_HASHMAP_MINIMUM_SIZE 32u
+#define ECMA_PROPERTY_HASHMAP_MIN_PROPERTIES 16u /* fewer named properties get no map */
+
+/* Above this capacity the 16-bit hash is spread over the table by the shift. */
+#define ECMA_PROPERTY_HASHMAP_SHIFT_START 65536u
+
+#define ECMA_PROPERTY_HASHMAP_BLOCK_SIZE(capacity) \
+  (sizeof (ecma_property_hashmap_block_t) + (size_t) (capacity) * sizeof (zmem_cpointer_t) + (capacity) / 8u)
+
+#define ECMA_PROPERTY_HASHMAP_GET_BIT(bits_p, index) (((bits_p)[(index) >> 3] >> ((index) & 0x7u)) & 0x1u)
+
+/* What a deletion leaves to its caller. */
+typedef enum
+{
+  ECMA_PROPERTY_HASHMAP_DELETE_NO_HASHMAP = 0, /* callers' own mark: the object has no map */
+  ECMA_PROPERTY_HASHMAP_DELETE_HAS_HASHMAP = 1,
+  ECMA_PROPERTY_HASHMAP_DELETE_RECREATE_HASHMAP = 2 /* the caller frees and re-creates the map */
+} ecma_property_hashmap_delete_status;
+
+extern "C" {
+void ecma_property_hashmap_create (ecma_object_t *object_p);
+void ecma_property_hashmap_free (ecma_object_t *object_p);
+void ecma_property_hashmap_insert (ecma_object_t *object_p,
+                                   ecma_string_t *name_p,
+                                   ecma_property_pair_block_t *property_pair_p,
+                                   uint32_t property_index);
+ecma_property_hashmap_delete_status
+ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *property_p);
+ecma_property_t *ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
+                                             ecma_string_t *name_p,
+                                             zmem_cpointer_t *property_real_name_cp);
+}
+
+#endif /* !ECMA_PROPERTY_HASHMAP_H */
