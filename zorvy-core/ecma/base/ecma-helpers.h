@@ -163,4 +163,16 @@ void ecma_bytecode_ref (ecma_compiled_code_t *bytecode_p);
 void ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p);
 }
 
+/* Native handles and native pointers: host data in hidden properties. */
+extern "C" {
+bool ecma_native_property_attach (ecma_object_t *object_p,
+                                  lit_magic_string_id_t id,
+                                  void *native_data,
+                                  ecma_native_cb_or_info_t cb_or_info);
+bool ecma_create_native_handle_property (ecma_object_t *object_p, uintptr_t handle, zorvy_handle_free_cb_t free_cb);
+bool ecma_create_native_pointer_property (ecma_object_t *object_p, void *native_p, const zorvy_native_type_t *info_p);
+ecma_native_record_t *ecma_get_native_pointer_value (ecma_object_t *object_p, lit_magic_string_id_t id);
+void ecma_free_native_pointer (ecma_property_t *property_p);
+}
+
 #endif /* !ECMA_HELPERS_H */
