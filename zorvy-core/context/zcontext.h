@@ -69,6 +69,7 @@ struct re_compiled_code_t;
 struct zmem_heap_region_t;
 struct zmem_pools_chunk_t;
 struct ecma_lit_storage_item_t;
+struct ecma_lit_storage_index_t;
 struct vm_frame_ctx_t;
 struct zorvy_context_data_header_t;
 struct ecma_job_queue_item_t;
@@ -125,6 +126,7 @@ typedef struct
   ecma_job_queue_item_t *ecma_jobs_first_p;
   ecma_job_queue_item_t *ecma_jobs_last_p;
   ecma_ref_overflow_table_t *ecma_ref_overflow_p; /* reference counts beyond a record's own field */
+  ecma_lit_storage_index_t *ecma_lit_storage_index_p; /* hash index in front of the literal chains */
 } zorvy_global_context_t;
 
 /* The member order is part of the exported record's layout. */
