@@ -2,6 +2,7 @@
 #include <math.h>
 
 #include "ecma-alloc.h"
+#include "ecma-gc.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers.h"
 
@@ -398,7 +399,8 @@ ecma_copy_value (ecma_value_t value)
     }
     case ECMA_TYPE_OBJECT_REF:
     {
-      ZORVY_UNREACHABLE ();
+      ecma_ref_object (ecma_get_object_from_value (value));
+      return value;
     }
     default:
     {
@@ -448,7 +450,8 @@ ecma_free_value (ecma_value_t value)
     }
     case ECMA_TYPE_OBJECT_REF:
     {
-      ZORVY_UNREACHABLE ();
+      ecma_deref_object (ecma_get_object_from_value (value));
+      break;
     }
     default:
     {

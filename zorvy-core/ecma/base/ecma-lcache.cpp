@@ -3,12 +3,133 @@
 
 #include <string.h>
 
+#include "ecma-helpers-string.h"
+#include "ecma-helpers.h"
+
 extern "C" {
 zorvy_global_hash_table_t zorvy_global_hash_table;
+}
+
+static_assert ((ECMA_LCACHE_ROWS & (ECMA_LCACHE_ROWS - 1)) == 0);
+static_assert (ECMA_LCACHE_ROW_SLOTS == 2);
+
+static inline ecma_lcache_slot_t *
+ecma_lcache_row (zmem_cpointer_t object_cp, lit_str_hash_t name_hash)
+{
+  return zorvy_global_hash_table.rows[(object_cp ^ name_hash) & (ECMA_LCACHE_ROWS - 1)];
+}
+
+static inline void
+ecma_lcache_invalidate_entry (ecma_lcache_slot_t *entry_p)
+{
+  ZORVY_ASSERT (entry_p->object_cp != ZMEM_CP_NULL);
+  ZORVY_ASSERT (entry_p->prop_p != NULL && ecma_is_property_lcached (entry_p->prop_p));
+
+  entry_p->object_cp = ZMEM_CP_NULL;
+  ecma_set_property_lcached (entry_p->prop_p, false);
 }
 
 extern "C" void
 ecma_lcache_init (void)
 {
   memset (&zorvy_global_hash_table, 0, sizeof (zorvy_global_hash_table));
+}
+
+/* The newest entry of a row is entry 0; the one it replaces moves to entry
+ * 1, whose previous occupant (the oldest) leaves the cache. */
+extern "C" void
+ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p)
+{
+  ZORVY_ASSERT (object_p != NULL);
+  ZORVY_ASSERT (prop_p != NULL && !ecma_is_property_lcached (prop_p));
+  ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
+                || ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDACCESSOR);
+
+  const zmem_cpointer_t object_cp = zmem_compress_pointer (object_p);
+  ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, ecma_string_get_property_name_hash (*prop_p, name_cp));
+
+  if (row_p[0].object_cp != ZMEM_CP_NULL)
+  {
+    if (row_p[1].object_cp != ZMEM_CP_NULL)
+    {
+      ecma_lcache_invalidate_entry (row_p + 1);
+    }
+    row_p[1] = row_p[0];
+  }
+
+  row_p[0].prop_p = prop_p;
+  row_p[0].object_cp = object_cp;
+  row_p[0].name_key = name_cp;
+
+  ecma_set_property_lcached (prop_p, true);
+}
+
+extern "C" ecma_property_t *
+ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p)
+{
+  ZORVY_ASSERT (object_p != NULL && name_p != NULL);
+
+  const zmem_cpointer_t object_cp = zmem_compress_pointer (object_p);
+  uint32_t name_key;
+  uint32_t name_kind;
+  lit_str_hash_t name_hash;
+
+  if (ECMA_IS_DIRECT_STRING (name_p))
+  {
+    name_key = ECMA_GET_DIRECT_STRING_VALUE (name_p);
+    name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
+    name_hash = (lit_str_hash_t) (name_kind == ECMA_DIRECT_STRING_MAGIC_EX ? name_key + LIT_MAGIC_STRING__COUNT
+                                                                          : name_key);
+  }
+  else
+  {
+    name_key = zmem_compress_pointer (name_p);
+    name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
+    name_hash = name_p->text_hash;
+  }
+
+  ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, name_hash);
+
+  for (uint32_t i = 0; i < ECMA_LCACHE_ROW_SLOTS; i++)
+  {
+    ecma_lcache_slot_t *entry_p = row_p + i;
+
+    if (entry_p->object_cp == object_cp && entry_p->name_key == name_key)
+    {
+      ecma_property_t *prop_p = entry_p->prop_p;
+      ZORVY_ASSERT (prop_p != NULL && ecma_is_property_lcached (prop_p));
+
+      if (ECMA_PROPERTY_GET_NAME_TYPE (*prop_p) == name_kind)
+      {
+        return prop_p;
+      }
+    }
+  }
+
+  return NULL;
+}
+
+extern "C" void
+ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p)
+{
+  ZORVY_ASSERT (object_p != NULL);
+  ZORVY_ASSERT (prop_p != NULL && ecma_is_property_lcached (prop_p));
+
+  const zmem_cpointer_t object_cp = zmem_compress_pointer (object_p);
+  ecma_lcache_slot_t *entry_p = ecma_lcache_row (object_cp, ecma_string_get_property_name_hash (*prop_p, name_cp));
+
+  if (entry_p->object_cp == ZMEM_CP_NULL || entry_p->prop_p != prop_p)
+  {
+    entry_p++;
+
+    if (entry_p->object_cp == ZMEM_CP_NULL || entry_p->prop_p != prop_p)
+    {
+      ZORVY_UNREACHABLE ();
+    }
+  }
+
+  ZORVY_ASSERT (entry_p->object_cp == object_cp);
+
+  entry_p->object_cp = ZMEM_CP_NULL;
+  ecma_set_property_lcached (prop_p, false);
 }

@@ -28,6 +28,7 @@ extern zorvy_global_hash_table_t zorvy_global_hash_table;
 
 void ecma_lcache_init (void);
 void ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
+ecma_property_t *ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p);
 void ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
 }
 
