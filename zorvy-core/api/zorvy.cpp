@@ -1,6 +1,7 @@
 /* Embedding interface: life cycle, context data, host magic strings, features and memory answers. */
 #include <string.h>
 
+#include "ecma-gc.h"
 #include "lit-magic-strings.h"
 #include "zmem.h"
 #include "zorvy-api.h"
@@ -105,6 +106,8 @@ extern "C" void
 zorvy_gc (void)
 {
   zorvy_assert_api_available ();
+
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
 }
 
 extern "C" void

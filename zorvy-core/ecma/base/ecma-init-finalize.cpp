@@ -1,4 +1,5 @@
 /* Value runtime start and stop. */
+#include "ecma-gc.h"
 #include "ecma-lcache.h"
 #include "zcontext.h"
 #include "zmem.h"
@@ -7,6 +8,8 @@ extern "C" void
 ecma_init (void)
 {
   ecma_lcache_init ();
+
+  zmem_register_free_unused_memory_callback (ecma_free_unused_memory);
 
   ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_GC_ESCALATED;
   ZORVY_CONTEXT (ecma_hashmap_alloc_level) = 0;
@@ -18,4 +21,7 @@ ecma_init (void)
 extern "C" void
 ecma_finalize (void)
 {
+  zmem_unregister_free_unused_memory_callback (ecma_free_unused_memory);
+
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
 }

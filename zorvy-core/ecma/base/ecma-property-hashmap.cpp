@@ -1,0 +1,395 @@
+/* Property hash map: built on demand over long property lists, kept in step with them, thrown away under pressure. */
+#include "ecma-property-hashmap.h"
+
+#include <string.h>
+
+#include "ecma-helpers-string.h"
+#include "ecma-helpers.h"
+
+/* Prime steps over a power-of-two table reach every entry. */
+static constexpr uint32_t ecma_property_hashmap_steps[8] = { 3, 5, 7, 11, 13, 17, 19, 23 };
+
+static inline zmem_cpointer_t *
+ecma_property_hashmap_entries (ecma_property_hashmap_block_t *hashmap_p)
+{
+  return (zmem_cpointer_t *) (hashmap_p + 1);
+}
+
+static inline uint8_t *
+ecma_property_hashmap_bits (ecma_property_hashmap_block_t *hashmap_p)
+{
+  return (uint8_t *) (ecma_property_hashmap_entries (hashmap_p) + hashmap_p->slot_capacity);
+}
+
+static inline void
+ecma_property_hashmap_set_bit (uint8_t *bits_p, uint32_t index, uint32_t bit)
+{
+  const uint8_t mask = (uint8_t) (1u << (index & 0x7u));
+
+  if (bit != 0)
+  {
+    bits_p[index >> 3] = (uint8_t) (bits_p[index >> 3] | mask);
+  }
+  else
+  {
+    bits_p[index >> 3] = (uint8_t) (bits_p[index >> 3] & ~mask);
+  }
+}
+
+static inline uint32_t
+ecma_property_hashmap_start (const ecma_property_hashmap_block_t *hashmap_p, uint32_t hash)
+{
+  if (hashmap_p->slot_capacity <= ECMA_PROPERTY_HASHMAP_SHIFT_START)
+  {
+    return hash & (hashmap_p->slot_capacity - 1);
+  }
+  return hash << hashmap_p->header.types[1]; /* hash < 65536, so this stays below the capacity */
+}
+
+static inline ecma_property_hashmap_block_t *
+ecma_property_hashmap_of (ecma_object_t *object_p)
+{
+  ecma_property_list_header_t *property_p =
+    zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+
+  ZORVY_ASSERT (property_p != NULL && property_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP);
+  return (ecma_property_hashmap_block_t *) property_p;
+}
+
+/* Named slots of the pairs from this one to the end of the list. */
+static uint32_t
+ecma_property_hashmap_count_named (ecma_property_list_header_t *prop_iter_p)
+{
+  uint32_t named_property_count = 0;
+
+  for (; prop_iter_p != NULL; prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+  {
+    for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
+    {
+      if (ECMA_PROPERTY_IS_NAMED_PROPERTY (prop_iter_p->types[i]))
+      {
+        named_property_count++;
+      }
+    }
+  }
+
+  return named_property_count;
+}
+
+extern "C" void
+ecma_property_hashmap_create (ecma_object_t *object_p)
+{
+  if (ZORVY_CONTEXT (ecma_hashmap_alloc_level) != 0)
+  {
+    return;
+  }
+
+  ecma_property_list_header_t *prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+
+  if (prop_iter_p == NULL)
+  {
+    return;
+  }
+
+  ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
+
+  const uint32_t named_property_count = ecma_property_hashmap_count_named (prop_iter_p);
+
+  if (named_property_count < ECMA_PROPERTY_HASHMAP_MIN_PROPERTIES)
+  {
+    return;
+  }
+
+  uint32_t capacity = ECMA_PROPERTY_HASHMAP_MINIMUM_SIZE;
+
+  while (named_property_count + named_property_count / 2 > capacity)
+  {
+    capacity <<= 1;
+  }
+
+  const size_t total_size = ECMA_PROPERTY_HASHMAP_BLOCK_SIZE (capacity);
+  ecma_property_hashmap_block_t *hashmap_p =
+    (ecma_property_hashmap_block_t *) zmem_heap_alloc_block_null_on_error (total_size);
+
+  if (hashmap_p == NULL)
+  {
+    return; /* the object goes on without a map */
+  }
+
+  /* The allocation may have collected, and a host free callback run by the
+   * collection may have changed this very list or raised the level. */
+  prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+
+  if (ZORVY_UNLIKELY (ZORVY_CONTEXT (ecma_hashmap_alloc_level) != 0 || prop_iter_p == NULL
+                      || !ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p)
+                      || ecma_property_hashmap_count_named (prop_iter_p) != named_property_count))
+  {
+    zmem_heap_free_block (hashmap_p, total_size);
+    return;
+  }
+
+  memset (hashmap_p, 0, total_size);
+
+  uint8_t shift = 0;
+
+  for (uint32_t size = capacity; size > ECMA_PROPERTY_HASHMAP_SHIFT_START; size >>= 1)
+  {
+    shift++;
+  }
+
+  hashmap_p->header.types[0] = ECMA_PROPERTY_TYPE_HASHMAP;
+  hashmap_p->header.types[1] = shift;
+  hashmap_p->header.next_item_cp = object_p->props_or_binding_cp;
+  hashmap_p->slot_capacity = capacity;
+  hashmap_p->null_count = capacity - named_property_count;
+  hashmap_p->unused_count = capacity - named_property_count;
+
+  object_p->props_or_binding_cp = zmem_compress_pointer (hashmap_p);
+
+  zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
+  uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
+  const uint32_t mask = capacity - 1;
+
+  for (; prop_iter_p != NULL; prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+  {
+    ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
+    ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+    for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
+    {
+      if (!ECMA_PROPERTY_IS_NAMED_PROPERTY (prop_iter_p->types[i]))
+      {
+        continue;
+      }
+
+      const uint32_t hash = ecma_string_get_property_name_hash (prop_iter_p->types[i], property_pair_p->names_cp[i]);
+      const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+      const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+      uint32_t entry_index = start_entry_index;
+
+      while (entries_p[entry_index] != ZMEM_CP_NULL)
+      {
+        entry_index = (entry_index + step) & mask;
+        ZORVY_ASSERT (entry_index != start_entry_index);
+      }
+
+      entries_p[entry_index] = zmem_compress_pointer (property_pair_p);
+      ecma_property_hashmap_set_bit (bits_p, entry_index, i);
+    }
+  }
+}
+
+extern "C" void
+ecma_property_hashmap_free (ecma_object_t *object_p)
+{
+  ecma_property_list_header_t *property_p =
+    zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+
+  ZORVY_ASSERT (property_p != NULL && property_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP);
+
+  ecma_property_hashmap_block_t *hashmap_p = (ecma_property_hashmap_block_t *) property_p;
+
+  object_p->props_or_binding_cp = property_p->next_item_cp;
+  zmem_heap_free_block (hashmap_p, ECMA_PROPERTY_HASHMAP_BLOCK_SIZE (hashmap_p->slot_capacity));
+}
+
+extern "C" void
+ecma_property_hashmap_insert (ecma_object_t *object_p,
+                              ecma_string_t *name_p,
+                              ecma_property_pair_block_t *property_pair_p,
+                              uint32_t property_index)
+{
+  ZORVY_ASSERT (property_index < ECMA_PROPERTY_PAIR_ITEM_COUNT);
+
+  ecma_property_hashmap_block_t *hashmap_p = ecma_property_hashmap_of (object_p);
+
+  /* Too few never-used entries make misses slow: build afresh, the new
+   * property is already in the list. */
+  if (hashmap_p->null_count < (hashmap_p->slot_capacity >> 3))
+  {
+    ecma_property_hashmap_free (object_p);
+    ecma_property_hashmap_create (object_p);
+    return;
+  }
+
+  zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
+  uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
+  const uint32_t mask = hashmap_p->slot_capacity - 1;
+  const uint32_t hash = ecma_string_hash (name_p);
+  const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+  uint32_t entry_index = start_entry_index;
+
+  while (entries_p[entry_index] != ZMEM_CP_NULL)
+  {
+    entry_index = (entry_index + step) & mask;
+    ZORVY_ASSERT (entry_index != start_entry_index);
+  }
+
+  entries_p[entry_index] = zmem_compress_pointer (property_pair_p);
+
+  if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
+  {
+    hashmap_p->null_count--;
+    ZORVY_ASSERT (hashmap_p->null_count > 0);
+  }
+
+  ZORVY_ASSERT (hashmap_p->unused_count > 0);
+  hashmap_p->unused_count--;
+
+  ecma_property_hashmap_set_bit (bits_p, entry_index, property_index);
+}
+
+extern "C" ecma_property_hashmap_delete_status
+ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *property_p)
+{
+  ecma_property_hashmap_block_t *hashmap_p = ecma_property_hashmap_of (object_p);
+
+  hashmap_p->unused_count++;
+
+  /* Mostly tombstones: rebuilding is cheaper than probing past them. */
+  if (hashmap_p->unused_count > ((hashmap_p->slot_capacity * 3) >> 2))
+  {
+    return ECMA_PROPERTY_HASHMAP_DELETE_RECREATE_HASHMAP;
+  }
+
+  zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
+  uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
+  const uint32_t mask = hashmap_p->slot_capacity - 1;
+  const uint32_t hash = ecma_string_get_property_name_hash (*property_p, name_cp);
+  const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+  uint32_t entry_index = start_entry_index;
+
+  while (true)
+  {
+    if (entries_p[entry_index] != ZMEM_CP_NULL)
+    {
+      const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
+      ecma_property_pair_block_t *property_pair_p =
+        zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+
+      if (property_pair_p->header.types + offset == property_p)
+      {
+        ZORVY_ASSERT (property_pair_p->names_cp[offset] == name_cp);
+
+        entries_p[entry_index] = ZMEM_CP_NULL;
+        ecma_property_hashmap_set_bit (bits_p, entry_index, 1);
+        return ECMA_PROPERTY_HASHMAP_DELETE_HAS_HASHMAP;
+      }
+    }
+    else
+    {
+      ZORVY_ASSERT (ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index));
+    }
+
+    entry_index = (entry_index + step) & mask;
+    ZORVY_ASSERT (entry_index != start_entry_index);
+  }
+}
+
+extern "C" ecma_property_t *
+ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
+                            ecma_string_t *name_p,
+                            zmem_cpointer_t *property_real_name_cp)
+{
+  /* The table must agree with the list it indexes. */
+  bool property_found = false;
+
+  for (ecma_property_list_header_t *prop_iter_p =
+         zmem_cp_get_or_null<ecma_property_list_header_t> (hashmap_p->header.next_item_cp);
+       prop_iter_p != NULL && !property_found;
+       prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+  {
+    ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
+    ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+    for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
+    {
+      if (ECMA_PROPERTY_IS_NAMED_PROPERTY (prop_iter_p->types[i])
+          && ecma_string_compare_to_property_name (prop_iter_p->types[i], property_pair_p->names_cp[i], name_p))
+      {
+        property_found = true;
+        break;
+      }
+    }
+  }
+
+  zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
+  uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
+  const uint32_t mask = hashmap_p->slot_capacity - 1;
+  const uint32_t hash = ecma_string_hash (name_p);
+  const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+  uint32_t entry_index = start_entry_index;
+
+  if (ECMA_IS_DIRECT_STRING (name_p))
+  {
+    const uint32_t prop_name_type = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
+    const zmem_cpointer_t name_cp = (zmem_cpointer_t) ECMA_GET_DIRECT_STRING_VALUE (name_p);
+
+    ZORVY_ASSERT (prop_name_type > 0);
+
+    while (true)
+    {
+      if (entries_p[entry_index] != ZMEM_CP_NULL)
+      {
+        const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
+        ecma_property_pair_block_t *property_pair_p =
+          zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+        ecma_property_t *property_p = property_pair_p->header.types + offset;
+
+        ZORVY_ASSERT (ECMA_PROPERTY_IS_NAMED_PROPERTY (*property_p));
+
+        if (property_pair_p->names_cp[offset] == name_cp && ECMA_PROPERTY_GET_NAME_TYPE (*property_p) == prop_name_type)
+        {
+          ZORVY_ASSERT (property_found);
+
+          *property_real_name_cp = name_cp;
+          return property_p;
+        }
+      }
+      else if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
+      {
+        ZORVY_ASSERT (!property_found);
+        return NULL;
+      }
+
+      entry_index = (entry_index + step) & mask;
+      ZORVY_ASSERT (entry_index != start_entry_index);
+    }
+  }
+
+  while (true)
+  {
+    if (entries_p[entry_index] != ZMEM_CP_NULL)
+    {
+      const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
+      ecma_property_pair_block_t *property_pair_p = zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+      ecma_property_t *property_p = property_pair_p->header.types + offset;
+
+      ZORVY_ASSERT (ECMA_PROPERTY_IS_NAMED_PROPERTY (*property_p));
+
+      if (ECMA_PROPERTY_GET_NAME_TYPE (*property_p) == ECMA_DIRECT_STRING_HEAP_NAME)
+      {
+        ecma_string_t *prop_name_p = zmem_cp_get<ecma_string_t> (property_pair_p->names_cp[offset]);
+
+        if (prop_name_p == name_p || ecma_compare_ecma_non_direct_strings (prop_name_p, name_p))
+        {
+          ZORVY_ASSERT (property_found);
+
+          *property_real_name_cp = property_pair_p->names_cp[offset];
+          return property_p;
+        }
+      }
+    }
+    else if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
+    {
+      ZORVY_ASSERT (!property_found);
+      return NULL;
+    }
+
+    entry_index = (entry_index + step) & mask;
+    ZORVY_ASSERT (entry_index != start_entry_index);
+  }
+}
