@@ -232,6 +232,11 @@ ecma_create_property (ecma_object_t *object_p,
 {
   static_assert (ECMA_PROPERTY_PAIR_ITEM_COUNT == 2);
 
+  /* Taking the name's reference and allocating the pair may both collect,
+   * and a collection may drop the hash map: the list is read after them. */
+  ecma_property_t name_type;
+  const zmem_cpointer_t name_cp = ecma_string_to_property_name (name_p, &name_type);
+
   ecma_property_list_header_t *first_property_p = ecma_property_list_first (object_p);
   bool has_hashmap = false;
 
@@ -248,9 +253,8 @@ ecma_create_property (ecma_object_t *object_p,
     if (first_property_p->types[0] == ECMA_PROPERTY_TYPE_DELETED)
     {
       ecma_property_pair_block_t *first_pair_p = (ecma_property_pair_block_t *) first_property_p;
-      ecma_property_t name_type;
 
-      first_pair_p->names_cp[0] = ecma_string_to_property_name (name_p, &name_type);
+      first_pair_p->names_cp[0] = name_cp;
       first_property_p->types[0] = (ecma_property_t) (type_and_flags | name_type);
       first_pair_p->values[0] = value;
 
@@ -271,12 +275,9 @@ ecma_create_property (ecma_object_t *object_p,
     }
   }
 
-  /* The allocation may collect, and a collection may drop the hash map:
-   * the list head is read again afterwards. */
   ecma_property_pair_block_t *new_pair_p = ecma_alloc_property_pair ();
-  ecma_property_t name_type;
 
-  new_pair_p->names_cp[1] = ecma_string_to_property_name (name_p, &name_type);
+  new_pair_p->names_cp[1] = name_cp;
   new_pair_p->header.types[1] = (ecma_property_t) (type_and_flags | name_type);
   new_pair_p->values[1] = value;
 
