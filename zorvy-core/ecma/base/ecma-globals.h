@@ -2,6 +2,7 @@
 #ifndef ECMA_GLOBALS_H
 #define ECMA_GLOBALS_H
 
+#include "lit-globals.h"
 #include "zcontext.h"
 #include "zmem.h"
 
@@ -456,5 +457,127 @@ typedef struct
 } ecma_error_ref_t;
 
 static_assert (sizeof (ecma_error_ref_t) == 8);
+
+/* ------------------------------------------------------------ engine strings */
+
+/* A string is one word: a direct string, whose bit 0 is set and which holds
+ * the whole string in the word (so it is never a heap address), or the
+ * address of a reference-counted heap string header.  Every text has one
+ * form, so equal texts have equal words, or are two heap strings with equal
+ * contents.
+ *
+ *   direct:  | immediate (27 bits) | kind (2) | 1 0 1 |
+ *   heap:    | refs (13) | container (3) | text_hash (16) | u (32) | text...
+ */
+typedef enum
+{
+  ECMA_DIRECT_STRING_HEAP_NAME = 0, /* property names only: the name is a heap string's compressed pointer */
+  ECMA_DIRECT_STRING_MAGIC_STD = 1, /* built-in magic id */
+  ECMA_DIRECT_STRING_INDEX_IMM = 2, /* array index up to ECMA_DIRECT_STRING_MAX_IMM, its decimal text */
+  ECMA_DIRECT_STRING_MAGIC_EX = 3 /* host magic string index */
+} ecma_direct_string_kind_t;
+
+#define ECMA_DIRECT_STRING_KIND_SHIFT 3u
+#define ECMA_DIRECT_STRING_SHIFT 5u
+#define ECMA_DIRECT_STRING_KIND_MASK 0x3u
+#define ECMA_DIRECT_STRING_LOW_MASK 0x1fu /* kind and tag */
+#define ECMA_DIRECT_STRING_MAX_IMM 0x7ffffffu
+
+/* The word of a direct string, and the same word as a string pointer. */
+#define ECMA_DIRECT_STRING_WORD(kind, imm)                                  \
+  (((uint32_t) (imm) << ECMA_DIRECT_STRING_SHIFT) | ((uint32_t) (kind) << ECMA_DIRECT_STRING_KIND_SHIFT) \
+   | (uint32_t) ECMA_TYPE_INLINE_STRING)
+#define ECMA_CREATE_DIRECT_STRING(kind, imm) ((ecma_string_t *) (uintptr_t) ECMA_DIRECT_STRING_WORD (kind, imm))
+
+#define ECMA_IS_DIRECT_STRING(string_p) ((((uintptr_t) (string_p)) & 0x1u) != 0)
+#define ECMA_IS_DIRECT_STRING_WITH_TYPE(string_p, kind) \
+  ((((uintptr_t) (string_p)) & ECMA_DIRECT_STRING_LOW_MASK) == ECMA_DIRECT_STRING_WORD (kind, 0))
+#define ECMA_GET_DIRECT_STRING_TYPE(string_p) \
+  ((ecma_direct_string_kind_t) ((((uintptr_t) (string_p)) >> ECMA_DIRECT_STRING_KIND_SHIFT) & ECMA_DIRECT_STRING_KIND_MASK))
+#define ECMA_GET_DIRECT_STRING_VALUE(string_p) ((uint32_t) (((uintptr_t) (string_p)) >> ECMA_DIRECT_STRING_SHIFT))
+
+static_assert (ECMA_DIRECT_STRING_WORD (ECMA_DIRECT_STRING_MAGIC_STD, 0) == 13); /* the empty string */
+static_assert (ECMA_DIRECT_STRING_WORD (ECMA_DIRECT_STRING_INDEX_IMM, 0) == 21);
+static_assert (ECMA_DIRECT_STRING_WORD (ECMA_DIRECT_STRING_MAGIC_EX, 0) == 29);
+static_assert (ECMA_DIRECT_STRING_WORD (ECMA_DIRECT_STRING_INDEX_IMM, ECMA_DIRECT_STRING_MAX_IMM) == 0xfffffff5u);
+static_assert ((ECMA_TYPE_INLINE_STRING & 0x1u) == 1 && ECMA_TYPE_INLINE_STRING < (1u << ECMA_DIRECT_STRING_KIND_SHIFT));
+
+/* Bits 0-2 of refs_and_container. */
+typedef enum
+{
+  ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING = 0, /* up to 65535 bytes of CESU-8 after the header */
+  ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING = 1, /* more: the unit length, then the bytes */
+  ECMA_STRING_CONTAINER_BOXED_UINT32 = 2, /* array-index text above ECMA_DIRECT_STRING_MAX_IMM */
+  ECMA_STRING_CONTAINER_MAGIC_STRING_EX = 3, /* host magic index above ECMA_DIRECT_STRING_MAX_IMM */
+  ECMA_STRING_LITERAL_NUMBER = 4, /* not a string: a number of literal storage */
+  ECMA_STRING_CONTAINER__MAX = ECMA_STRING_LITERAL_NUMBER
+} ecma_string_container_kind_t;
+
+#define ECMA_STRING_CONTAINER_MASK 0x7u
+#define ECMA_STRING_REF_ONE 0x8u
+#define ECMA_STRING_MAX_REF 0xfff8u /* the count is full at 8191 references */
+
+#define ECMA_STRING_GET_CONTAINER(string_p) \
+  ((ecma_string_container_kind_t) ((string_p)->refs_and_container & ECMA_STRING_CONTAINER_MASK))
+#define ECMA_STRING_IS_REF_EQUALS_TO_ONE(string_p) \
+  (((string_p)->refs_and_container & ~ECMA_STRING_CONTAINER_MASK) == ECMA_STRING_REF_ONE)
+
+/* A text whose code-unit length equals its byte size is pure ASCII. */
+#define ECMA_STRING_IS_ASCII(size, length) ((size) == (length))
+
+static_assert (ECMA_STRING_CONTAINER__MAX <= ECMA_STRING_CONTAINER_MASK);
+static_assert (ECMA_STRING_MAX_REF == 8191u * ECMA_STRING_REF_ONE);
+static_assert (ECMA_STRING_MAX_REF + ECMA_STRING_REF_ONE - 1 == 0xffffu);
+
+/* Heap string header: 8 bytes, 8-aligned, fields in the machine byte order. */
+struct ecma_string_t
+{
+  uint16_t refs_and_container;
+  lit_str_hash_t text_hash;
+  union
+  {
+    struct
+    {
+      uint16_t size; /* bytes */
+      uint16_t unit_length; /* UTF-16 code units */
+    } utf8_string; /* short */
+    uint32_t long_utf8_string_size; /* long */
+    uint32_t boxed_uint32;
+    uint32_t magic_ex_id;
+    ecma_value_t lit_number; /* owned number value */
+    uint32_t common_uint32_field; /* any of them as one word */
+  } u;
+};
+typedef ecma_string_t ecma_string_header_t;
+
+/* A long string keeps its unit length right after the header. */
+typedef struct
+{
+  ecma_string_t header;
+  uint32_t long_unit_length;
+} ecma_long_string_t;
+
+static_assert (sizeof (ecma_string_t) == 8);
+static_assert (offsetof (ecma_string_t, text_hash) == 2);
+static_assert (offsetof (ecma_string_t, u) == 4);
+static_assert (offsetof (ecma_string_t, u.utf8_string.unit_length) == 6);
+static_assert (sizeof (ecma_long_string_t) == 12);
+
+#define ECMA_SHORT_STRING_BUFFER_START(string_p) ((lit_utf8_octet_t *) (string_p) + sizeof (ecma_string_t))
+#define ECMA_LONG_STRING_BUFFER_START(string_p) ((lit_utf8_octet_t *) (string_p) + sizeof (ecma_long_string_t))
+
+/* Array index of a string that is none; also the number of the text "4294967295". */
+#define ECMA_STRING_NOT_ARRAY_INDEX 0xffffffffu
+
+/* Longest decimal text of a 32-bit unsigned number. */
+#define ECMA_MAX_CHARS_IN_STRINGIFIED_UINT32 10u
+
+/* ecma_string_get_ascii_size of a text that may hold non-ASCII bytes. */
+#define ECMA_STRING_ASCII_SIZE_NONE 0xffffu
+
+/* In/out flags of ecma_string_get_chars. */
+typedef uint8_t ecma_string_chars_flags_t;
+#define ECMA_STRING_CHARS_ASCII_ONLY 0x1u /* in: asked; out: still set when the text is pure ASCII */
+#define ECMA_STRING_CHARS_HEAP_COPY 0x2u /* out: the bytes are a new heap block the caller frees */
 
 #endif /* !ECMA_GLOBALS_H */

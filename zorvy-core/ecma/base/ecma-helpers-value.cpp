@@ -395,7 +395,8 @@ ecma_copy_value (ecma_value_t value)
     }
     case ECMA_TYPE_HEAP_STRING:
     {
-      ZORVY_UNREACHABLE ();
+      ecma_ref_ecma_string (ecma_get_string_from_value (value));
+      return value;
     }
     case ECMA_TYPE_OBJECT_REF:
     {
@@ -446,7 +447,8 @@ ecma_free_value (ecma_value_t value)
     }
     case ECMA_TYPE_HEAP_STRING:
     {
-      ZORVY_UNREACHABLE ();
+      ecma_deref_ecma_string (ecma_get_string_from_value (value));
+      break;
     }
     case ECMA_TYPE_OBJECT_REF:
     {

@@ -3,6 +3,7 @@
 #define ECMA_HELPERS_H
 
 #include "ecma-globals.h"
+#include "ecma-helpers-string.h"
 #include "lit-magic-strings.h"
 
 extern "C" {
