@@ -69,6 +69,14 @@ typedef struct
   zorvy_native_free_cb_t on_free; /* called once when the owning object is freed; may be NULL */
 } zorvy_native_type_t;
 
+/* A host function: receives its function object, the this value, the
+ * argument array and the argument count, all lent for the call, and returns a
+ * value the engine takes over; a value with the error flag is thrown. */
+typedef zorvy_api_value_t (*zorvy_host_handler_t) (const zorvy_api_value_t function_obj,
+                                                   const zorvy_api_value_t this_val,
+                                                   const zorvy_api_value_t args_p[],
+                                                   const zorvy_length_t args_count);
+
 /* Heap statistics; this build keeps none, so zorvy_get_memory_stats never fills it. */
 typedef struct
 {
