@@ -1,6 +1,7 @@
 /* Value runtime start and stop. */
 #include "ecma-gc.h"
 #include "ecma-lcache.h"
+#include "ecma-literal-storage.h"
 #include "zcontext.h"
 #include "zmem.h"
 
@@ -24,4 +25,7 @@ ecma_finalize (void)
   zmem_unregister_free_unused_memory_callback (ecma_free_unused_memory);
 
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+
+  /* Last: literals outlive every block that could still name them. */
+  ecma_finalize_lit_storage ();
 }
