@@ -202,9 +202,6 @@ typedef enum
   ECMA_ARRAY_LIKE_TYPEDARRAY_VIEW = 2
 } ecma_array_like_kind_t;
 
-/* A host function object keeps the handler as a plain code address. */
-typedef void (*ecma_native_handler_t) (void);
-
 /* Header and type-specific part; a variable tail may follow the part. */
 typedef struct
 {
@@ -232,7 +229,7 @@ typedef struct
       zmem_cpointer_t code_cp; /* 0: a static code pointer follows the part */
     } script_func;
 
-    ecma_native_handler_t native_handler;
+    zorvy_host_handler_t native_handler;
 
     struct
     {
