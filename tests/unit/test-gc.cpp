@@ -188,7 +188,8 @@ TEST_F (gc, reference_cycles_are_reclaimed)
   for (int i = 0; i < 10; i++)
   {
     ecma_string_t *name_p = heap_name ("next");
-    ecma_create_named_accessor_property (ring[i], name_p, ring[(i + 1) % 10], NULL, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE, NULL);
+    ecma_create_named_accessor_property (
+      ring[i], name_p, ring[(i + 1) % 10], NULL, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE, NULL);
     ecma_deref_ecma_string (name_p);
   }
 
@@ -303,7 +304,8 @@ struct kind_case_t
 ecma_object_t *
 make_bound_with_values (ecma_object_t *target_p)
 {
-  ecma_object_t *func_p = ecma_create_object (NULL, ECMA_OBJECT_BOUND_FUNCTION_SIZE (3), ECMA_OBJECT_TYPE_BOUND_FUNCTION);
+  ecma_object_t *func_p =
+    ecma_create_object (NULL, ECMA_OBJECT_BOUND_FUNCTION_SIZE (3), ECMA_OBJECT_TYPE_BOUND_FUNCTION);
   ecma_object_ext_t *ext_p = (ecma_object_ext_t *) func_p;
   ecma_object_t *bound_target_p = new_object ();
 
@@ -319,7 +321,8 @@ make_bound_with_values (ecma_object_t *target_p)
 ecma_object_t *
 make_bound_with_this (ecma_object_t *target_p)
 {
-  ecma_object_t *func_p = ecma_create_object (NULL, ECMA_OBJECT_BOUND_FUNCTION_SIZE (0), ECMA_OBJECT_TYPE_BOUND_FUNCTION);
+  ecma_object_t *func_p =
+    ecma_create_object (NULL, ECMA_OBJECT_BOUND_FUNCTION_SIZE (0), ECMA_OBJECT_TYPE_BOUND_FUNCTION);
   ecma_object_ext_t *ext_p = (ecma_object_ext_t *) func_p;
 
   ext_p->u.bound_call.target_cp = zmem_compress_pointer (target_p);
@@ -814,7 +817,10 @@ TEST_F (gc, stress_many_records_under_memory_pressure)
       ->value = ecma_make_object_value (object_p);
     ecma_create_named_data_property (other_p, names[(i + 2) % 8], ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL)
       ->value = ecma_make_number_value ((ecma_number_t) i + (ecma_number_t) 0.5);
-    ecma_create_named_data_property (object_p, ecma_get_ecma_string_from_uint32 ((uint32_t) i % 1000), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL)
+    ecma_create_named_data_property (object_p,
+                                     ecma_get_ecma_string_from_uint32 ((uint32_t) i % 1000),
+                                     ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                     NULL)
       ->value = ecma_make_string_value (heap_name ("a string owned by the property"));
 
     if (i % 1000 == 0)
@@ -822,7 +828,8 @@ TEST_F (gc, stress_many_records_under_memory_pressure)
       /* Now and then a long list, whose lookups build a map. */
       for (uint32_t k = 0; k < 40; k++)
       {
-        ecma_create_named_data_property (other_p, ecma_get_ecma_string_from_uint32 (k + 1000), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+        ecma_create_named_data_property (
+          other_p, ecma_get_ecma_string_from_uint32 (k + 1000), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
       }
       EXPECT_NE (ecma_find_named_property (other_p, ecma_get_ecma_string_from_uint32 (1000)), nullptr);
     }

@@ -45,8 +45,7 @@ protected:
   /* Runs a step without letting its own lookups build a map where there is
    * none (creation and deletion look the name up first); an existing map is
    * kept up as usual. */
-  template<typename F>
-  void quietly (F step)
+  template <typename F> void quietly (F step)
   {
     if (map () == NULL)
     {
@@ -98,8 +97,8 @@ protected:
     ecma_property_list_header_t *first_p =
       zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
     return (first_p != NULL && first_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
-             ? (ecma_property_hashmap_block_t *) first_p
-             : NULL;
+      ? (ecma_property_hashmap_block_t *) first_p
+      : NULL;
   }
 
   uint32_t pair_count (void)
@@ -243,7 +242,8 @@ TEST_F (hashmap, lookups_of_every_name_kind_go_through_the_map)
   add (0, 40);
 
   /* Direct names: magic strings and array indices, next to the heap names. */
-  const lit_magic_string_id_t magic_ids[] = { LIT_MAGIC_STRING_LENGTH, LIT_MAGIC_STRING_PROTOTYPE,
+  const lit_magic_string_id_t magic_ids[] = { LIT_MAGIC_STRING_LENGTH,
+                                              LIT_MAGIC_STRING_PROTOTYPE,
                                               LIT_INTERNAL_MAGIC_STRING_SETTLED_FLAG };
   for (lit_magic_string_id_t id : magic_ids)
   {
@@ -252,7 +252,8 @@ TEST_F (hashmap, lookups_of_every_name_kind_go_through_the_map)
   }
   for (uint32_t index = 0; index < 20; index++)
   {
-    ecma_create_named_data_property (object_p, ecma_new_ecma_string_from_uint32 (index * 1000), ECMA_PROPERTY_ATTR_WRITABLE, NULL)
+    ecma_create_named_data_property (
+      object_p, ecma_new_ecma_string_from_uint32 (index * 1000), ECMA_PROPERTY_ATTR_WRITABLE, NULL)
       ->value = ecma_make_integer_value ((ecma_integer_value_t) index);
   }
 
@@ -272,7 +273,8 @@ TEST_F (hashmap, lookups_of_every_name_kind_go_through_the_map)
   for (uint32_t index = 0; index < 20; index++)
   {
     zmem_cpointer_t name_cp = 0;
-    ecma_property_t *property_p = ecma_property_hashmap_find (map_p, ecma_new_ecma_string_from_uint32 (index * 1000), &name_cp);
+    ecma_property_t *property_p =
+      ecma_property_hashmap_find (map_p, ecma_new_ecma_string_from_uint32 (index * 1000), &name_cp);
     ASSERT_NE (property_p, nullptr);
     EXPECT_EQ (ECMA_PROPERTY_VALUE_PTR (property_p)->value, ecma_make_integer_value ((ecma_integer_value_t) index));
     EXPECT_EQ (name_cp, index * 1000);
@@ -405,8 +407,9 @@ TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
   for (uint32_t i = 0; i < 32; i++)
   {
     if (entries_p[i] != 0
-        && zmem_cp_get<ecma_property_pair_block_t> (entries_p[i])->header.types + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, i)
-             == a_byte_p)
+        && zmem_cp_get<ecma_property_pair_block_t> (entries_p[i])->header.types
+            + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, i)
+          == a_byte_p)
     {
       a_entry = i;
     }

@@ -148,7 +148,8 @@ TEST_F (native_pointers, both_callbacks_run_in_the_order_of_the_pair_list)
   object_p = ecma_create_object (NULL, 0, ECMA_OBJECT_TYPE_GENERAL);
   events.clear ();
   ecma_create_native_pointer_property (object_p, (void *) 1, &second_type);
-  ecma_create_named_data_property (object_p, ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH), ECMA_PROPERTY_ATTR_WRITABLE, NULL);
+  ecma_create_named_data_property (
+    object_p, ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH), ECMA_PROPERTY_ATTR_WRITABLE, NULL);
   ecma_create_native_handle_property (object_p, 2, handle_free);
   release ();
   EXPECT_EQ (events, "handle:2;second:1;");

@@ -156,7 +156,8 @@ ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t ind
     }
     case ECMA_PROPERTY_TYPE_NAMEDACCESSOR:
     {
-      ecma_accessor_pair_t *accessor_p = zmem_cp_get<ecma_accessor_pair_t> (property_pair_p->values[index].accessor_pair_cp);
+      ecma_accessor_pair_t *accessor_p =
+        zmem_cp_get<ecma_accessor_pair_t> (property_pair_p->values[index].accessor_pair_cp);
 
       ecma_gc_set_cp_visited (accessor_p->getter_cp);
       ecma_gc_set_cp_visited (accessor_p->setter_cp);
@@ -264,7 +265,8 @@ ecma_gc_mark (ecma_object_t *object_p)
     }
   }
 
-  ecma_property_list_header_t *prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+  ecma_property_list_header_t *prop_iter_p =
+    zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
 
   if (prop_iter_p != NULL && prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
@@ -289,8 +291,7 @@ static void
 ecma_gc_free_native_slot (ecma_property_pair_block_t *property_pair_p, uint32_t index)
 {
   const zmem_cpointer_t name_cp = property_pair_p->names_cp[index];
-  ecma_native_record_t *record_p =
-    zmem_cp_get<ecma_native_record_t> (property_pair_p->values[index].native_record_cp);
+  ecma_native_record_t *record_p = zmem_cp_get<ecma_native_record_t> (property_pair_p->values[index].native_record_cp);
 
   if (name_cp == LIT_INTERNAL_MAGIC_STRING_NATIVE_HANDLE)
   {
@@ -309,7 +310,8 @@ ecma_gc_free_native_slot (ecma_property_pair_block_t *property_pair_p, uint32_t 
 static void
 ecma_gc_free_properties (ecma_object_t *object_p)
 {
-  ecma_property_list_header_t *prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+  ecma_property_list_header_t *prop_iter_p =
+    zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
 
   if (prop_iter_p != NULL && prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
@@ -336,7 +338,8 @@ ecma_gc_free_properties (ecma_object_t *object_p)
       }
 
       if (ECMA_PROPERTY_GET_NAME_TYPE (*property_p) == ECMA_DIRECT_STRING_MAGIC_STD
-          && (name_cp == LIT_INTERNAL_MAGIC_STRING_NATIVE_HANDLE || name_cp == LIT_INTERNAL_MAGIC_STRING_NATIVE_POINTER))
+          && (name_cp == LIT_INTERNAL_MAGIC_STRING_NATIVE_HANDLE
+              || name_cp == LIT_INTERNAL_MAGIC_STRING_NATIVE_POINTER))
       {
         ecma_gc_free_native_slot (property_pair_p, i);
       }

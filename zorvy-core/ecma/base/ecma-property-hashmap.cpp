@@ -62,7 +62,8 @@ ecma_property_hashmap_count_named (ecma_property_list_header_t *prop_iter_p)
 {
   uint32_t named_property_count = 0;
 
-  for (; prop_iter_p != NULL; prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+  for (; prop_iter_p != NULL;
+       prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
   {
     for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
     {
@@ -84,7 +85,8 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
     return;
   }
 
-  ecma_property_list_header_t *prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+  ecma_property_list_header_t *prop_iter_p =
+    zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
 
   if (prop_iter_p == NULL)
   {
@@ -150,7 +152,8 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = capacity - 1;
 
-  for (; prop_iter_p != NULL; prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+  for (; prop_iter_p != NULL;
+       prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
   {
     ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
     ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
@@ -266,8 +269,7 @@ ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, 
     if (entries_p[entry_index] != ZMEM_CP_NULL)
     {
       const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
-      ecma_property_pair_block_t *property_pair_p =
-        zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+      ecma_property_pair_block_t *property_pair_p = zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
 
       if (property_pair_p->header.types + offset == property_p)
       {
@@ -335,8 +337,7 @@ ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
       if (entries_p[entry_index] != ZMEM_CP_NULL)
       {
         const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
-        ecma_property_pair_block_t *property_pair_p =
-          zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+        ecma_property_pair_block_t *property_pair_p = zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
         ecma_property_t *property_p = property_pair_p->header.types + offset;
 
         ZORVY_ASSERT (ECMA_PROPERTY_IS_NAMED_PROPERTY (*property_p));

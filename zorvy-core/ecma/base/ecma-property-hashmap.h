@@ -55,8 +55,9 @@ void ecma_property_hashmap_insert (ecma_object_t *object_p,
                                    ecma_string_t *name_p,
                                    ecma_property_pair_block_t *property_pair_p,
                                    uint32_t property_index);
-ecma_property_hashmap_delete_status
-ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *property_p);
+ecma_property_hashmap_delete_status ecma_property_hashmap_delete (ecma_object_t *object_p,
+                                                                  zmem_cpointer_t name_cp,
+                                                                  ecma_property_t *property_p);
 ecma_property_t *ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
                                              ecma_string_t *name_p,
                                              zmem_cpointer_t *property_real_name_cp);
