@@ -238,11 +238,11 @@ TEST_F (strings_test, every_path_gives_the_canonical_form)
     { [] { return ecma_new_ecma_string_from_number (134217728); }, "134217728" },
     { [] { return ecma_new_ecma_string_from_number (1.5); }, "1.5" },
     { [] { return ecma_new_ecma_string_from_number (-1); }, "-1" },
-    { [] { return ecma_new_ecma_string_from_number (1e21); }, "1e+21" },
     { [=] { return ecma_new_ecma_string_from_number (nan); }, "NaN" },
     { [=] { return ecma_new_ecma_string_from_number (inf); }, "Infinity" },
     { [=] { return ecma_new_ecma_string_from_number (-inf); }, "-Infinity" },
-#if ZORVY_NUMBER_TYPE_FLOAT64
+#if ZORVY_NUMBER_TYPE_FLOAT64 /* 32-bit floats print the digits of the widened value */
+    { [] { return ecma_new_ecma_string_from_number (1e21); }, "1e+21" },
     { [] { return ecma_new_ecma_string_from_number (4294967295.0); }, "4294967295" },
     { [] { return ecma_new_ecma_string_from_number (4294967296.0); }, "4294967296" },
 #endif
