@@ -1,4 +1,4 @@
-/* Reference overflow: counts beyond the field of an object header or a compiled-code head. */
+/* Reference overflow: counts beyond the field of an object header, a heap string header or a compiled-code head. */
 #ifndef ECMA_REF_OVERFLOW_H
 #define ECMA_REF_OVERFLOW_H
 
@@ -7,8 +7,8 @@
 /* A record whose own counter is full moves half of it here and takes it
  * back when the counter falls below half, so the counter never reaches 0
  * while references wait in the table.  One open-addressing table in the
- * engine heap serves objects and compiled code alike (their compressed
- * pointers never collide); it exists only while it holds an entry. */
+ * engine heap serves objects, heap strings and compiled code alike (their
+ * compressed pointers never collide); it exists only while it holds an entry. */
 
 typedef struct
 {
