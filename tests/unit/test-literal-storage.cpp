@@ -185,9 +185,22 @@ TEST_F (literal_storage_test, many_distinct_literals_found_again)
   const uint32_t count = 5000;
   std::vector<ecma_value_t> strings, numbers, nans;
 
+  /* Every heap container: short texts, number strings above the direct range, long texts. */
+  auto text = [] (uint32_t i) {
+    if (i % 10 == 0)
+    {
+      return std::to_string (200000000u + i);
+    }
+    if (i % 1000 == 1)
+    {
+      return std::string (65536 + i, 'L');
+    }
+    return "name_" + std::to_string (i);
+  };
+
   for (uint32_t i = 0; i < count; i++)
   {
-    strings.push_back (lit ("name_" + std::to_string (i)));
+    strings.push_back (lit (text (i)));
     numbers.push_back (ecma_find_or_create_literal_number ((ecma_number_t) i + (ecma_number_t) 0.5));
     if (i % 500 == 0)
     {
@@ -198,7 +211,7 @@ TEST_F (literal_storage_test, many_distinct_literals_found_again)
 
   for (uint32_t i = count; i-- > 0;)
   {
-    ASSERT_EQ (lit ("name_" + std::to_string (i)), strings[i]);
+    ASSERT_EQ (lit (text (i)), strings[i]);
     ASSERT_EQ (ecma_find_or_create_literal_number ((ecma_number_t) i + (ecma_number_t) 0.5), numbers[i]);
   }
   EXPECT_EQ (ecma_find_or_create_literal_number ((ecma_number_t) -0.0), negative_zero);
@@ -277,7 +290,8 @@ TEST_F (literal_storage_test, snapshot_table_holds_direct_strings_as_text)
   size_t offset = 0;
   ecma_lit_offset_map_entry_t *map_p;
   uint32_t map_count;
-  ASSERT_TRUE (ecma_save_literals_for_snapshot (list_p, (uint32_t *) buffer, sizeof (buffer), &offset, &map_p, &map_count));
+  ASSERT_TRUE (
+    ecma_save_literals_for_snapshot (list_p, (uint32_t *) buffer, sizeof (buffer), &offset, &map_p, &map_count));
 
   /* 2 + 6, 2 + 1 + pad, 2 + 0 */
   EXPECT_EQ (offset, 8u + 4u + 2u);
@@ -420,7 +434,8 @@ TEST_F (literal_storage_test, literals_of_compiled_code_in_order)
   cbc_header_u8_form_t *inner_head_p = (cbc_header_u8_form_t *) inner_p;
   inner_head_p->header.block_size = inner_size / 8;
   inner_head_p->header.refs = 1;
-  inner_head_p->header.status_flags = CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_ARGUMENTS_NEEDED | CBC_CODE_FLAGS_MAPPED_ARGS;
+  inner_head_p->header.status_flags =
+    CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_ARGUMENTS_NEEDED | CBC_CODE_FLAGS_MAPPED_ARGS;
   inner_head_p->argument_end = 3;
   inner_head_p->register_end = 3;
   inner_head_p->ident_end = 4;
@@ -467,8 +482,72 @@ TEST_F (literal_storage_test, literals_of_compiled_code_in_order)
   ecma_save_literals_add_compiled_code ((ecma_compiled_code_t *) outer_p, list_p);
   EXPECT_EQ (list_values (list_p), (std::vector<ecma_value_t>{ name_f, name_a, num, text, name_b }));
 
+  /* Values already in the list are not added again. */
+  ecma_save_literals_add_compiled_code ((ecma_compiled_code_t *) inner_p, list_p);
+  ecma_save_literals_add_compiled_code ((ecma_compiled_code_t *) outer_p, list_p);
+  EXPECT_EQ (list_p->value_count, 5u);
+
   ecma_free_values_collection (list_p, ECMA_COLLECTION_NO_VALUE_COPY);
   zmem_heap_free_block (outer_p, outer_size);
   zmem_heap_free_block (regexp_p, 8);
   zmem_heap_free_block (inner_p, inner_size);
+}
+
+/* With the heap too full for the index to grow, it is kept while it has room, then dropped;
+ * the chains keep answering, and the index comes back once memory is free again. */
+TEST_F (literal_storage_test, index_gives_way_under_memory_pressure)
+{
+  std::vector<ecma_value_t> strings;
+  auto name = [] (uint32_t i) { return "n" + std::to_string (i); };
+  for (uint32_t i = 0; i < 1000; i++)
+  {
+    strings.push_back (lit (name (i)));
+  }
+  ASSERT_NE (ZORVY_CONTEXT (ecma_lit_storage_index_p), nullptr);
+
+  /* Fill the heap, then open 16 KB holes that are never next to each other:
+   * room for entries, none for a doubled index. */
+  const size_t hole = 16 * 1024;
+  std::vector<std::pair<void *, size_t>> fill;
+  for (size_t size = hole; size >= 8; size /= 2)
+  {
+    while (void *block_p = zmem_heap_alloc_block_null_on_error (size))
+    {
+      fill.emplace_back (block_p, size);
+    }
+  }
+  for (uint32_t i = 0; i < 24; i++)
+  {
+    zmem_heap_free_block (fill[2 * i].first, fill[2 * i].second);
+    fill[2 * i].second = 0;
+  }
+
+  for (uint32_t i = 1000; i < 4200; i++)
+  {
+    strings.push_back (lit (name (i)));
+  }
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_lit_storage_index_p), nullptr);
+  for (uint32_t i = 0; i < strings.size (); i++)
+  {
+    ASSERT_EQ (lit (name (i)), strings[i]);
+  }
+
+  for (const auto &block : fill)
+  {
+    if (block.second != 0)
+    {
+      zmem_heap_free_block (block.first, block.second);
+    }
+  }
+
+  for (uint32_t i = 4200; i < 8200; i++)
+  {
+    strings.push_back (lit (name (i)));
+  }
+  EXPECT_NE (ZORVY_CONTEXT (ecma_lit_storage_index_p), nullptr);
+  for (uint32_t i = 0; i < strings.size (); i++)
+  {
+    ASSERT_EQ (lit (name (i)), strings[i]);
+  }
+  EXPECT_EQ (string_entries (), 8200u);
 }

@@ -20,7 +20,7 @@
  */
 struct ecma_lit_storage_index_t
 {
-  uint32_t mask; /* slot count - 1, a power of two minus one */
+  uint32_t mask; /* slot count - 1; the count is a power of two */
   uint32_t count; /* entries held */
 };
 
@@ -264,7 +264,8 @@ ecma_lit_index_add (zmem_cpointer_t entry_cp, uint32_t hash)
       {
         if (slots_p[i] != ZMEM_CP_NULL)
         {
-          ecma_lit_index_put (new_index_p, slots_p[i], ecma_lit_index_entry_hash (zmem_cp_get<ecma_string_t> (slots_p[i])));
+          const ecma_string_t *entry_p = zmem_cp_get<ecma_string_t> (slots_p[i]);
+          ecma_lit_index_put (new_index_p, slots_p[i], ecma_lit_index_entry_hash (entry_p));
         }
       }
       ecma_lit_index_free ();
@@ -304,7 +305,8 @@ ecma_lit_chain_insert (ecma_lit_storage_chunk_t **head_p, zmem_cpointer_t entry_
     }
   }
 
-  ecma_lit_storage_chunk_t *new_chunk_p = (ecma_lit_storage_chunk_t *) zmem_pools_alloc (sizeof (ecma_lit_storage_chunk_t));
+  ecma_lit_storage_chunk_t *new_chunk_p =
+    (ecma_lit_storage_chunk_t *) zmem_pools_alloc (sizeof (ecma_lit_storage_chunk_t));
   new_chunk_p->link_cp = zmem_cp_set_or_null (chunk_p);
   new_chunk_p->string_cps[0] = entry_cp;
   for (uint32_t i = 1; i < ECMA_LIT_STORAGE_SLOTS; i++)
@@ -542,9 +544,123 @@ ecma_save_literals_append_value (ecma_value_t value, ecma_values_collection_t *l
   ecma_append_to_values_collection (lit_pool_p, value, ECMA_COLLECTION_NO_VALUE_COPY);
 }
 
-extern "C" void
-ecma_save_literals_add_compiled_code (const ecma_compiled_code_t *compiled_code_p,
-                                      ecma_values_collection_t *lit_pool_p)
+/* The values of a literal list while one tree of blocks is collected, so
+ * that a script with many literals is not searched value by value through the
+ * list: an open-addressing set of value words, at most half full (the word 0,
+ * the integer zero, is never a listed literal and marks a free slot).  When it
+ * cannot grow it is dropped and the list itself is searched. */
+typedef struct
+{
+  uint32_t mask;
+  uint32_t count;
+} ecma_lit_value_set_t;
+
+static inline ecma_value_t *
+ecma_lit_value_set_slots (ecma_lit_value_set_t *set_p)
+{
+  return (ecma_value_t *) (set_p + 1);
+}
+
+static ecma_lit_value_set_t *
+ecma_lit_value_set_new (uint32_t slot_count)
+{
+  ecma_lit_value_set_t *set_p = (ecma_lit_value_set_t *) zmem_heap_alloc_block_null_on_error (
+    sizeof (ecma_lit_value_set_t) + (size_t) slot_count * sizeof (ecma_value_t));
+
+  if (set_p != NULL)
+  {
+    set_p->mask = slot_count - 1;
+    set_p->count = 0;
+    memset (ecma_lit_value_set_slots (set_p), 0, (size_t) slot_count * sizeof (ecma_value_t));
+  }
+  return set_p;
+}
+
+static void
+ecma_lit_value_set_free (ecma_lit_value_set_t *set_p)
+{
+  if (set_p != NULL)
+  {
+    zmem_heap_free_block (set_p, sizeof (ecma_lit_value_set_t) + (size_t) (set_p->mask + 1) * sizeof (ecma_value_t));
+  }
+}
+
+/* True when the value was not in the set; the set must have a free slot. */
+static bool
+ecma_lit_value_set_insert (ecma_lit_value_set_t *set_p, ecma_value_t value)
+{
+  ecma_value_t *slots_p = ecma_lit_value_set_slots (set_p);
+  uint32_t slot = ecma_lit_index_mix (value) & set_p->mask;
+
+  while (slots_p[slot] != 0)
+  {
+    if (slots_p[slot] == value)
+    {
+      return false;
+    }
+    slot = (slot + 1) & set_p->mask;
+  }
+
+  slots_p[slot] = value;
+  set_p->count++;
+  return true;
+}
+
+/* Makes room for one more value; false (and the set gone) when it cannot grow. */
+static bool
+ecma_lit_value_set_reserve (ecma_lit_value_set_t **set_pp)
+{
+  ecma_lit_value_set_t *set_p = *set_pp;
+  const uint32_t slot_count = set_p->mask + 1;
+
+  if ((set_p->count + 1) * 2 <= slot_count)
+  {
+    return true;
+  }
+
+  ecma_lit_value_set_t *new_set_p = (slot_count < 0x40000000u) ? ecma_lit_value_set_new (slot_count * 2) : NULL;
+
+  if (new_set_p != NULL)
+  {
+    ecma_value_t *slots_p = ecma_lit_value_set_slots (set_p);
+    for (uint32_t i = 0; i < slot_count; i++)
+    {
+      if (slots_p[i] != 0)
+      {
+        ecma_lit_value_set_insert (new_set_p, slots_p[i]);
+      }
+    }
+  }
+
+  ecma_lit_value_set_free (set_p);
+  *set_pp = new_set_p;
+  return new_set_p != NULL;
+}
+
+static void
+ecma_save_literals_append_new (ecma_value_t value, ecma_values_collection_t *lit_pool_p, ecma_lit_value_set_t **set_pp)
+{
+  if (!ecma_is_value_string (value) && !ecma_is_value_float_number (value))
+  {
+    return;
+  }
+
+  if (*set_pp != NULL && ecma_lit_value_set_reserve (set_pp))
+  {
+    if (ecma_lit_value_set_insert (*set_pp, value))
+    {
+      ecma_append_to_values_collection (lit_pool_p, value, ECMA_COLLECTION_NO_VALUE_COPY);
+    }
+    return;
+  }
+
+  ecma_save_literals_append_value (value, lit_pool_p);
+}
+
+static void
+ecma_save_literals_collect (const ecma_compiled_code_t *compiled_code_p,
+                            ecma_values_collection_t *lit_pool_p,
+                            ecma_lit_value_set_t **set_pp)
 {
   ZORVY_ASSERT (compiled_code_p->status_flags & CBC_CODE_FLAGS_FUNCTION);
 
@@ -572,16 +688,17 @@ ecma_save_literals_add_compiled_code (const ecma_compiled_code_t *compiled_code_
 
   for (uint32_t i = register_end; i < const_literal_end; i++)
   {
-    ecma_save_literals_append_value (literal_p[i - register_end], lit_pool_p);
+    ecma_save_literals_append_new (literal_p[i - register_end], lit_pool_p, set_pp);
   }
 
   for (uint32_t i = const_literal_end; i < literal_end; i++)
   {
     const ecma_compiled_code_t *bytecode_p = zmem_cp_get<ecma_compiled_code_t> (literal_p[i - register_end]);
 
+    /* The self entry and compiled regular expressions hold no literals of their own. */
     if (bytecode_p != compiled_code_p && (bytecode_p->status_flags & CBC_CODE_FLAGS_FUNCTION))
     {
-      ecma_save_literals_add_compiled_code (bytecode_p, lit_pool_p);
+      ecma_save_literals_collect (bytecode_p, lit_pool_p, set_pp);
     }
   }
 
@@ -592,9 +709,28 @@ ecma_save_literals_add_compiled_code (const ecma_compiled_code_t *compiled_code_
 
     for (uint32_t i = 0; i < argument_end; i++)
     {
-      ecma_save_literals_append_value (argument_names_p[i], lit_pool_p);
+      ecma_save_literals_append_new (argument_names_p[i], lit_pool_p, set_pp);
     }
   }
+}
+
+extern "C" void
+ecma_save_literals_add_compiled_code (const ecma_compiled_code_t *compiled_code_p,
+                                      ecma_values_collection_t *lit_pool_p)
+{
+  ecma_lit_value_set_t *set_p = ecma_lit_value_set_new (ecma_lit_index_slots_for (lit_pool_p->value_count + 1));
+
+  if (set_p != NULL)
+  {
+    for (ecma_value_t *item_p = ecma_collection_iterator_init (lit_pool_p); item_p != NULL;
+         item_p = ecma_collection_iterator_next (item_p))
+    {
+      ecma_lit_value_set_insert (set_p, *item_p);
+    }
+  }
+
+  ecma_save_literals_collect (compiled_code_p, lit_pool_p, &set_p);
+  ecma_lit_value_set_free (set_p);
 }
 
 /* Bytes of one table entry; 0 for a string the 16-bit size field cannot hold. */
