@@ -682,6 +682,26 @@ TEST_F (strings_test, any_number_of_references_is_counted_exactly)
   EXPECT_EQ (total_refs (string_p), 1u);
   ecma_deref_ecma_string (string_p);
 
+  /* Many full strings at once: the table grows and shrinks away with its last entry. */
+  std::vector<ecma_string_t *> many;
+  for (int i = 0; i < 20; i++)
+  {
+    many.push_back (str ("many" + std::to_string (i)));
+    for (uint32_t r = 1; r < 9000; r++)
+    {
+      ecma_ref_ecma_string (many.back ());
+    }
+  }
+  for (ecma_string_t *string_p : many)
+  {
+    EXPECT_EQ (total_refs (string_p), 9000u);
+    for (uint32_t r = 0; r < 9000; r++)
+    {
+      ecma_deref_ecma_string (string_p);
+    }
+  }
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_ref_overflow_p), nullptr);
+
   /* Direct strings are not counted. */
   ecma_ref_ecma_string (ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH));
   ecma_deref_ecma_string (ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH));
