@@ -1,4 +1,5 @@
 /* Value runtime start and stop. */
+#include "ecma-builtins.h"
 #include "ecma-gc.h"
 #include "ecma-lcache.h"
 #include "ecma-literal-storage.h"
@@ -23,6 +24,10 @@ extern "C" void
 ecma_finalize (void)
 {
   zmem_unregister_free_unused_memory_callback (ecma_free_unused_memory);
+
+  /* The built-ins' slots are the last references into the object graph;
+   * what they kept alive goes with the collection that follows. */
+  ecma_finalize_builtins ();
 
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
 

@@ -1,0 +1,143 @@
+/* Built-in sources' shared part: row constructors, argument access and the names each built-in exports. */
+#ifndef ECMA_BUILTINS_INTERNAL_H
+#define ECMA_BUILTINS_INTERNAL_H
+
+#include "ecma-builtins.h"
+#include "ecma-helpers.h"
+#include "lit-magic-strings.h"
+
+/* ------------------------------------------------------ row constructors */
+
+/* Never defined: a row that does not fit its fields calls it, which no
+ * constant expression may do, so a wrong row stops the build. */
+ecma_builtin_prop_desc_row_t ecma_builtin_row_does_not_fit (void);
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row (lit_magic_string_id_t name_id, ecma_builtin_row_kind_t kind, uint32_t attrs, uint32_t payload)
+{
+  return ((attrs & ~(uint32_t) ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE) == 0 && payload <= UINT16_MAX
+          && name_id < LIT_NON_INTERNAL_MAGIC_STRING__COUNT)
+           ? ecma_builtin_prop_desc_row_t{ (uint16_t) name_id, (uint8_t) kind, (uint8_t) attrs, (uint16_t) payload }
+           : ecma_builtin_row_does_not_fit ();
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_simple (lit_magic_string_id_t name_id, ecma_value_t value, uint32_t attrs)
+{
+  return ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_SIMPLE, attrs, value);
+}
+
+/* code: an integer 0-255 or an ECMA_BUILTIN_NUMBER_* code. */
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_number (lit_magic_string_id_t name_id, uint32_t code, uint32_t attrs)
+{
+  return code <= ECMA_BUILTIN_NUMBER_NEGATIVE_INFINITY ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_NUMBER, attrs, code)
+                                                       : ecma_builtin_row_does_not_fit ();
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_string (lit_magic_string_id_t name_id, lit_magic_string_id_t value_id, uint32_t attrs)
+{
+  return ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_STRING, attrs, value_id);
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_object (lit_magic_string_id_t name_id, ecma_builtin_ident_t builtin_id, uint32_t attrs)
+{
+  return ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_OBJECT, attrs, builtin_id);
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_routine (lit_magic_string_id_t name_id, uint32_t routine_id, uint32_t length, uint32_t attrs)
+{
+  return (routine_id >= ECMA_BUILTIN_ID__COUNT && routine_id <= 0xfffu && length <= 0xfu)
+           ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_ROUTINE, attrs, (routine_id << 4) | length)
+           : ecma_builtin_row_does_not_fit ();
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_accessor (lit_magic_string_id_t name_id, uint32_t getter_id, uint32_t setter_id, uint32_t attrs)
+{
+  return (getter_id >= ECMA_BUILTIN_ID__COUNT && getter_id <= 0xffu && setter_id >= ECMA_BUILTIN_ID__COUNT
+          && setter_id <= 0xffu)
+           ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_ACCESSOR_GET_SET, attrs, (getter_id << 8) | setter_id)
+           : ecma_builtin_row_does_not_fit ();
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_getter (lit_magic_string_id_t name_id, uint32_t getter_id, uint32_t attrs)
+{
+  return getter_id >= ECMA_BUILTIN_ID__COUNT ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_ACCESSOR_GET, attrs, getter_id)
+                                             : ecma_builtin_row_does_not_fit ();
+}
+
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_end (void)
+{
+  return ecma_builtin_prop_desc_row_t{ (uint16_t) LIT_MAGIC_STRING__COUNT, ECMA_BUILTIN_ROW_END, 0, 0 };
+}
+
+/* Rows of a list up to its end row, checked where the list is defined. */
+template<size_t N>
+static constexpr bool
+ecma_builtin_rows_are_well_formed (const ecma_builtin_prop_desc_row_t (&rows)[N])
+{
+  for (size_t i = 0; i + 1 < N; i++)
+  {
+    if (rows[i].kind == ECMA_BUILTIN_ROW_END)
+    {
+      return false;
+    }
+  }
+  return N - 1 <= ECMA_BUILTIN_MAX_ROWS && rows[N - 1].kind == ECMA_BUILTIN_ROW_END
+         && rows[N - 1].name_id == LIT_MAGIC_STRING__COUNT;
+}
+
+/* --------------------------------------------------------- routine arguments */
+
+/* Argument index of a routine call; missing ones read as undefined. */
+static inline ecma_value_t
+ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t arguments_number, uint32_t index)
+{
+  return index < arguments_number ? arguments_list_p[index] : ECMA_VALUE_UNDEFINED;
+}
+
+/* --------------------------------------------- names the built-ins export */
+
+#define ECMA_BUILTIN_DECLARE_LIST(name) \
+  extern const ecma_builtin_prop_desc_row_t ecma_builtin_##name##_property_descriptor_list[];
+#define ECMA_BUILTIN_DECLARE_ROUTINES(name)                                              \
+  ecma_value_t ecma_builtin_##name##_dispatch_routine (uint16_t builtin_routine_id,     \
+                                                       ecma_value_t this_arg,           \
+                                                       const ecma_value_t arguments_list_p[], \
+                                                       uint32_t arguments_number);
+#define ECMA_BUILTIN_DECLARE_HANDLERS(name)                                                              \
+  ecma_value_t ecma_builtin_##name##_dispatch_call (const ecma_value_t arguments_list_p[], uint32_t arguments_number); \
+  ecma_value_t ecma_builtin_##name##_dispatch_construct (const ecma_value_t arguments_list_p[],                   \
+                                                         uint32_t arguments_number);
+
+#define ECMA_BUILTIN_DECLARE_OBJECT(name) ECMA_BUILTIN_DECLARE_LIST (name) ECMA_BUILTIN_DECLARE_ROUTINES (name)
+#define ECMA_BUILTIN_DECLARE_FUNCTION(name) ECMA_BUILTIN_DECLARE_OBJECT (name) ECMA_BUILTIN_DECLARE_HANDLERS (name)
+
+extern "C" {
+ECMA_BUILTIN_DECLARE_FUNCTION (function_prototype)
+ECMA_BUILTIN_DECLARE_FUNCTION (error)
+ECMA_BUILTIN_DECLARE_FUNCTION (eval_error)
+ECMA_BUILTIN_DECLARE_FUNCTION (range_error)
+ECMA_BUILTIN_DECLARE_FUNCTION (reference_error)
+ECMA_BUILTIN_DECLARE_FUNCTION (syntax_error)
+ECMA_BUILTIN_DECLARE_FUNCTION (type_error)
+ECMA_BUILTIN_DECLARE_FUNCTION (uri_error)
+ECMA_BUILTIN_DECLARE_FUNCTION (type_error_thrower)
+ECMA_BUILTIN_DECLARE_OBJECT (object_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (eval_error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (range_error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (reference_error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (syntax_error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (type_error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (uri_error_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (global)
+}
+
+#endif /* !ECMA_BUILTINS_INTERNAL_H */
