@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "ecma-builtins-internal.h"
+#include "ecma-conversion.h"
 #include "ecma-exceptions.h"
+#include "ecma-objects-general.h"
 #include "ecma-objects.h"
 #include "ecma-value-fixture.h"
 
@@ -465,4 +467,161 @@ TEST (builtins_faults, an_unknown_routine_is_reported_from_the_dispatcher_templa
   EXPECT_EXIT (ecma_builtin_get (ECMA_BUILTIN_ID__COUNT),
                testing::ExitedWithCode (120),
                "Assertion 'builtin_id < ECMA_BUILTIN_ID__COUNT' failed");
+}
+
+namespace
+{
+class function_prototype_test : public builtins_test
+{
+protected:
+  void SetUp () override
+  {
+    builtins_test::SetUp ();
+    func_proto_p = ecma_builtin_get (ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE);
+  }
+
+  void TearDown () override
+  {
+    ecma_deref_object (func_proto_p);
+    builtins_test::TearDown ();
+  }
+
+  /* Calls Function.prototype's method name with this and the arguments. */
+  ecma_value_t call (lit_magic_string_id_t name, ecma_value_t this_value, std::vector<ecma_value_t> args)
+  {
+    const ecma_value_t method = ecma_op_object_get_by_magic_id (func_proto_p, name);
+    EXPECT_TRUE (ecma_is_value_object (method));
+    const ecma_value_t ret =
+      ecma_builtin_dispatch_call (ecma_get_object_from_value (method), this_value, args.data (), (uint32_t) args.size ());
+    ecma_free_value (method);
+    return ret;
+  }
+
+  /* A plain object with a length and the elements 0 .. n - 1. */
+  static ecma_object_t *array_like (ecma_value_t length, std::vector<const char *> elements)
+  {
+    ecma_object_t *object_p = ecma_op_create_object_object_noarg ();
+    ecma_create_named_data_property (object_p, ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH), 0x1c, NULL)->value =
+      length;
+
+    for (uint32_t i = 0; i < elements.size (); i++)
+    {
+      ecma_string_t *index_p = ecma_new_ecma_string_from_uint32 (i);
+      ecma_create_named_data_property (object_p, index_p, 0x1c, NULL)->value = str (elements[i]);
+      ecma_deref_ecma_string (index_p);
+    }
+    return object_p;
+  }
+
+  static std::string message_of (ecma_value_t error_value)
+  {
+    EXPECT_TRUE (ecma_is_value_object (error_value));
+    ecma_object_t *error_p = ecma_get_object_from_value (error_value);
+    ecma_property_t *prop_p = ecma_find_named_property (error_p, ecma_get_magic_string (LIT_MAGIC_STRING_MESSAGE));
+    std::string result = prop_p == NULL ? "<none>" : text (ECMA_PROPERTY_VALUE_PTR (prop_p)->value);
+    ecma_free_value (error_value);
+    return result;
+  }
+
+  static ecma_std_error_kind_t raised_kind (ecma_value_t completion)
+  {
+    EXPECT_EQ (completion, ECMA_VALUE_ERROR_MARK);
+    ecma_object_t *error_p = take_pending_error ();
+    const ecma_std_error_kind_t kind = ecma_get_error_type (error_p);
+    ecma_deref_object (error_p);
+    return kind;
+  }
+
+  ecma_object_t *func_proto_p;
+};
+} // namespace
+
+TEST_F (function_prototype_test, to_string_call_and_apply)
+{
+  ecma_object_t *ctor_p = ecma_builtin_get (ECMA_BUILTIN_ID_TYPE_ERROR);
+  const ecma_value_t ctor = ecma_make_object_value (ctor_p);
+
+  EXPECT_EQ (call (LIT_MAGIC_STRING_TO_STRING, ctor, {}), ecma_make_magic_string_value (LIT_MAGIC_STRING__FUNCTION_SOURCE_STUB));
+  EXPECT_EQ (raised_kind (call (LIT_MAGIC_STRING_TO_STRING, ecma_make_integer_value (1), {})), ECMA_STD_ERROR_TYPE);
+
+  /* call passes its first argument as this and the rest as arguments. */
+  const ecma_value_t m = str ("m");
+  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_CALL, ctor, { ECMA_VALUE_UNDEFINED, m })), "m");
+  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_CALL, ctor, {})), "<none>");
+  ecma_free_value (m);
+
+  /* apply reads an array-like; a null list means no arguments, an empty one takes no block. */
+  ecma_object_t *list_p = array_like (ecma_make_integer_value (2), { "x", "ignored" });
+  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (list_p) })), "x");
+  ecma_deref_object (list_p);
+
+  ecma_object_t *empty_p = array_like (ecma_make_integer_value (0), {});
+  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (empty_p) })),
+             "<none>");
+  ecma_deref_object (empty_p);
+  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ECMA_VALUE_JS_NULL })), "<none>");
+
+  EXPECT_EQ (raised_kind (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_integer_value (5) })),
+             ECMA_STD_ERROR_TYPE);
+
+  /* At most 65534 arguments: 65535, and -1 read as 4294967295, are refused before any is read. */
+  const ecma_value_t too_long[] = { ecma_make_integer_value (65535), ecma_make_integer_value (-1) };
+  for (ecma_value_t length : too_long)
+  {
+    ecma_object_t *long_p = array_like (length, {});
+    EXPECT_EQ (raised_kind (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (long_p) })),
+               ECMA_STD_ERROR_RANGE);
+    ecma_deref_object (long_p);
+  }
+
+  EXPECT_EQ (raised_kind (call (LIT_MAGIC_STRING_APPLY, ECMA_VALUE_UNDEFINED, {})), ECMA_STD_ERROR_TYPE);
+  ecma_deref_object (ctor_p);
+}
+
+TEST_F (function_prototype_test, bind_stores_this_and_arguments_in_the_bound_function)
+{
+  ecma_object_t *ctor_p = ecma_builtin_get (ECMA_BUILTIN_ID_ERROR);
+  const ecma_value_t ctor = ecma_make_object_value (ctor_p);
+  const ecma_value_t text = str ("bound text");
+
+  struct
+  {
+    std::vector<ecma_value_t> args;
+    bool counted;
+  } cases[] = {
+    { {}, false },
+    { { text }, false },
+    { { ecma_make_integer_value (7) }, true }, /* a lone integer would read as the count */
+    { { ECMA_VALUE_UNDEFINED, text }, true },
+  };
+
+  for (auto &c : cases)
+  {
+    const ecma_value_t bound = call (LIT_MAGIC_STRING_BIND, ctor, c.args);
+    ASSERT_TRUE (ecma_is_value_object (bound));
+    ecma_object_t *bound_p = ecma_get_object_from_value (bound);
+    ecma_object_ext_t *ext_p = (ecma_object_ext_t *) bound_p;
+
+    EXPECT_EQ (ecma_get_object_type (bound_p), ECMA_OBJECT_TYPE_BOUND_FUNCTION);
+    EXPECT_EQ (ecma_get_object_prototype (bound_p), func_proto_p);
+    EXPECT_EQ (zmem_cp_get<ecma_object_t> (ext_p->u.bound_call.target_cp), ctor_p);
+
+    const ecma_value_t this_or_count = ext_p->u.bound_call.this_or_count;
+    if (c.counted)
+    {
+      ASSERT_EQ (this_or_count, ecma_make_integer_value ((ecma_integer_value_t) c.args.size ()));
+      for (uint32_t i = 0; i < c.args.size (); i++)
+      {
+        EXPECT_TRUE (ecma_op_same_value (ECMA_BOUND_FUNCTION_VALUES (ext_p)[i], c.args[i]));
+      }
+    }
+    else
+    {
+      EXPECT_TRUE (ecma_op_same_value (this_or_count, c.args.empty () ? ECMA_VALUE_UNDEFINED : c.args[0]));
+    }
+    ecma_free_value (bound);
+  }
+
+  ecma_free_value (text);
+  ecma_deref_object (ctor_p);
 }
