@@ -1,0 +1,1 @@
+if (a >>>= 1.5e-3) { eval('arguments'); } let yield
