@@ -28,11 +28,11 @@ typedef struct
   uint32_t precision; /* significand bits, the hidden bit included */
   int32_t min_exponent; /* weight of the lowest significand bit of the subnormals */
   int32_t max_exponent; /* weight of the lowest significand bit in the top binade */
-  int32_t max_position; /* a leading decimal digit above 10^max_position always overflows */
-  int32_t min_position; /* a leading decimal digit below 10^min_position always gives zero */
+  int32_t max_position; /* leading decimal digit of weight 10^p: p above this always overflows */
+  int32_t min_position; /* and p below this always rounds to zero */
 } ecma_conv_format_t;
 
-/* 1e309 > 2^1024 and 1e-325 < 2^-1075; 1e39 > 2^128 and 1e-47 < 2^-150. */
+/* 10^309 > 2^1024 and 10^-324 < 2^-1075; 10^39 > 2^128 and 10^-46 < 2^-150 (half the smallest subnormal). */
 static constexpr ecma_conv_format_t ecma_conv_binary64 = { 53, -1074, 971, 308, -324 };
 static constexpr ecma_conv_format_t ecma_conv_binary32 = { 24, -149, 104, 38, -46 };
 
@@ -419,7 +419,7 @@ ecma_conv_round (ecma_conv_extended_t value, bool sticky, const ecma_conv_format
 
   if (shift > 128)
   {
-    return 0; /* below a quarter of the smallest subnormal */
+    return 0; /* below half the smallest subnormal */
   }
 
   uint64_t mantissa;
@@ -840,12 +840,6 @@ ecma_conv_decimal_to_bits (uint64_t significand,
 /* ------------------------------------------------------------ text to number */
 
 static bool
-ecma_conv_is_decimal_digit (lit_utf8_octet_t c)
-{
-  return c >= LIT_CHAR_0 && c <= LIT_CHAR_9;
-}
-
-static bool
 ecma_conv_is_space (lit_code_unit_t code_unit)
 {
   return lit_char_is_white_space (code_unit) || lit_char_is_line_terminator (code_unit);
@@ -968,7 +962,7 @@ ecma_utf8_string_to_number (const lit_utf8_octet_t *str_p, lit_utf8_byte_count_t
   {
     const lit_utf8_octet_t c = *str_p;
 
-    if (ecma_conv_is_decimal_digit (c))
+    if (lit_char_is_decimal_digit (c))
     {
       has_digit = true;
       const uint32_t digit = (uint32_t) (c - LIT_CHAR_0);
@@ -1029,7 +1023,7 @@ ecma_utf8_string_to_number (const lit_utf8_octet_t *str_p, lit_utf8_byte_count_t
 
     for (; str_p < end_p; str_p++)
     {
-      if (!ecma_conv_is_decimal_digit (*str_p))
+      if (!lit_char_is_decimal_digit (*str_p))
       {
         return ecma_number_make_nan ();
       }
@@ -1311,40 +1305,28 @@ ecma_errol0_digit (const ecma_errol0_hp_t *hp_p)
 static lit_utf8_byte_count_t
 ecma_errol0_generate (double num, lit_utf8_octet_t *out_digits_p, int32_t *out_decimal_exp_p)
 {
-  /* mid = num / 10^(exp10 - 1) in [1, 10] with exp10 kept within [-307, 308], and ten = 10^(1 - exp10).
+  /* mid = num / 10^(exp10 - 1) in [1, 10) with exp10 kept within [-307, 308], and ten = 10^(1 - exp10).
    * Dividing by ten one step at a time costs hundreds of steps for large exponents; the 128-bit
    * power table gives the same double-double to more bits in a few products. */
   uint64_t fraction;
   int32_t exponent;
   ecma_conv_split_double (num, &fraction, &exponent);
 
+  /* The estimate is exact or one too low; the scaled value is truncated, so a power of ten may
+   * come out just below 10 or 1, which the bound loops below put right. */
   int32_t exp10 = (int32_t) floor ((double) (exponent + 63 - __builtin_clzll (fraction)) * 0.30102999566398114) + 1;
-  ecma_conv_extended_t scaled;
+  exp10 = exp10 < -307 ? -307 : (exp10 > 308 ? 308 : exp10);
 
-  while (true)
+  ecma_conv_extended_t scaled = ecma_conv_approximate (fraction, 1 - exp10);
+  scaled.exponent += exponent;
+
+  const int32_t top = scaled.exponent + 127; /* 2^top <= scaled < 2^(top + 1) */
+
+  if ((top >= 4 || (top == 3 && scaled.mantissa.high >= 0xA000000000000000ull)) && exp10 < 308)
   {
-    exp10 = exp10 < -307 ? -307 : (exp10 > 308 ? 308 : exp10);
+    exp10++;
     scaled = ecma_conv_approximate (fraction, 1 - exp10);
     scaled.exponent += exponent;
-
-    const int32_t top = scaled.exponent + 127; /* 2^top <= scaled < 2^(top + 1) */
-
-    if (top >= 4 || (top == 3 && scaled.mantissa.high >= 0xA000000000000000ull))
-    {
-      if (exp10 == 308)
-      {
-        break;
-      }
-      exp10++;
-    }
-    else if (top < 0 && exp10 > -307)
-    {
-      exp10--;
-    }
-    else
-    {
-      break;
-    }
   }
 
   /* The top 106 bits as a double-double; the rest is far below what the digits need. */
@@ -1548,11 +1530,12 @@ ecma_number_to_binary_floating_point_number (ecma_number_t num,
                                              int32_t *out_integer_digits_p)
 {
   ZORVY_ASSERT (!ecma_number_is_nan (num));
+  ZORVY_ASSERT (!ecma_number_is_zero (num));
   ZORVY_ASSERT (!ecma_number_is_infinity (num));
   ZORVY_ASSERT (!ecma_number_is_negative (num));
 
   const double value = (double) num;
-  double integer_part = floor (value);
+  const double integer_part = floor (value);
   const double fraction_part = value - integer_part; /* exact */
 
   lit_utf8_byte_count_t count = 0;
@@ -1586,26 +1569,15 @@ ecma_number_to_binary_floating_point_number (ecma_number_t num,
       integer_digits++;
     }
 
-    if (integer_digits > 16)
-    {
-      /* The remainders by powers of ten up to 10^21 are exact, and so are their differences. */
-      double lower_power = 1.0;
+    /* The remainders by powers of ten up to 10^21 are exact, and so are their differences. */
+    double lower_power = 1.0;
 
-      for (int32_t i = integer_digits - 1; i >= 0; i--)
-      {
-        const double upper_power = lower_power * 10.0;
-        const double digit = (fmod (integer_part, upper_power) - fmod (integer_part, lower_power)) / lower_power;
-        out_digits_p[i] = (lit_utf8_octet_t) (LIT_CHAR_0 + (int32_t) digit);
-        lower_power = upper_power;
-      }
-    }
-    else
+    for (int32_t i = integer_digits - 1; i >= 0; i--)
     {
-      for (int32_t i = integer_digits - 1; i >= 0; i--)
-      {
-        out_digits_p[i] = (lit_utf8_octet_t) (LIT_CHAR_0 + (int32_t) fmod (integer_part, 10.0));
-        integer_part = floor (integer_part / 10.0);
-      }
+      const double upper_power = lower_power * 10.0;
+      const double digit = (fmod (integer_part, upper_power) - fmod (integer_part, lower_power)) / lower_power;
+      out_digits_p[i] = (lit_utf8_octet_t) (LIT_CHAR_0 + (int32_t) digit);
+      lower_power = upper_power;
     }
 
     count = (lit_utf8_byte_count_t) integer_digits;

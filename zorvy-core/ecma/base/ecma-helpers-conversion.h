@@ -1,4 +1,4 @@
-/* Number and text conversions: StringToNumber, ToString of numbers, ToUint32 and ToInt32, and their digit generators. */
+/* Number and text conversions: StringToNumber, ToString of numbers, ToUint32 and ToInt32, and the digit generators. */
 #ifndef ECMA_HELPERS_CONVERSION_H
 #define ECMA_HELPERS_CONVERSION_H
 
