@@ -111,6 +111,7 @@ typedef enum
   PARSER_FAIL_DUPLICATED_LABEL = 68,
   PARSER_FAIL_PROPERTY_CONFLICT = 69,
   PARSER_FAIL_NON_STRICT_PARAMETERS = 70,
+  PARSER_FAIL_BYTE_CODE_TOO_LARGE = 71, /* a function's code or block would pass PARSER_MAXIMUM_CODE_SIZE */
 } parser_fail_code_t;
 
 static_assert (PARSER_FAIL_REGEXP_TOO_LONG == 22 && PARSER_FAIL_ARGUMENTS_IN_STRICT == 31);
@@ -244,6 +245,7 @@ typedef struct
   uint16_t context_stack_depth;
   uint32_t dump_byte_code;
   uint32_t total_byte_code_size;
+  uintptr_t native_stack_base; /* frame address at the compiler's entry; 0: nesting is not measured */
 } parser_context_t;
 
 /* The parser stack's top byte is cached and every page's bytes fit 8 bits of position. */
@@ -328,6 +330,101 @@ static inline lexer_literal_t *
 parser_get_literal (parser_context_t *context_p, uint16_t index)
 {
   return (lexer_literal_t *) parser_list_get (&context_p->literal_pool, index);
+}
+
+/* ------------------------------------------------------- byte-code emission */
+
+/* Pending opcodes: 0 none, 1 to 255 opcodes, 256 + n extended opcode n. */
+#define PARSER_IS_BASIC_OPCODE(op) ((op) < 256u)
+#define PARSER_TO_EXT_OPCODE(op) ((uint16_t) ((op) + 256u))
+#define PARSER_GET_EXT_OPCODE(op) ((op) - 256u)
+#define PARSER_GET_FLAGS(op) \
+  (PARSER_IS_BASIC_OPCODE (op) ? cbc_flags[(op)] : cbc_ext_flags[PARSER_GET_EXT_OPCODE (op)])
+#define PARSER_ARGS_EQ(op, types) ((PARSER_GET_FLAGS (op) & CBC_ARG_TYPES_MASK) == (types))
+
+/* A forward branch whose offset bytes wait in the stream.  offset: the stream size before
+ * the instruction << 8 | the first offset byte's place in page_p; bit 7 of that byte is free. */
+typedef struct
+{
+  parser_mem_page_t *page_p;
+  uint32_t offset;
+} parser_branch_t;
+
+/* Marks the jumps of continue statements in a statement's jump list. */
+#define PARSER_BRANCH_CONTINUE_MARK 0x80u
+#define PARSER_BRANCH_POSITION_MASK 0x7fu
+
+typedef struct parser_branch_node_t
+{
+  struct parser_branch_node_t *next_p;
+  parser_branch_t branch;
+} parser_branch_node_t;
+
+static_assert (sizeof (parser_branch_t) == 2 * sizeof (void *));
+static_assert (sizeof (parser_branch_node_t) == 3 * sizeof (void *));
+/* Stream sizes fit 24 bits beside the in-page position. */
+static_assert (PARSER_MAXIMUM_CODE_SIZE < (1u << 24));
+
+/* Native stack one compilation may use for nested functions and sub-expressions (the
+ * interpreter's calls keep 512 KiB; both fit a 1 MiB stack with room for the host). */
+#define PARSER_MAXIMUM_NATIVE_STACK_USAGE ((uintptr_t) 256u * 1024u)
+
+extern "C" {
+void parser_flush_cbc (parser_context_t *context_p);
+void parser_emit_cbc (parser_context_t *context_p, uint16_t opcode);
+void parser_emit_cbc_literal (parser_context_t *context_p, uint16_t opcode, uint16_t literal_index);
+void parser_emit_cbc_literal_from_token (parser_context_t *context_p, uint16_t opcode);
+void parser_emit_cbc_call (parser_context_t *context_p, uint16_t opcode, size_t call_arguments);
+void parser_emit_cbc_push_number (parser_context_t *context_p, bool is_negative_number);
+void parser_emit_cbc_forward_branch (parser_context_t *context_p, uint16_t opcode, parser_branch_t *branch_p);
+parser_branch_node_t *parser_emit_cbc_forward_branch_item (parser_context_t *context_p,
+                                                           uint16_t opcode,
+                                                           parser_branch_node_t *next_p);
+void parser_emit_cbc_backward_branch (parser_context_t *context_p, uint16_t opcode, uint32_t offset);
+void parser_set_branch_to_current_position (parser_context_t *context_p, parser_branch_t *branch_p);
+void parser_set_breaks_to_current_position (parser_context_t *context_p, parser_branch_node_t *current_p);
+void parser_set_continues_to_current_position (parser_context_t *context_p, parser_branch_node_t *current_p);
+}
+
+/* ------------------------------------------------- driver and post-processing */
+
+extern "C" {
+void parser_save_context (parser_context_t *context_p, parser_saved_context_t *saved_context_p);
+void parser_restore_context (parser_context_t *context_p, parser_saved_context_t *saved_context_p);
+void parser_parse_formal_parameters (parser_context_t *context_p, lexer_token_type_t end_type);
+ecma_compiled_code_t *parser_post_processing (parser_context_t *context_p);
+void parse_print_literal (ecma_compiled_code_t *compiled_code_p, uint16_t literal_index, parser_list_t *literal_pool_p);
+}
+
+/* Raises PARSER_FAIL_STACK_TOO_DEEP when the native stack used since the compiler's entry
+ * passes its budget; the recursive parts of the parsers call it on every descent. */
+static inline void
+parser_check_native_stack (parser_context_t *context_p)
+{
+  const uintptr_t frame = (uintptr_t) __builtin_frame_address (0);
+
+  if (context_p->native_stack_base != 0 && frame < context_p->native_stack_base
+      && context_p->native_stack_base - frame > PARSER_MAXIMUM_NATIVE_STACK_USAGE)
+  {
+    parser_raise_error (context_p, PARSER_FAIL_STACK_TOO_DEEP);
+  }
+}
+
+/* ------------------------------------------ expression and statement parsers */
+
+/* Options of parser_parse_expression. */
+typedef enum
+{
+  PARSER_EXPR_NO_OPTS = 0x0,
+  PARSER_EXPR_DISCARD = 0x1, /* the value is not needed */
+  PARSER_EXPR_TO_BLOCK = 0x2, /* the value is the completion value of script or eval code */
+  PARSER_EXPR_STOP_AT_COMMA = 0x4, /* an assignment expression */
+  PARSER_EXPR_LITERAL_PUSHED = 0x8, /* the first operand is already pending as CBC_PUSH_LITERAL */
+} parser_expr_options_t;
+
+extern "C" {
+void parser_parse_expression (parser_context_t *context_p, int options);
+void parser_parse_statements (parser_context_t *context_p);
 }
 
 #endif /* !JS_PARSER_INTERNAL_H */

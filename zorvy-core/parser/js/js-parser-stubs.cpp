@@ -1,21 +1,21 @@
-/* Placeholders for the function and statement parsers: no nested code can be compiled yet. */
+/* Placeholders for the expression and statement parsers: only an empty statement list compiles yet. */
 #include "js-parser-internal.h"
 
-/* Nothing calls these while there is no expression or statement parser. */
-extern "C" ecma_compiled_code_t *
-parser_parse_function (parser_context_t *context_p, uint32_t status_flags)
+extern "C" void
+parser_parse_expression (parser_context_t *context_p, int options)
 {
   ZORVY_UNUSED (context_p);
-  ZORVY_UNUSED (status_flags);
+  ZORVY_UNUSED (options);
   ZORVY_UNREACHABLE ();
 }
 
-extern "C" ecma_compiled_code_t *
-parser_parse_arrow_function (parser_context_t *context_p, uint32_t status_flags)
+extern "C" void
+parser_parse_statements (parser_context_t *context_p)
 {
-  ZORVY_UNUSED (context_p);
-  ZORVY_UNUSED (status_flags);
-  ZORVY_UNREACHABLE ();
+  if (context_p->token.type != LEXER_EOS)
+  {
+    parser_raise_error (context_p, PARSER_FAIL_STATEMENT_EXPECTED);
+  }
 }
 
 extern "C" void
