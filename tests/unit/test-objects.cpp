@@ -18,7 +18,10 @@ protected:
   void SetUp () override
   {
     zorvy_init (ZORVY_START_PLAIN);
+    runtime_objects = ZORVY_CONTEXT (ecma_gc_objects_number); /* the global environment and its objects */
   }
+
+  size_t runtime_objects = 0;
 
   void TearDown () override
   {
@@ -146,8 +149,7 @@ TEST_F (objects_test, every_kind_is_created_registered_and_reported)
   ecma_deref_object (proto_p);
 
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 0u);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_head), nullptr);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects);
 }
 
 TEST_F (objects_test, environments_of_every_kind)
@@ -160,7 +162,7 @@ TEST_F (objects_test, environments_of_every_kind)
   ecma_object_t *with_p = ecma_create_object_lex_env (bound_p, global_p, true);
   ecma_object_t *inner_p = ecma_create_decl_lex_env (with_p);
 
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 5u);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects + 5);
   EXPECT_EQ (heap_in_use (), heap + 5 * 16); /* environments are plain headers */
 
   EXPECT_FALSE (ecma_is_lexical_environment (global_p));
@@ -201,12 +203,12 @@ TEST_F (objects_test, environments_of_every_kind)
   ecma_deref_object (bound_p);
   ecma_deref_object (with_p);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 5u);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects + 5);
   EXPECT_EQ (ecma_get_lex_env_binding_object (ecma_get_lex_env_outer_reference (inner_p)), global_p);
 
   ecma_deref_object (inner_p);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 0u);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects);
   EXPECT_EQ (heap_in_use (), heap);
 }
 
@@ -299,7 +301,7 @@ TEST_F (objects_test, references_beyond_the_header_are_counted_exactly)
   ecma_deref_object (object_p);
   EXPECT_EQ (refs (object_p), 0u);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 0u);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects);
 }
 
 TEST_F (objects_test, many_overflowing_objects_share_the_table)

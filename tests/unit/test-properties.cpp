@@ -23,6 +23,7 @@ protected:
   {
     zorvy_init (ZORVY_START_PLAIN);
     baseline = heap_in_use ();
+    runtime_objects = ZORVY_CONTEXT (ecma_gc_objects_number); /* the global environment and its objects */
   }
 
   void TearDown () override
@@ -102,6 +103,7 @@ protected:
   }
 
   size_t baseline = 0;
+  size_t runtime_objects = 0;
   std::vector<ecma_string_t *> names;
 };
 
@@ -404,7 +406,7 @@ TEST_F (properties_test, values_are_owned_and_objects_are_not_counted)
   /* The target lives through the property alone. */
   ecma_deref_object (target_p);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 2u);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects + 2);
 
   ecma_deref_object (object_p);
 }
@@ -420,7 +422,7 @@ TEST_F (properties_test, declarative_environment_bindings_are_properties)
 
   ecma_deref_object (env_p);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), 0u);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), runtime_objects);
 }
 
 TEST_F (properties_test, a_lookup_over_sixteen_pairs_builds_the_hash_map)

@@ -21,13 +21,16 @@ protected:
   void SetUp () override
   {
     zorvy_init (ZORVY_START_PLAIN);
+    runtime_heap = heap_in_use (); /* the global environment and its objects */
   }
 
   void TearDown () override
   {
-    EXPECT_EQ (heap_in_use (), 0u);
+    EXPECT_EQ (heap_in_use (), runtime_heap);
     zorvy_cleanup ();
   }
+
+  size_t runtime_heap = 0;
 
 public:
   static size_t heap_in_use ()
@@ -732,7 +735,7 @@ TEST_F (strings_test, chars_of_number_strings_are_a_heap_copy)
   EXPECT_EQ (std::string ((const char *) chars_p, size), "123");
   EXPECT_EQ (flags, ECMA_STRING_CHARS_ASCII_ONLY | ECMA_STRING_CHARS_HEAP_COPY);
   EXPECT_TRUE (zmem_is_heap_pointer (chars_p));
-  EXPECT_EQ (heap_in_use (), ZMEM_ALIGN_UP (3));
+  EXPECT_EQ (heap_in_use (), runtime_heap + ZMEM_ALIGN_UP (3));
   zmem_heap_free_block ((void *) chars_p, size);
 
   ecma_string_t *boxed_p = ecma_new_ecma_string_from_uint32 (4294967295u);

@@ -277,7 +277,8 @@ zmem_heap_alloc_with_reclaim (size_t size)
     return NULL;
   }
 
-  if (ZORVY_CONTEXT (zmem_heap_allocated_size) + size >= ZORVY_CONTEXT (zmem_heap_limit))
+  if (ZORVY_CONTEXT (zmem_heap_allocated_size) >= ZORVY_CONTEXT (zmem_heap_limit)
+      || size >= ZORVY_CONTEXT (zmem_heap_limit) - ZORVY_CONTEXT (zmem_heap_allocated_size)) /* huge sizes do not wrap */
   {
     zmem_run_free_unused_memory_callbacks (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
   }

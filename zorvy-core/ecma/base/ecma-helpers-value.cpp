@@ -2,6 +2,7 @@
 #include <math.h>
 
 #include "ecma-alloc.h"
+#include "ecma-function-object.h"
 #include "ecma-gc.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers.h"
@@ -547,4 +548,39 @@ ecma_value_assign_value (ecma_value_t *value_p, ecma_value_t ecma_value)
     ecma_fast_free_value (*value_p);
   }
   *value_p = ecma_copy_value_if_not_object (ecma_value);
+}
+
+/* ---------------------------------------------------------------- typeof */
+
+extern "C" lit_magic_string_id_t
+ecma_get_typeof_lit_id (ecma_value_t value)
+{
+  if (ecma_is_value_undefined (value))
+  {
+    return LIT_MAGIC_STRING_UNDEFINED;
+  }
+
+  if (ecma_is_value_null (value))
+  {
+    return LIT_MAGIC_STRING_OBJECT;
+  }
+
+  if (ecma_is_value_boolean (value))
+  {
+    return LIT_MAGIC_STRING_BOOLEAN;
+  }
+
+  if (ecma_is_value_number (value))
+  {
+    return LIT_MAGIC_STRING_NUMBER;
+  }
+
+  if (ecma_is_value_string (value))
+  {
+    return LIT_MAGIC_STRING_STRING;
+  }
+
+  ZORVY_ASSERT (ecma_is_value_object (value));
+
+  return ecma_op_is_callable (value) ? LIT_MAGIC_STRING_FUNCTION : LIT_MAGIC_STRING_OBJECT;
 }

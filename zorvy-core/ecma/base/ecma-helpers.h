@@ -64,6 +64,9 @@ void ecma_free_value_if_not_object (ecma_value_t value);
 ecma_value_t ecma_update_float_number (ecma_value_t float_value, ecma_number_t new_number);
 void ecma_value_assign_value (ecma_value_t *value_p, ecma_value_t ecma_value);
 void ecma_value_assign_number (ecma_value_t *value_p, ecma_number_t ecma_number);
+
+/* The magic string of the typeof result. */
+lit_magic_string_id_t ecma_get_typeof_lit_id (ecma_value_t value);
 }
 
 /* ------------------------------------ objects and lexical environments */

@@ -2,6 +2,7 @@
 #include "ecma-builtins.h"
 #include "ecma-gc.h"
 #include "ecma-lcache.h"
+#include "ecma-lex-env.h"
 #include "ecma-literal-storage.h"
 #include "zcontext.h"
 #include "zmem.h"
@@ -10,6 +11,8 @@ extern "C" void
 ecma_init (void)
 {
   ecma_lcache_init ();
+
+  ecma_init_global_lex_env (); /* brings the global object into being */
 
   zmem_register_free_unused_memory_callback (ecma_free_unused_memory);
 
@@ -24,6 +27,8 @@ extern "C" void
 ecma_finalize (void)
 {
   zmem_unregister_free_unused_memory_callback (ecma_free_unused_memory);
+
+  ecma_finalize_global_lex_env ();
 
   /* The built-ins' slots are the last references into the object graph;
    * what they kept alive goes with the collection that follows. */

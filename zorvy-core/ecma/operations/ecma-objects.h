@@ -42,6 +42,44 @@ typedef enum
   ECMA_PREFERRED_TYPE_STRING = 2
 } ecma_preferred_type_hint_t;
 
+/* A walk over a prototype chain that the host may have made cyclic: a
+ * second cursor follows at half speed; the walk ends when it meets it, by
+ * which time every object of the loop has been visited at least once. */
+typedef struct
+{
+  ecma_object_t *slow_p;
+  uint32_t steps;
+} ecma_prototype_walk_t;
+
+static inline ecma_prototype_walk_t
+ecma_prototype_walk_start (ecma_object_t *object_p)
+{
+  ecma_prototype_walk_t walk;
+  walk.slow_p = object_p;
+  walk.steps = 0;
+  return walk;
+}
+
+/* The prototype of object_p, the object last returned by the walk; NULL at
+ * the end of the chain or where it closes on itself. */
+static inline ecma_object_t *
+ecma_prototype_walk_next (ecma_prototype_walk_t *walk_p, ecma_object_t *object_p)
+{
+  ecma_object_t *next_p = zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp);
+
+  if (next_p == NULL)
+  {
+    return NULL;
+  }
+
+  if ((++walk_p->steps & 1) == 0)
+  {
+    walk_p->slow_p = zmem_cp_get<ecma_object_t> (walk_p->slow_p->proto_or_outer_cp);
+  }
+
+  return next_p == walk_p->slow_p ? NULL : next_p;
+}
+
 extern "C" {
 ecma_property_t ecma_op_object_get_own_property (ecma_object_t *object_p,
                                                  ecma_string_t *property_name_p,
