@@ -10,8 +10,7 @@
 #include "ecma-objects.h"
 #include "ecma-value-fixture.h"
 
-namespace
-{
+namespace {
 class builtins_test : public ecma_value_test
 {
 protected:
@@ -264,7 +263,8 @@ TEST_F (builtins_test, a_row_becomes_a_property_once_and_a_deleted_one_never_ret
   EXPECT_EQ (info (proto_p)->instantiated_mask, 1u << 1);
 
   /* Names that are no row, and names that are no magic string, make nothing. */
-  EXPECT_EQ (ecma_builtin_try_to_instantiate_property (proto_p, ecma_get_magic_string (LIT_MAGIC_STRING_PUSH)), nullptr);
+  EXPECT_EQ (ecma_builtin_try_to_instantiate_property (proto_p, ecma_get_magic_string (LIT_MAGIC_STRING_PUSH)),
+             nullptr);
   ecma_value_t foo = str ("foo");
   EXPECT_EQ (ecma_builtin_try_to_instantiate_property (proto_p, ecma_get_string_from_value (foo)), nullptr);
   ecma_free_value (foo);
@@ -283,18 +283,16 @@ TEST_F (builtins_test, rows_of_every_value_kind_make_their_values)
     lit_magic_string_id_t name;
     uint8_t attrs;
   } cases[] = {
-    { LIT_MAGIC_STRING_UNDEFINED, 0 },
-    { LIT_MAGIC_STRING_NAN_UL, 0 },
-    { LIT_MAGIC_STRING_INFINITY_UL, 0 },
-    { LIT_MAGIC_STRING_TYPE_ERROR_UL, 0x14 },
-    { LIT_MAGIC_STRING_IS_NAN, 0x14 },
+    { LIT_MAGIC_STRING_UNDEFINED, 0 },        { LIT_MAGIC_STRING_NAN_UL, 0 },    { LIT_MAGIC_STRING_INFINITY_UL, 0 },
+    { LIT_MAGIC_STRING_TYPE_ERROR_UL, 0x14 }, { LIT_MAGIC_STRING_IS_NAN, 0x14 },
   };
 
   for (const auto &c : cases)
   {
     ecma_property_t *prop_p = ecma_builtin_try_to_instantiate_property (global_p, ecma_get_magic_string (c.name));
     ASSERT_NE (prop_p, nullptr) << c.name;
-    EXPECT_EQ (*prop_p & (ECMA_PROPERTY_ATTR_WRITABLE | ECMA_PROPERTY_ATTR_CONFIGURABLE | ECMA_PROPERTY_ATTR_ENUMERABLE),
+    EXPECT_EQ (*prop_p
+                 & (ECMA_PROPERTY_ATTR_WRITABLE | ECMA_PROPERTY_ATTR_CONFIGURABLE | ECMA_PROPERTY_ATTR_ENUMERABLE),
                c.attrs);
   }
 
@@ -330,15 +328,15 @@ TEST_F (builtins_test, rows_of_every_value_kind_make_their_values)
 
   EXPECT_EQ (ecma_builtin_try_to_instantiate_property (is_nan_p, ecma_get_magic_string (LIT_MAGIC_STRING_PROTOTYPE)),
              nullptr);
-  ecma_property_t *len_p = ecma_builtin_try_to_instantiate_property (is_nan_p, ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH));
+  ecma_property_t *len_p =
+    ecma_builtin_try_to_instantiate_property (is_nan_p, ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH));
   ASSERT_NE (len_p, nullptr);
   EXPECT_EQ (*len_p & ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, 0);
   EXPECT_EQ (ECMA_PROPERTY_VALUE_PTR (len_p)->value, ecma_make_integer_value (1));
 
   /* Each routine row makes its own function object. */
-  ecma_object_t *other_p = ecma_builtin_make_function_object_for_routine (ECMA_BUILTIN_ID_GLOBAL,
-                                                                          (uint16_t) (ECMA_BUILTIN_ID__COUNT + 2u),
-                                                                          1);
+  ecma_object_t *other_p =
+    ecma_builtin_make_function_object_for_routine (ECMA_BUILTIN_ID_GLOBAL, (uint16_t) (ECMA_BUILTIN_ID__COUNT + 2u), 1);
   EXPECT_NE (other_p, is_nan_p);
   ecma_deref_object (other_p);
 
@@ -361,7 +359,8 @@ TEST_F (builtins_test, lazy_names_list_unused_rows_and_the_surviving_used_ones)
   EXPECT_TRUE (lazy_names (proto_p, true, false).empty ());
 
   /* A used row whose property still exists is listed; a deleted one never again. */
-  ecma_property_t *msg_p = ecma_builtin_try_to_instantiate_property (proto_p, ecma_get_magic_string (LIT_MAGIC_STRING_MESSAGE));
+  ecma_property_t *msg_p =
+    ecma_builtin_try_to_instantiate_property (proto_p, ecma_get_magic_string (LIT_MAGIC_STRING_MESSAGE));
   ecma_property_t *to_string_p =
     ecma_builtin_try_to_instantiate_property (proto_p, ecma_get_magic_string (LIT_MAGIC_STRING_TO_STRING));
   ASSERT_NE (msg_p, nullptr);
@@ -469,8 +468,7 @@ TEST (builtins_faults, an_unknown_routine_is_reported_from_the_dispatcher_templa
                "Assertion 'builtin_id < ECMA_BUILTIN_ID__COUNT' failed");
 }
 
-namespace
-{
+namespace {
 class function_prototype_test : public builtins_test
 {
 protected:
@@ -491,8 +489,10 @@ protected:
   {
     const ecma_value_t method = ecma_op_object_get_by_magic_id (func_proto_p, name);
     EXPECT_TRUE (ecma_is_value_object (method));
-    const ecma_value_t ret =
-      ecma_builtin_dispatch_call (ecma_get_object_from_value (method), this_value, args.data (), (uint32_t) args.size ());
+    const ecma_value_t ret = ecma_builtin_dispatch_call (ecma_get_object_from_value (method),
+                                                         this_value,
+                                                         args.data (),
+                                                         (uint32_t) args.size ());
     ecma_free_value (method);
     return ret;
   }
@@ -541,7 +541,8 @@ TEST_F (function_prototype_test, to_string_call_and_apply)
   ecma_object_t *ctor_p = ecma_builtin_get (ECMA_BUILTIN_ID_TYPE_ERROR);
   const ecma_value_t ctor = ecma_make_object_value (ctor_p);
 
-  EXPECT_EQ (call (LIT_MAGIC_STRING_TO_STRING, ctor, {}), ecma_make_magic_string_value (LIT_MAGIC_STRING__FUNCTION_SOURCE_STUB));
+  EXPECT_EQ (call (LIT_MAGIC_STRING_TO_STRING, ctor, {}),
+             ecma_make_magic_string_value (LIT_MAGIC_STRING__FUNCTION_SOURCE_STUB));
   EXPECT_EQ (raised_kind (call (LIT_MAGIC_STRING_TO_STRING, ecma_make_integer_value (1), {})), ECMA_STD_ERROR_TYPE);
 
   /* call passes its first argument as this and the rest as arguments. */
@@ -552,11 +553,14 @@ TEST_F (function_prototype_test, to_string_call_and_apply)
 
   /* apply reads an array-like; a null list means no arguments, an empty one takes no block. */
   ecma_object_t *list_p = array_like (ecma_make_integer_value (2), { "x", "ignored" });
-  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (list_p) })), "x");
+  EXPECT_EQ (message_of (
+               call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (list_p) })),
+             "x");
   ecma_deref_object (list_p);
 
   ecma_object_t *empty_p = array_like (ecma_make_integer_value (0), {});
-  EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (empty_p) })),
+  EXPECT_EQ (message_of (
+               call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (empty_p) })),
              "<none>");
   ecma_deref_object (empty_p);
   EXPECT_EQ (message_of (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ECMA_VALUE_JS_NULL })), "<none>");
@@ -569,7 +573,8 @@ TEST_F (function_prototype_test, to_string_call_and_apply)
   for (ecma_value_t length : too_long)
   {
     ecma_object_t *long_p = array_like (length, {});
-    EXPECT_EQ (raised_kind (call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (long_p) })),
+    EXPECT_EQ (raised_kind (
+                 call (LIT_MAGIC_STRING_APPLY, ctor, { ECMA_VALUE_UNDEFINED, ecma_make_object_value (long_p) })),
                ECMA_STD_ERROR_RANGE);
     ecma_deref_object (long_p);
   }

@@ -1,4 +1,4 @@
-/* Conversions and comparisons over a table of value kinds: ToBoolean, ToNumber, ToString, ToObject, SameValue, equality and order. */
+/* Conversions and comparisons over a table of value kinds, SameValue, equality, order and descriptors. */
 #include <math.h>
 
 #include <vector>
@@ -15,8 +15,7 @@
  * built-in routines (Object.prototype.valueOf and toString,
  * Error.prototype.toString) that the registry provides. */
 
-namespace
-{
+namespace {
 /* Kinds of the table; each test makes the values afresh. */
 typedef enum
 {
@@ -445,8 +444,8 @@ TEST_F (conversion_test, property_descriptors_to_objects_and_back)
   /* An accessor descriptor: a missing setter reads as undefined. */
   ecma_object_t *getter_p = ecma_builtin_get (ECMA_BUILTIN_ID_TYPE_ERROR_THROWER);
   ecma_prop_descriptor_t accessor_desc = ecma_make_empty_property_descriptor ();
-  accessor_desc.flags = ECMA_PROP_IS_GET_DEFINED | ECMA_PROP_IS_SET_DEFINED | ECMA_PROP_IS_CONFIGURABLE_DEFINED
-                        | ECMA_PROP_IS_CONFIGURABLE;
+  accessor_desc.flags =
+    ECMA_PROP_IS_GET_DEFINED | ECMA_PROP_IS_SET_DEFINED | ECMA_PROP_IS_CONFIGURABLE_DEFINED | ECMA_PROP_IS_CONFIGURABLE;
   accessor_desc.get_fn_p = getter_p;
 
   ecma_object_t *accessor_obj_p = ecma_op_from_property_descriptor (&accessor_desc);
@@ -487,9 +486,15 @@ TEST_F (conversion_test, to_property_descriptor_refuses_what_is_no_descriptor)
   for (const auto &c : cases)
   {
     ecma_object_t *object_p = ecma_op_create_object_object_noarg ();
-    ecma_create_named_data_property (object_p, ecma_get_magic_string (c.first), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL)
+    ecma_create_named_data_property (object_p,
+                                     ecma_get_magic_string (c.first),
+                                     ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                     NULL)
       ->value = c.first_value;
-    ecma_create_named_data_property (object_p, ecma_get_magic_string (c.second), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL)
+    ecma_create_named_data_property (object_p,
+                                     ecma_get_magic_string (c.second),
+                                     ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                     NULL)
       ->value = c.second_value;
 
     desc.flags = ECMA_PROP_IS_VALUE_DEFINED; /* overwritten with an empty descriptor */
@@ -500,7 +505,10 @@ TEST_F (conversion_test, to_property_descriptor_refuses_what_is_no_descriptor)
 
   /* A getter of undefined alone is a valid accessor descriptor with no function. */
   ecma_object_t *object_p = ecma_op_create_object_object_noarg ();
-  ecma_create_named_data_property (object_p, ecma_get_magic_string (LIT_MAGIC_STRING_GET), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL)
+  ecma_create_named_data_property (object_p,
+                                   ecma_get_magic_string (LIT_MAGIC_STRING_GET),
+                                   ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                   NULL)
     ->value = ECMA_VALUE_UNDEFINED;
   EXPECT_EQ (ecma_op_to_property_descriptor (ecma_make_object_value (object_p), &desc), ECMA_VALUE_EMPTY);
   EXPECT_EQ (desc.flags, ECMA_PROP_IS_GET_DEFINED);

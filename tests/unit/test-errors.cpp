@@ -1,4 +1,4 @@
-/* Standard errors: the seven kinds raised with their prototypes, the pending error, error kinds and the error built-ins. */
+/* Standard errors: the seven kinds with their prototypes, the pending error, error kinds and the error built-ins. */
 #include <vector>
 
 #include "ecma-exceptions.h"
@@ -6,8 +6,7 @@
 #include "ecma-objects.h"
 #include "ecma-value-fixture.h"
 
-namespace
-{
+namespace {
 class errors_test : public ecma_value_test
 {
 protected:
@@ -30,8 +29,10 @@ protected:
     {
       if (p.text_p != NULL)
       {
-        ecma_property_slot_t *slot_p =
-          ecma_create_named_data_property (object_p, ecma_get_magic_string (p.id), ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+        ecma_property_slot_t *slot_p = ecma_create_named_data_property (object_p,
+                                                                        ecma_get_magic_string (p.id),
+                                                                        ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                                                        NULL);
         slot_p->value = str (p.text_p);
       }
     }
@@ -60,17 +61,35 @@ struct kind_case_t
 
 const kind_case_t kind_cases[] = {
   { ecma_raise_common_error, ECMA_STD_ERROR_COMMON, ECMA_BUILTIN_ID_ERROR_PROTOTYPE, ECMA_BUILTIN_ID_ERROR, "Error" },
-  { ecma_raise_eval_error, ECMA_STD_ERROR_EVAL, ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE, ECMA_BUILTIN_ID_EVAL_ERROR,
+  { ecma_raise_eval_error,
+    ECMA_STD_ERROR_EVAL,
+    ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE,
+    ECMA_BUILTIN_ID_EVAL_ERROR,
     "EvalError" },
-  { ecma_raise_range_error, ECMA_STD_ERROR_RANGE, ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE, ECMA_BUILTIN_ID_RANGE_ERROR,
+  { ecma_raise_range_error,
+    ECMA_STD_ERROR_RANGE,
+    ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE,
+    ECMA_BUILTIN_ID_RANGE_ERROR,
     "RangeError" },
-  { ecma_raise_reference_error, ECMA_STD_ERROR_REFERENCE, ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE,
-    ECMA_BUILTIN_ID_REFERENCE_ERROR, "ReferenceError" },
-  { ecma_raise_syntax_error, ECMA_STD_ERROR_SYNTAX, ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE,
-    ECMA_BUILTIN_ID_SYNTAX_ERROR, "SyntaxError" },
-  { ecma_raise_type_error, ECMA_STD_ERROR_TYPE, ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE, ECMA_BUILTIN_ID_TYPE_ERROR,
+  { ecma_raise_reference_error,
+    ECMA_STD_ERROR_REFERENCE,
+    ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE,
+    ECMA_BUILTIN_ID_REFERENCE_ERROR,
+    "ReferenceError" },
+  { ecma_raise_syntax_error,
+    ECMA_STD_ERROR_SYNTAX,
+    ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE,
+    ECMA_BUILTIN_ID_SYNTAX_ERROR,
+    "SyntaxError" },
+  { ecma_raise_type_error,
+    ECMA_STD_ERROR_TYPE,
+    ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE,
+    ECMA_BUILTIN_ID_TYPE_ERROR,
     "TypeError" },
-  { ecma_raise_uri_error, ECMA_STD_ERROR_URI, ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE, ECMA_BUILTIN_ID_URI_ERROR,
+  { ecma_raise_uri_error,
+    ECMA_STD_ERROR_URI,
+    ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE,
+    ECMA_BUILTIN_ID_URI_ERROR,
     "URIError" },
 };
 } // namespace
@@ -78,9 +97,9 @@ const kind_case_t kind_cases[] = {
 TEST (errors_tables, the_mappings_pair_each_kind_with_its_prototype)
 {
   const uint32_t expected[][2] = {
-    { 1, ECMA_BUILTIN_ID_ERROR_PROTOTYPE },      { 2, ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE },
-    { 3, ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE }, { 4, ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE },
-    { 6, ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE },  { 7, ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE },
+    { 1, ECMA_BUILTIN_ID_ERROR_PROTOTYPE },        { 2, ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE },
+    { 3, ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE },  { 4, ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE },
+    { 6, ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE },   { 7, ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE },
     { 5, ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE },
   };
 
@@ -201,8 +220,9 @@ TEST_F (errors_test, the_constructors_make_errors_alike_when_called_or_construct
   {
     ecma_object_t *ctor_p = ecma_builtin_get (c.id);
     const uint32_t count = (uint32_t) c.args.size ();
-    const ecma_value_t ret = c.construct ? ecma_builtin_dispatch_construct (ctor_p, c.args.data (), count)
-                                         : ecma_builtin_dispatch_call (ctor_p, ECMA_VALUE_UNDEFINED, c.args.data (), count);
+    const ecma_value_t ret = c.construct
+                               ? ecma_builtin_dispatch_construct (ctor_p, c.args.data (), count)
+                               : ecma_builtin_dispatch_call (ctor_p, ECMA_VALUE_UNDEFINED, c.args.data (), count);
     ASSERT_TRUE (ecma_is_value_object (ret));
     ecma_object_t *error_p = ecma_get_object_from_value (ret);
     EXPECT_EQ (ecma_get_error_type (error_p), c.kind);
@@ -260,7 +280,8 @@ TEST_F (errors_test, error_to_string_joins_name_and_message)
              "ReferenceError");
   ecma_deref_object (error_p);
 
-  EXPECT_EQ (call_method (ecma_make_integer_value (1), error_proto_p, LIT_MAGIC_STRING_TO_STRING), ECMA_VALUE_ERROR_MARK);
+  EXPECT_EQ (call_method (ecma_make_integer_value (1), error_proto_p, LIT_MAGIC_STRING_TO_STRING),
+             ECMA_VALUE_ERROR_MARK);
   error_p = take_pending_error ();
   EXPECT_EQ (ecma_get_error_type (error_p), ECMA_STD_ERROR_TYPE);
   ecma_deref_object (error_p);

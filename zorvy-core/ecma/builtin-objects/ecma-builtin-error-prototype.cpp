@@ -11,7 +11,9 @@ typedef enum
 } ecma_error_prototype_routine_t;
 
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_error_prototype_property_descriptor_list[] = {
-  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR, ECMA_BUILTIN_ID_ERROR, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR,
+                           ECMA_BUILTIN_ID_ERROR,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_string (LIT_MAGIC_STRING_NAME, LIT_MAGIC_STRING_ERROR_UL, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_string (LIT_MAGIC_STRING_MESSAGE, LIT_MAGIC_STRING__EMPTY, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_routine (LIT_MAGIC_STRING_TO_STRING,
@@ -24,7 +26,9 @@ static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_error_prototype_p
 
 /* [[Get]] of name converted to a string; undefined gives the default. */
 static ecma_value_t
-ecma_builtin_error_prototype_get_text (ecma_object_t *object_p, lit_magic_string_id_t name_id, lit_magic_string_id_t default_id)
+ecma_builtin_error_prototype_get_text (ecma_object_t *object_p,
+                                       lit_magic_string_id_t name_id,
+                                       lit_magic_string_id_t default_id)
 {
   const ecma_value_t value = ecma_op_object_get_by_magic_id (object_p, name_id);
 

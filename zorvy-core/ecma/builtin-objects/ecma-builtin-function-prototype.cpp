@@ -140,14 +140,13 @@ ecma_builtin_function_prototype_object_bind (ecma_object_t *target_func_obj_p,
 {
   /* A single bound this that is a direct integer would read as the count,
    * so it takes the counted form. */
-  const bool is_counted = (arguments_number > 1
-                           || (arguments_number == 1 && ecma_is_value_integer_number (arguments_list_p[0])));
+  const bool is_counted =
+    (arguments_number > 1 || (arguments_number == 1 && ecma_is_value_integer_number (arguments_list_p[0])));
   const uint32_t tail_count = is_counted ? arguments_number : 0;
 
   ecma_object_t *prototype_obj_p = ecma_builtin_get (ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE);
-  ecma_object_t *function_p = ecma_create_object (prototype_obj_p,
-                                                  ECMA_OBJECT_BOUND_FUNCTION_SIZE (tail_count),
-                                                  ECMA_OBJECT_TYPE_BOUND_FUNCTION);
+  ecma_object_t *function_p =
+    ecma_create_object (prototype_obj_p, ECMA_OBJECT_BOUND_FUNCTION_SIZE (tail_count), ECMA_OBJECT_TYPE_BOUND_FUNCTION);
   ecma_deref_object (prototype_obj_p);
 
   ecma_object_ext_t *ext_function_p = (ecma_object_ext_t *) function_p;
@@ -199,9 +198,10 @@ ecma_builtin_function_prototype_routines (uint16_t builtin_routine_id,
     }
     case ECMA_FUNCTION_PROTOTYPE_ROUTINE_APPLY:
     {
-      return ecma_builtin_function_prototype_object_apply (func_obj_p,
-                                                           ecma_builtin_get_argument (arguments_list_p, arguments_number, 0),
-                                                           ecma_builtin_get_argument (arguments_list_p, arguments_number, 1));
+      const ecma_value_t this_value = ecma_builtin_get_argument (arguments_list_p, arguments_number, 0);
+      const ecma_value_t arg_array = ecma_builtin_get_argument (arguments_list_p, arguments_number, 1);
+
+      return ecma_builtin_function_prototype_object_apply (func_obj_p, this_value, arg_array);
     }
     case ECMA_FUNCTION_PROTOTYPE_ROUTINE_CALL:
     {

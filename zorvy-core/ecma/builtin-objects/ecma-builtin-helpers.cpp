@@ -43,8 +43,8 @@ ecma_builtin_helper_object_to_string (ecma_value_t this_arg)
   lit_utf8_octet_t *buffer_ptr = str_buffer;
 
   const lit_magic_string_id_t parts[] = {
-    LIT_MAGIC_STRING_CHAR_OPEN_BRACKET, LIT_MAGIC_STRING_OBJECT, LIT_MAGIC_STRING_CHAR_SPACE,
-    type_string,                        LIT_MAGIC_STRING_CHAR_CLOSE_BRACKET,
+    LIT_MAGIC_STRING_CHAR_OPEN_BRACKET,  LIT_MAGIC_STRING_OBJECT, LIT_MAGIC_STRING_CHAR_SPACE, type_string,
+    LIT_MAGIC_STRING_CHAR_CLOSE_BRACKET,
   };
 
   for (const lit_magic_string_id_t part : parts)

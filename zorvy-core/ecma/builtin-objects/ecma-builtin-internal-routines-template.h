@@ -16,12 +16,13 @@
 
 extern "C" ecma_value_t
 ZORVY_BUILTIN_PASTE (ecma_builtin_, ZORVY_BUILTIN_NAME, _dispatch_routine) (uint16_t builtin_routine_id,
-                                                                             ecma_value_t this_arg,
-                                                                             const ecma_value_t arguments_list_p[],
-                                                                             uint32_t arguments_number)
+                                                                            ecma_value_t this_arg,
+                                                                            const ecma_value_t arguments_list_p[],
+                                                                            uint32_t arguments_number)
 {
 #ifdef ZORVY_BUILTIN_ROUTINES
-  const ecma_value_t ret_value = ZORVY_BUILTIN_ROUTINES (builtin_routine_id, this_arg, arguments_list_p, arguments_number);
+  const ecma_value_t ret_value =
+    ZORVY_BUILTIN_ROUTINES (builtin_routine_id, this_arg, arguments_list_p, arguments_number);
 
   if (!ecma_is_value_empty (ret_value))
   {

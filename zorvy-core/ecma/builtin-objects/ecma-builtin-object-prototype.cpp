@@ -106,7 +106,8 @@ ecma_builtin_object_prototype_own_property_query (ecma_value_t this_arg, ecma_va
 
   if (want_enumerable)
   {
-    const ecma_property_t property = ecma_op_object_get_own_property (obj_p, name_p, NULL, ECMA_PROPERTY_GET_NO_OPTIONS);
+    const ecma_property_t property =
+      ecma_op_object_get_own_property (obj_p, name_p, NULL, ECMA_PROPERTY_GET_NO_OPTIONS);
 
     result = ECMA_PROPERTY_IS_FOUND (property) && ecma_is_property_enumerable (property);
   }

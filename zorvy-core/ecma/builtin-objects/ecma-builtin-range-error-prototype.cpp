@@ -2,8 +2,12 @@
 #include "ecma-builtins-internal.h"
 
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_range_error_prototype_property_descriptor_list[] = {
-  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR, ECMA_BUILTIN_ID_RANGE_ERROR, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
-  ecma_builtin_row_string (LIT_MAGIC_STRING_NAME, LIT_MAGIC_STRING_RANGE_ERROR_UL, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR,
+                           ECMA_BUILTIN_ID_RANGE_ERROR,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_string (LIT_MAGIC_STRING_NAME,
+                           LIT_MAGIC_STRING_RANGE_ERROR_UL,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_string (LIT_MAGIC_STRING_MESSAGE, LIT_MAGIC_STRING__EMPTY, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_end (),
 };

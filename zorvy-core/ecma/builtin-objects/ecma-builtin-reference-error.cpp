@@ -4,7 +4,9 @@
 
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_reference_error_property_descriptor_list[] = {
   ecma_builtin_row_number (LIT_MAGIC_STRING_LENGTH, 1, ECMA_BUILTIN_ATTR_NONE),
-  ecma_builtin_row_object (LIT_MAGIC_STRING_PROTOTYPE, ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE, ECMA_BUILTIN_ATTR_NONE),
+  ecma_builtin_row_object (LIT_MAGIC_STRING_PROTOTYPE,
+                           ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE,
+                           ECMA_BUILTIN_ATTR_NONE),
   ecma_builtin_row_end (),
 };
 static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_reference_error_property_descriptor_list));

@@ -31,8 +31,9 @@ ecma_builtin_row_simple (lit_magic_string_id_t name_id, ecma_value_t value, uint
 static constexpr ecma_builtin_prop_desc_row_t
 ecma_builtin_row_number (lit_magic_string_id_t name_id, uint32_t code, uint32_t attrs)
 {
-  return code <= ECMA_BUILTIN_NUMBER_NEGATIVE_INFINITY ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_NUMBER, attrs, code)
-                                                       : ecma_builtin_row_does_not_fit ();
+  return code <= ECMA_BUILTIN_NUMBER_NEGATIVE_INFINITY
+           ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_NUMBER, attrs, code)
+           : ecma_builtin_row_does_not_fit ();
 }
 
 static constexpr ecma_builtin_prop_desc_row_t
@@ -67,8 +68,9 @@ ecma_builtin_row_accessor (lit_magic_string_id_t name_id, uint32_t getter_id, ui
 static constexpr ecma_builtin_prop_desc_row_t
 ecma_builtin_row_getter (lit_magic_string_id_t name_id, uint32_t getter_id, uint32_t attrs)
 {
-  return getter_id >= ECMA_BUILTIN_ID__COUNT ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_ACCESSOR_GET, attrs, getter_id)
-                                             : ecma_builtin_row_does_not_fit ();
+  return getter_id >= ECMA_BUILTIN_ID__COUNT
+           ? ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_ACCESSOR_GET, attrs, getter_id)
+           : ecma_builtin_row_does_not_fit ();
 }
 
 static constexpr ecma_builtin_prop_desc_row_t
@@ -78,7 +80,7 @@ ecma_builtin_row_end (void)
 }
 
 /* Rows of a list up to its end row, checked where the list is defined. */
-template<size_t N>
+template <size_t N>
 static constexpr bool
 ecma_builtin_rows_are_well_formed (const ecma_builtin_prop_desc_row_t (&rows)[N])
 {
@@ -104,16 +106,16 @@ ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t argum
 
 /* --------------------------------------------- names the built-ins export */
 
-#define ECMA_BUILTIN_DECLARE_LIST(name) \
+#define ECMA_BUILTIN_DECLARE_LIST(name)                                                                                \
   extern const ecma_builtin_prop_desc_row_t ecma_builtin_##name##_property_descriptor_list[];
-#define ECMA_BUILTIN_DECLARE_ROUTINES(name)                                              \
-  ecma_value_t ecma_builtin_##name##_dispatch_routine (uint16_t builtin_routine_id,     \
-                                                       ecma_value_t this_arg,           \
-                                                       const ecma_value_t arguments_list_p[], \
+#define ECMA_BUILTIN_DECLARE_ROUTINES(name)                                                                            \
+  ecma_value_t ecma_builtin_##name##_dispatch_routine (uint16_t builtin_routine_id,                                    \
+                                                       ecma_value_t this_arg,                                          \
+                                                       const ecma_value_t arguments_list_p[],                          \
                                                        uint32_t arguments_number);
-#define ECMA_BUILTIN_DECLARE_HANDLERS(name)                                                              \
+#define ECMA_BUILTIN_DECLARE_HANDLERS(name)                                                                            \
   ecma_value_t ecma_builtin_##name##_dispatch_call (const ecma_value_t arguments_list_p[], uint32_t arguments_number); \
-  ecma_value_t ecma_builtin_##name##_dispatch_construct (const ecma_value_t arguments_list_p[],                   \
+  ecma_value_t ecma_builtin_##name##_dispatch_construct (const ecma_value_t arguments_list_p[],                        \
                                                          uint32_t arguments_number);
 
 #define ECMA_BUILTIN_DECLARE_OBJECT(name) ECMA_BUILTIN_DECLARE_LIST (name) ECMA_BUILTIN_DECLARE_ROUTINES (name)

@@ -32,14 +32,14 @@ static_assert (1.7976931348623157e308 == DBL_MAX);
 extern "C" const ecma_number_t ecma_builtin_number_constants[ECMA_BUILTIN_NUMBER_CONST_COUNT] = {
   3.4028234663852886e38f, /* MAX_VALUE */
   1.1754943508222875e-38f, /* MIN_VALUE: the smallest normal binary32, not the smallest subnormal */
-  2.718281828459045f,
-  3.141592653589793f,
-  2.302585092994046f,
-  0.6931471805599453f,
-  1.4426950408889634f,
-  0.4342944819032518f,
-  1.4142135623730951f,
-  0.7071067811865476f,
+  2.718281828459045f, /* E */
+  3.141592653589793f, /* PI */
+  2.302585092994046f, /* LN10 */
+  0.6931471805599453f, /* LN2 */
+  1.4426950408889634f, /* LOG2E */
+  0.4342944819032518f, /* LOG10E */
+  1.4142135623730951f, /* SQRT2 */
+  0.7071067811865476f, /* SQRT1_2 */
 };
 static_assert (3.4028234663852886e38f == FLT_MAX);
 static_assert (1.1754943508222875e-38f == FLT_MIN);
@@ -168,20 +168,20 @@ ecma_builtin_construct_function_of (uint32_t id)
 }
 
 /* The tables list entry i for every id i, in id order. */
-#define ECMA_BUILTIN_ENTRIES_8(f, base) \
-  f ((base) + 0), f ((base) + 1), f ((base) + 2), f ((base) + 3), f ((base) + 4), f ((base) + 5), f ((base) + 6), \
+#define ECMA_BUILTIN_ENTRIES_8(f, base)                                                                                \
+  f ((base) + 0), f ((base) + 1), f ((base) + 2), f ((base) + 3), f ((base) + 4), f ((base) + 5), f ((base) + 6),      \
     f ((base) + 7)
-#define ECMA_BUILTIN_ENTRIES_24(f) ECMA_BUILTIN_ENTRIES_8 (f, 0), ECMA_BUILTIN_ENTRIES_8 (f, 8), ECMA_BUILTIN_ENTRIES_8 (f, 16)
-#define ECMA_BUILTIN_ENTRIES_48(f) \
-  ECMA_BUILTIN_ENTRIES_24 (f), ECMA_BUILTIN_ENTRIES_8 (f, 24), ECMA_BUILTIN_ENTRIES_8 (f, 32), ECMA_BUILTIN_ENTRIES_8 (f, 40)
+#define ECMA_BUILTIN_ENTRIES_24(f)                                                                                     \
+  ECMA_BUILTIN_ENTRIES_8 (f, 0), ECMA_BUILTIN_ENTRIES_8 (f, 8), ECMA_BUILTIN_ENTRIES_8 (f, 16)
+#define ECMA_BUILTIN_ENTRIES_48(f)                                                                                     \
+  ECMA_BUILTIN_ENTRIES_24 (f), ECMA_BUILTIN_ENTRIES_8 (f, 24), ECMA_BUILTIN_ENTRIES_8 (f, 32),                         \
+    ECMA_BUILTIN_ENTRIES_8 (f, 40)
 
 #if ZORVY_NUMBER_TYPE_FLOAT64
-#define ECMA_BUILTIN_ALL_ENTRIES(f) \
-  ECMA_BUILTIN_ENTRIES_48 (f), ECMA_BUILTIN_ENTRIES_8 (f, 48), f (56), f (57)
+#define ECMA_BUILTIN_ALL_ENTRIES(f) ECMA_BUILTIN_ENTRIES_48 (f), ECMA_BUILTIN_ENTRIES_8 (f, 48), f (56), f (57)
 #define ECMA_BUILTIN_FUNCTION_ENTRIES(f) ECMA_BUILTIN_ENTRIES_24 (f), f (24), f (25), f (26), f (27), f (28)
 #else /* !ZORVY_NUMBER_TYPE_FLOAT64 */
-#define ECMA_BUILTIN_ALL_ENTRIES(f) \
-  ECMA_BUILTIN_ENTRIES_48 (f), f (48), f (49), f (50), f (51), f (52), f (53)
+#define ECMA_BUILTIN_ALL_ENTRIES(f) ECMA_BUILTIN_ENTRIES_48 (f), f (48), f (49), f (50), f (51), f (52), f (53)
 #define ECMA_BUILTIN_FUNCTION_ENTRIES(f) ECMA_BUILTIN_ENTRIES_24 (f), f (24), f (25), f (26)
 #endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
 
@@ -666,8 +666,8 @@ ecma_builtin_try_to_instantiate_property (ecma_object_t *object_p, ecma_string_t
     case ECMA_BUILTIN_ROW_ROUTINE:
     {
       ecma_object_t *func_obj_p = ecma_builtin_make_function_object_for_routine (builtin_id,
-                                                                                (uint16_t) (row.payload >> 4),
-                                                                                (uint8_t) (row.payload & 0xf));
+                                                                                 (uint16_t) (row.payload >> 4),
+                                                                                 (uint8_t) (row.payload & 0xf));
       value = ecma_make_object_value (func_obj_p);
       break;
     }
@@ -808,12 +808,15 @@ ecma_builtin_dispatch_call (ecma_object_t *obj_p,
 }
 
 extern "C" ecma_value_t
-ecma_builtin_dispatch_construct (ecma_object_t *obj_p, const ecma_value_t arguments_list_p[], uint32_t arguments_list_len)
+ecma_builtin_dispatch_construct (ecma_object_t *obj_p,
+                                 const ecma_value_t arguments_list_p[],
+                                 uint32_t arguments_list_len)
 {
   ZORVY_ASSERT (ecma_get_object_type (obj_p) == ECMA_OBJECT_TYPE_FUNCTION);
   ZORVY_ASSERT (ecma_get_object_is_builtin (obj_p));
 
-  const ecma_builtin_ident_t builtin_object_id = (ecma_builtin_ident_t) ecma_get_object_builtin_info (obj_p)->builtin_id;
+  const ecma_builtin_ident_t builtin_object_id =
+    (ecma_builtin_ident_t) ecma_get_object_builtin_info (obj_p)->builtin_id;
 
   ZORVY_ASSERT (builtin_object_id < sizeof (ecma_builtin_construct_functions) / sizeof (ecma_builtin_dispatch_call_t));
 

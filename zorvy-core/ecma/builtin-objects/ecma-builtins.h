@@ -1,4 +1,4 @@
-/* Built-in registry: built-in ids, descriptor rows, lazy creation of built-in objects and properties, dispatch of their calls. */
+/* Built-in registry: ids, descriptor rows, lazy built-in objects and properties, dispatch of their calls. */
 #ifndef ECMA_BUILTINS_H
 #define ECMA_BUILTINS_H
 
@@ -158,8 +158,7 @@ typedef ecma_value_t (*ecma_builtin_routine_dispatcher_t) (uint16_t builtin_rout
                                                            ecma_value_t this_arg,
                                                            const ecma_value_t arguments_list_p[],
                                                            uint32_t arguments_number);
-typedef ecma_value_t (*ecma_builtin_dispatch_call_t) (const ecma_value_t arguments_list_p[],
-                                                      uint32_t arguments_number);
+typedef ecma_value_t (*ecma_builtin_dispatch_call_t) (const ecma_value_t arguments_list_p[], uint32_t arguments_number);
 
 extern "C" {
 extern const ecma_number_t ecma_builtin_number_constants[ECMA_BUILTIN_NUMBER_CONST_COUNT];
@@ -179,8 +178,9 @@ void ecma_instantiate_builtin_helper (ecma_builtin_ident_t builtin_id,
                                       ecma_object_kind_t obj_type,
                                       ecma_builtin_ident_t obj_prototype_builtin_id,
                                       bool is_extensible);
-ecma_object_t *
-ecma_builtin_make_function_object_for_routine (ecma_builtin_ident_t builtin_id, uint16_t routine_id, uint8_t length);
+ecma_object_t *ecma_builtin_make_function_object_for_routine (ecma_builtin_ident_t builtin_id,
+                                                              uint16_t routine_id,
+                                                              uint8_t length);
 bool ecma_builtin_function_is_routine (ecma_object_t *func_obj_p);
 ecma_property_t *ecma_builtin_try_to_instantiate_property (ecma_object_t *object_p, ecma_string_t *string_p);
 void ecma_builtin_list_lazy_property_names (ecma_object_t *object_p,

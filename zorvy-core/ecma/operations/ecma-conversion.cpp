@@ -1,4 +1,4 @@
-/* Type conversions of values: ToPrimitive, ToBoolean, ToNumber, ToString, ToObject and the property-descriptor forms. */
+/* Type conversions: ToPrimitive, ToBoolean, ToNumber, ToString, ToObject and the property-descriptor forms. */
 #include "ecma-conversion.h"
 
 #include "ecma-builtins.h"
@@ -511,7 +511,8 @@ ecma_op_to_property_descriptor (ecma_value_t obj_value, ecma_prop_descriptor_t *
                                                           &prop_desc);
   }
 
-  if (!ecma_is_value_error_mark (completion) && (prop_desc.flags & (ECMA_PROP_IS_GET_DEFINED | ECMA_PROP_IS_SET_DEFINED))
+  if (!ecma_is_value_error_mark (completion)
+      && (prop_desc.flags & (ECMA_PROP_IS_GET_DEFINED | ECMA_PROP_IS_SET_DEFINED))
       && (prop_desc.flags & (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED)))
   {
     completion = ecma_raise_type_error (NULL);

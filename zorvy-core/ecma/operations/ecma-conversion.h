@@ -1,4 +1,4 @@
-/* Type conversions of values: ToPrimitive, ToBoolean, ToNumber, ToString, ToObject and the property-descriptor forms. */
+/* Type conversions: ToPrimitive, ToBoolean, ToNumber, ToString, ToObject and the property-descriptor forms. */
 #ifndef ECMA_CONVERSION_H
 #define ECMA_CONVERSION_H
 
