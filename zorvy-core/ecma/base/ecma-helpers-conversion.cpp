@@ -131,7 +131,7 @@ typedef struct
 } ecma_conv_extended_t;
 
 /* The exact 128-bit product; x86 has no 128-bit integer type, so 32-bit halves there. */
-static constexpr ecma_conv_uint128_t
+static inline ecma_conv_uint128_t
 ecma_conv_mul_64x64 (uint64_t a, uint64_t b)
 {
 #ifdef __SIZEOF_INT128__
@@ -159,7 +159,7 @@ ecma_conv_mul_64x64 (uint64_t a, uint64_t b)
 
 /* Product truncated to 128 bits: never above the exact product, and less than one unit of the
  * last bit below it. */
-static constexpr ecma_conv_extended_t
+static ecma_conv_extended_t
 ecma_conv_extended_mul (ecma_conv_extended_t a, ecma_conv_extended_t b)
 {
   const ecma_conv_uint128_t ll = ecma_conv_mul_64x64 (a.mantissa.low, b.mantissa.low);
