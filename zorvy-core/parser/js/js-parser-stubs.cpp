@@ -1,4 +1,4 @@
-/* Placeholders for the expression and statement parsers: only an empty statement list compiles yet. */
+/* Placeholders for the expression and statement parsers: only empty statement lists compile yet. */
 #include "js-parser-internal.h"
 
 extern "C" void
@@ -12,7 +12,9 @@ parser_parse_expression (parser_context_t *context_p, int options)
 extern "C" void
 parser_parse_statements (parser_context_t *context_p)
 {
-  if (context_p->token.type != LEXER_EOS)
+  const uint8_t end_type = (context_p->status_flags & PARSER_BODY_IN_BRACES) ? LEXER_RIGHT_BRACE : LEXER_EOS;
+
+  if (context_p->token.type != end_type)
   {
     parser_raise_error (context_p, PARSER_FAIL_STATEMENT_EXPECTED);
   }
