@@ -879,3 +879,79 @@ TEST_F (ParserEmitTest, the_listing_shows_emission_and_the_final_code)
 }
 
 } // namespace
+
+namespace
+{
+/* ------------------------------------------------------- native stack and heap */
+
+uint32_t
+descend (parser_context_t *context_p, uint32_t depth)
+{
+  volatile uint8_t frame[1024]; /* stands in for a parser's frames */
+
+  frame[0] = (uint8_t) depth;
+  parser_check_native_stack (context_p);
+
+  if (depth > 100000)
+  {
+    return 1; /* not reached: the budget ends the descent long before */
+  }
+  return descend (context_p, depth + 1) + frame[0];
+}
+
+void
+emit_descent (parser_context_t *context_p, emit_run_t *run_p)
+{
+  *(uint32_t *) run_p->data_p = descend (context_p, 0);
+}
+
+TEST_F (ParserEmitTest, nesting_stops_at_the_native_stack_budget)
+{
+  uint32_t result = 0;
+  compiled_t compiled (emit_descent, "", PARSER_SCRIPT_START_STATUS, &result);
+
+  EXPECT_EQ (compiled.run.error, PARSER_FAIL_STACK_TOO_DEEP);
+  EXPECT_EQ (result, 0u);
+}
+
+/* Everything but what a nested function needs is taken while two finished ones wait in the pool. */
+void
+emit_declarations_until_the_heap_ends (parser_context_t *context_p, emit_run_t *run_p)
+{
+  declare_function (context_p, "f");
+  declare_function (context_p, "g");
+
+  void **first_p = (void **) run_p->data_p;
+
+  for (size_t size = (size_t) 1 << 20; size >= 2 * sizeof (void *); size >>= 1)
+  {
+    void *block_p;
+
+    while ((block_p = zmem_heap_alloc_block_null_on_error (size)) != NULL)
+    {
+      ((void **) block_p)[0] = *first_p;
+      ((size_t *) block_p)[1] = size;
+      *first_p = block_p;
+    }
+  }
+
+  declare_function (context_p, "h");
+}
+
+TEST_F (ParserEmitTest, running_out_of_memory_in_a_nested_function_frees_every_level)
+{
+  void *filler_p = NULL;
+  compiled_t compiled (emit_declarations_until_the_heap_ends, "", PARSER_IS_FUNCTION, &filler_p);
+
+  EXPECT_EQ (compiled.run.error, PARSER_FAIL_OUT_OF_MEMORY);
+  EXPECT_EQ (compiled.block (), nullptr);
+
+  while (filler_p != NULL)
+  {
+    void *next_p = ((void **) filler_p)[0];
+    zmem_heap_free_block (filler_p, ((size_t *) filler_p)[1]);
+    filler_p = next_p;
+  }
+}
+
+} // namespace

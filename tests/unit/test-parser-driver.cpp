@@ -1,0 +1,277 @@
+/* Parser driver: script and function entries, parameter lists, the error exit, thrown values and listing banners. */
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "ecma-exceptions.h"
+#include "ecma-objects.h"
+#include "js-parser.h"
+#include "parser-emit-fixture.h"
+
+namespace
+{
+class ParserDriverTest : public ::testing::Test
+{
+protected:
+  void SetUp () override
+  {
+    zorvy_init (ZORVY_START_PLAIN);
+  }
+
+  void TearDown () override
+  {
+    zorvy_cleanup (); /* checks the heap is empty after every path */
+  }
+};
+
+/* One compilation through parser_parse_source; the block is released at the end of the scope. */
+struct source_run_t
+{
+  parser_error_location_t error;
+  ecma_compiled_code_t *compiled_code_p;
+
+  source_run_t (const char *arg_list_p, const std::string &source, bool is_strict = false)
+  {
+    compiled_code_p = parser_parse_source ((const lit_utf8_octet_t *) arg_list_p,
+                                           arg_list_p == NULL ? 0 : strlen (arg_list_p),
+                                           (const lit_utf8_octet_t *) source.data (),
+                                           source.size (),
+                                           is_strict,
+                                           &error);
+  }
+
+  ~source_run_t ()
+  {
+    if (compiled_code_p != NULL)
+    {
+      ecma_bytecode_deref (compiled_code_p);
+    }
+  }
+};
+
+std::string
+parameter_list (uint32_t count)
+{
+  std::string text;
+
+  for (uint32_t i = 0; i < count; i++)
+  {
+    text += (i == 0 ? "p" : ", p") + std::to_string (i);
+  }
+  return text;
+}
+
+TEST_F (ParserDriverTest, an_empty_script_only_returns)
+{
+  source_run_t run (NULL, "");
+
+  ASSERT_NE (run.compiled_code_p, nullptr);
+  EXPECT_EQ (run.error.error, 0u);
+
+  block_view_t view = block_view (run.compiled_code_p);
+  EXPECT_EQ (view.status_flags, CBC_CODE_FLAGS_FUNCTION);
+  EXPECT_EQ (view.literal_end, 0u);
+  EXPECT_EQ (view.stack_limit, 0u);
+  EXPECT_EQ (view.size, 16u);
+  EXPECT_TRUE (code_is (run.compiled_code_p, { CBC_RETURN_WITH_BLOCK }));
+
+  source_run_t strict_run (NULL, "", true);
+  EXPECT_EQ (block_view (strict_run.compiled_code_p).status_flags, CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_STRICT);
+}
+
+TEST_F (ParserDriverTest, an_argument_list_makes_function_code)
+{
+  const struct
+  {
+    const char *arg_list_p;
+    uint32_t arguments;
+  } cases[] = {
+    { "", 0 }, { " ", 0 }, { "a, b", 2 }, { "a,b,c", 3 }, { "/* x */ a\n,\tb", 2 }, { "a, a", 2 },
+  };
+
+  for (const auto &c : cases)
+  {
+    source_run_t run (c.arg_list_p, "");
+
+    SCOPED_TRACE (c.arg_list_p);
+    ASSERT_NE (run.compiled_code_p, nullptr);
+
+    block_view_t view = block_view (run.compiled_code_p);
+    EXPECT_EQ (view.argument_end, c.arguments);
+    EXPECT_EQ (view.register_end, c.arguments);
+    EXPECT_EQ (view.literal_end, c.arguments);
+    EXPECT_EQ (view.status_flags, CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_NO_LEXICAL_ENV);
+  }
+
+  std::string many = parameter_list (255);
+  source_run_t run (many.c_str (), "");
+  ASSERT_NE (run.compiled_code_p, nullptr);
+  EXPECT_EQ (block_view (run.compiled_code_p).argument_end, 255u);
+}
+
+TEST_F (ParserDriverTest, bad_parameter_lists_fail_with_their_code_and_position)
+{
+  std::string too_many = parameter_list (256);
+  const struct
+  {
+    const char *arg_list_p;
+    bool is_strict;
+    uint32_t error;
+    uint32_t line;
+    uint32_t column;
+  } cases[] = {
+    { "a b", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 3 },
+    { "a,", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 3 },
+    { "a,\n,b", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 2, 1 },
+    { "1", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 1 },
+    { "'a'", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 1 },
+    { "a)", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 2 },
+    { "(a)", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 1 },
+    { "a, if", false, PARSER_FAIL_IDENTIFIER_EXPECTED, 1, 4 },
+    { "a, @", false, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 4 },
+    { "a, \"b", false, PARSER_FAIL_UNTERMINATED_STRING, 1, 4 },
+    { "a /* b", false, PARSER_FAIL_UNTERMINATED_COMMENT, 1, 3 },
+    { "a, let", true, PARSER_FAIL_STRICT_RESERVED, 1, 4 },
+    { too_many.c_str (), false, PARSER_FAIL_TOO_MANY_ARGUMENTS, 1, (uint32_t) too_many.size () - 3 },
+  };
+
+  for (const auto &c : cases)
+  {
+    source_run_t run (c.arg_list_p, "", c.is_strict);
+
+    SCOPED_TRACE (c.arg_list_p);
+    EXPECT_EQ (run.compiled_code_p, nullptr);
+    EXPECT_EQ (run.error.error, c.error);
+    EXPECT_EQ (run.error.line, c.line);
+    EXPECT_EQ (run.error.column, c.column);
+  }
+}
+
+/* Takes the pending error value out of the engine context. */
+ecma_value_t
+take_pending_error (void)
+{
+  EXPECT_NE (ZORVY_CONTEXT (ecma_status_word) & ECMA_STATUS_ERROR_IS_EXCEPTION, 0u);
+
+  const ecma_value_t value = ZORVY_CONTEXT (ecma_pending_error_value);
+
+  ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+  ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_ERROR_IS_EXCEPTION;
+  return value;
+}
+
+TEST_F (ParserDriverTest, compile_errors_throw_a_syntax_error_without_message)
+{
+  ecma_compiled_code_t *compiled_code_p = (ecma_compiled_code_t *) 1;
+  const char *arg_list = "a b";
+
+  EXPECT_EQ (parser_parse_script ((const lit_utf8_octet_t *) arg_list, 3, NULL, 0, false, &compiled_code_p),
+             ECMA_VALUE_ERROR_MARK);
+  EXPECT_EQ (compiled_code_p, nullptr);
+
+  const ecma_value_t thrown = take_pending_error ();
+  ecma_object_t *error_p = ecma_get_object_from_value (thrown);
+
+  EXPECT_EQ (ecma_get_error_type (error_p), ECMA_STD_ERROR_SYNTAX);
+
+  const ecma_value_t message = ecma_op_object_get_by_magic_id (error_p, LIT_MAGIC_STRING_MESSAGE);
+  EXPECT_EQ (message, ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY));
+  ecma_free_value (message);
+  ecma_free_value (thrown);
+
+  EXPECT_EQ (parser_parse_script ((const lit_utf8_octet_t *) "a", 1, NULL, 0, false, &compiled_code_p),
+             ECMA_VALUE_BOOLEAN_TRUE);
+  ASSERT_NE (compiled_code_p, nullptr);
+  ecma_bytecode_deref (compiled_code_p);
+}
+
+/* Takes every block the heap still has; the chain runs through the blocks themselves. */
+struct heap_filler_t
+{
+  void *first_p = NULL;
+
+  void fill ()
+  {
+    for (size_t size = (size_t) 1 << 20; size >= 2 * sizeof (void *); size >>= 1)
+    {
+      void *block_p;
+
+      while ((block_p = zmem_heap_alloc_block_null_on_error (size)) != NULL)
+      {
+        ((void **) block_p)[0] = first_p;
+        ((size_t *) block_p)[1] = size;
+        first_p = block_p;
+      }
+    }
+  }
+
+  void release ()
+  {
+    while (first_p != NULL)
+    {
+      void *next_p = ((void **) first_p)[0];
+      size_t size = ((size_t *) first_p)[1];
+
+      zmem_heap_free_block (first_p, size);
+      first_p = next_p;
+    }
+  }
+};
+
+TEST_F (ParserDriverTest, running_out_of_memory_throws_null)
+{
+  heap_filler_t filler;
+  ecma_compiled_code_t *compiled_code_p = NULL;
+
+  filler.fill ();
+  EXPECT_EQ (parser_parse_script (NULL, 0, (const lit_utf8_octet_t *) "", 0, false, &compiled_code_p),
+             ECMA_VALUE_ERROR_MARK);
+  EXPECT_EQ (compiled_code_p, nullptr);
+  EXPECT_EQ (take_pending_error (), ECMA_VALUE_JS_NULL);
+
+  parser_error_location_t error;
+  EXPECT_EQ (parser_parse_source ((const lit_utf8_octet_t *) "a, b", 4, NULL, 0, false, &error), nullptr);
+  EXPECT_EQ (error.error, PARSER_FAIL_OUT_OF_MEMORY);
+  filler.release ();
+
+  source_run_t run (NULL, "");
+  EXPECT_NE (run.compiled_code_p, nullptr);
+}
+
+TEST_F (ParserDriverTest, the_listing_frames_each_compilation)
+{
+  const zorvy_port_log_level_t level = zorvy_port_default_get_log_level ();
+
+  zorvy_cleanup ();
+  zorvy_init (ZORVY_START_DUMP_BYTE_CODE);
+  zorvy_port_default_set_log_level (ZORVY_PORT_LOG_DEBUG);
+
+  ::testing::internal::CaptureStderr ();
+  {
+    source_run_t run ("a, a", "");
+    source_run_t failed ("a b", "");
+  }
+  std::string listing = ::testing::internal::GetCapturedStderr ();
+
+  zorvy_port_default_set_log_level (level);
+
+  EXPECT_EQ (listing,
+             "\n--- Function parsing start ---\n\n"
+             "\nFinal byte code dump:\n\n"
+             "  Maximum stack depth: 2\n"
+             "  Flags: [small_lit_enc,no_lexical_env]\n"
+             "  Argument range end: 2\n"
+             "  Register range end: 2\n"
+             "  Identifier range end: 2\n"
+             "  Const literal range end: 2\n"
+             "  Literal range end: 2\n\n"
+             "   0 : CBC_RETURN_WITH_BLOCK\n"
+             "\nByte code size: 1 bytes\n"
+             "\nFunction parsing successfully completed. Total byte code size: 1 bytes\n"
+             "\n--- Function parsing end ---\n\n"
+             "\n--- Function parsing start ---\n\n"
+             "\n--- Function parsing end ---\n\n");
+}
+
+} // namespace
