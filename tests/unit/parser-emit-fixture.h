@@ -154,7 +154,10 @@ block_view (const ecma_compiled_code_t *compiled_code_p)
   const uint32_t table_size = 4 * (view.literal_end - view.register_end);
 
   view.literals.resize (view.literal_end - view.register_end);
-  memcpy (view.literals.data (), block_p + view.head_size, table_size);
+  if (table_size > 0)
+  {
+    memcpy (view.literals.data (), block_p + view.head_size, table_size);
+  }
 
   uint32_t code_end = view.size;
 
