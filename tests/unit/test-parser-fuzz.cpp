@@ -45,7 +45,7 @@ const char *const binary_operators[] = { "+",  "-",  "*",   "/",   "%",  "<<", "
                                          "<=", ">=", "==",  "!=",  "===", "!==", "&", "|",  "^",          "&&",
                                          "||", "in", "instanceof", ",", "=",  "+=", "-=", "*=", "/=", "%=", "<<=",
                                          ">>=", ">>>=", "&=", "|=", "^=" };
-const char *const prefix_operators[] = { "!", "~", "-", "+", "typeof ", "void ", "delete ", "++", "--", "new " };
+const char *const prefix_operators[] = { "!", "~", "-", "+", "typeof ", "void ", "delete ", "++", "--" };
 
 /* Valid programs of bounded depth. */
 struct program_generator_t
@@ -89,6 +89,7 @@ struct program_generator_t
       }
       case 4:
       {
+        text += random.below (3) == 0 ? "new " : "";
         identifier ();
         text += "(";
         for (uint32_t i = random.below (4); i > 0; i--)
@@ -132,9 +133,9 @@ struct program_generator_t
       }
       case 8:
       {
-        text += random.below (2) ? "((p, q) => " : "(p => ";
+        text += random.below (2) ? "((p, q) => (" : "(p => (";
         expression (depth - 1);
-        text += ")";
+        text += "))";
         return;
       }
       case 9:
@@ -157,8 +158,9 @@ struct program_generator_t
       }
       default:
       {
-        text += "x = ";
+        text += "(x = ";
         expression (depth - 1);
+        text += ")";
         return;
       }
     }
@@ -170,7 +172,7 @@ struct program_generator_t
 
     switch (choice)
     {
-      case 0: expression (0); text += ";\n"; return;
+      case 0: text += "("; expression (0); text += ");\n"; return; /* never a block or a function declaration */
       case 1: text += "var v"; text += std::to_string (random.below (4)); text += " = "; expression (0); text += ";\n"; return;
       case 2: text += ";\n"; return;
       case 3:
@@ -258,12 +260,9 @@ struct program_generator_t
       }
       case 12:
       {
-        if (in_function)
-        {
-          text += "return ";
-          expression (depth - 1);
-          text += ";\n";
-        }
+        text += in_function ? "return " : "throw ";
+        expression (depth - 1);
+        text += ";\n";
         return;
       }
       case 13:

@@ -369,6 +369,11 @@ static_assert (PARSER_MAXIMUM_CODE_SIZE < (1u << 24));
  * interpreter's calls keep 512 KiB; both fit a 1 MiB stack with room for the host). */
 #define PARSER_MAXIMUM_NATIVE_STACK_USAGE ((uintptr_t) 256u * 1024u)
 
+/* The emitters below may raise (a stream page, the stack limit, the code size).  Opcodes with two or
+ * three literal operands are made by rewriting the pending instruction in last_cbc_opcode and
+ * last_cbc, never through parser_emit_cbc_literal.  parser_set_breaks_to_current_position flushes
+ * before it frees any node and cannot raise afterwards; flush before popping the record that
+ * holds a list, so that a raise never finds the list unreachable. */
 extern "C" {
 void parser_flush_cbc (parser_context_t *context_p);
 void parser_emit_cbc (parser_context_t *context_p, uint16_t opcode);
@@ -388,6 +393,8 @@ void parser_set_continues_to_current_position (parser_context_t *context_p, pars
 
 /* ------------------------------------------------- driver and post-processing */
 
+/* parser_parse_function returns with the closing "}" of the body as the current token;
+ * parser_parse_arrow_function with the first token after the arrow function. */
 extern "C" {
 void parser_save_context (parser_context_t *context_p, parser_saved_context_t *saved_context_p);
 void parser_restore_context (parser_context_t *context_p, parser_saved_context_t *saved_context_p);
