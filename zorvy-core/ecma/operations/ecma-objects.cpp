@@ -2,6 +2,7 @@
 #include "ecma-objects.h"
 
 #include "byte-code.h"
+#include "ecma-array-object.h"
 #include "ecma-builtins.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
@@ -10,73 +11,15 @@
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 #include "ecma-lex-env.h"
+#include "ecma-objects-arguments.h"
 #include "ecma-objects-general.h"
 #include "ecma-string-object.h"
 
 /* ------------------------------------------ kinds with components of their own
  *
- * Arrays, arguments objects and typed arrays keep part of their behaviour in
- * components of their own; the entries below stand for those operations and
- * are faults to reach until the components are linked in. */
-
-static ecma_value_t
-ecma_objects_array_set_length (ecma_object_t *object_p, ecma_value_t new_value, uint32_t flags)
-{
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (new_value);
-  ZORVY_UNUSED (flags);
-  ZORVY_UNREACHABLE (); /* ecma_op_array_object_set_length */
-}
-
-static ecma_value_t
-ecma_objects_array_define_own_property (ecma_object_t *object_p,
-                                        ecma_string_t *property_name_p,
-                                        const ecma_prop_descriptor_t *property_desc_p,
-                                        bool is_throw)
-{
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (property_name_p);
-  ZORVY_UNUSED (property_desc_p);
-  ZORVY_UNUSED (is_throw);
-  ZORVY_UNREACHABLE (); /* ecma_op_array_object_define_own_property */
-}
-
-/* An array's one lazy name is its length. */
-static void
-ecma_objects_array_list_lazy_property_names (ecma_object_t *object_p,
-                                             bool separate_enumerable,
-                                             ecma_values_collection_t *main_collection_p,
-                                             ecma_values_collection_t *non_enum_collection_p)
-{
-  ZORVY_ASSERT (ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY);
-
-  ecma_values_collection_t *for_non_enumerable_p = separate_enumerable ? non_enum_collection_p : main_collection_p;
-  ecma_append_to_values_collection (for_non_enumerable_p,
-                                    ecma_make_magic_string_value (LIT_MAGIC_STRING_LENGTH),
-                                    ECMA_COLLECTION_NO_FLAGS);
-}
-
-static ecma_value_t
-ecma_objects_arguments_delete (ecma_object_t *object_p, ecma_string_t *property_name_p, bool is_throw)
-{
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (property_name_p);
-  ZORVY_UNUSED (is_throw);
-  ZORVY_UNREACHABLE (); /* ecma_op_arguments_object_delete */
-}
-
-static ecma_value_t
-ecma_objects_arguments_define_own_property (ecma_object_t *object_p,
-                                            ecma_string_t *property_name_p,
-                                            const ecma_prop_descriptor_t *property_desc_p,
-                                            bool is_throw)
-{
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (property_name_p);
-  ZORVY_UNUSED (property_desc_p);
-  ZORVY_UNUSED (is_throw);
-  ZORVY_UNREACHABLE (); /* ecma_op_arguments_object_define_own_property */
-}
+ * Typed arrays keep part of their behaviour in a component of their own; the
+ * entries below stand for those operations and are faults to reach until the
+ * component is linked in. */
 
 static ecma_value_t
 ecma_objects_typedarray_get_index_prop (ecma_object_t *object_p, uint32_t index)
@@ -658,7 +601,8 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
       {
         if (ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE)
         {
-          return ecma_objects_array_set_length (object_p, value, is_throw ? 0x1u : 0x0u);
+          const uint32_t flags = is_throw ? (uint32_t) ECMA_ARRAY_LENGTH_FLAG_IS_THROW : 0u;
+          return ecma_op_array_object_set_length (object_p, value, flags);
         }
         return ecma_reject (is_throw);
       }
@@ -825,7 +769,7 @@ ecma_op_object_delete (ecma_object_t *obj_p, ecma_string_t *property_name_p, boo
 
   if (ecma_op_object_is_arguments (obj_p))
   {
-    return ecma_objects_arguments_delete (obj_p, property_name_p, is_throw);
+    return ecma_op_arguments_object_delete (obj_p, property_name_p, is_throw);
   }
 
   return ecma_op_general_object_delete (obj_p, property_name_p, is_throw);
@@ -864,13 +808,13 @@ ecma_op_object_define_own_property (ecma_object_t *obj_p,
     }
     case ECMA_OBJECT_TYPE_ARRAY:
     {
-      return ecma_objects_array_define_own_property (obj_p, property_name_p, property_desc_p, is_throw);
+      return ecma_op_array_object_define_own_property (obj_p, property_name_p, property_desc_p, is_throw);
     }
     case ECMA_OBJECT_TYPE_ARRAY_LIKE:
     {
       if (ecma_op_object_is_arguments (obj_p))
       {
-        return ecma_objects_arguments_define_own_property (obj_p, property_name_p, property_desc_p, is_throw);
+        return ecma_op_arguments_object_define_own_property (obj_p, property_name_p, property_desc_p, is_throw);
       }
 
       const uint32_t index = ecma_string_get_array_index (property_name_p);
@@ -1366,7 +1310,7 @@ ecma_op_object_list_lazy_names (ecma_object_t *object_p,
     }
     case ECMA_OBJECT_TYPE_ARRAY:
     {
-      ecma_objects_array_list_lazy_property_names (object_p, is_enumerable_only, prop_names_p, skipped_names_p);
+      ecma_op_array_list_lazy_property_names (object_p, is_enumerable_only, prop_names_p, skipped_names_p);
       break;
     }
     case ECMA_OBJECT_TYPE_ARRAY_LIKE:

@@ -1,0 +1,262 @@
+/* Array objects: creation, the virtual length with its truncation, and [[DefineOwnProperty]] of arrays. */
+#include "ecma-array-object.h"
+
+#include "ecma-builtins.h"
+#include "ecma-conversion.h"
+#include "ecma-exceptions.h"
+#include "ecma-gc.h"
+#include "ecma-helpers-conversion.h"
+#include "ecma-helpers-string.h"
+#include "ecma-helpers.h"
+#include "ecma-objects-general.h"
+#include "ecma-objects.h"
+
+/* An element with all three attributes, defined as a script's own property would be. */
+static ecma_value_t
+ecma_op_array_define_element (ecma_object_t *object_p, uint32_t index, ecma_value_t value)
+{
+  ecma_prop_descriptor_t prop_desc = ecma_make_empty_property_descriptor ();
+
+  prop_desc.flags = (uint16_t) (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED | ECMA_PROP_IS_WRITABLE
+                                | ECMA_PROP_IS_ENUMERABLE_DEFINED | ECMA_PROP_IS_ENUMERABLE
+                                | ECMA_PROP_IS_CONFIGURABLE_DEFINED | ECMA_PROP_IS_CONFIGURABLE);
+  prop_desc.value = value;
+
+  ecma_string_t *index_string_p = ecma_new_ecma_string_from_uint32 (index);
+  ecma_value_t completion = ecma_op_object_define_own_property (object_p, index_string_p, &prop_desc, false);
+
+  ecma_deref_ecma_string (index_string_p);
+  return completion;
+}
+
+/* A number that is a valid array length, or false (NaN, fractions, negatives, 2^32 and above). */
+static bool
+ecma_op_array_number_to_length (ecma_number_t number, uint32_t *length_p)
+{
+  const uint32_t length = ecma_number_to_uint32 (number);
+
+  *length_p = length;
+  return (ecma_number_t) length == number; /* exact: length came from an integral number below 2^32 */
+}
+
+extern "C" ecma_value_t
+ecma_op_create_array_object (const ecma_value_t *arguments_list_p,
+                             ecma_length_t arguments_list_len,
+                             bool is_treat_single_arg_as_length)
+{
+  ZORVY_ASSERT (arguments_list_len == 0 || arguments_list_p != NULL);
+
+  uint32_t length = arguments_list_len;
+  uint32_t elements_count = arguments_list_len;
+
+  if (is_treat_single_arg_as_length && arguments_list_len == 1 && ecma_is_value_number (arguments_list_p[0]))
+  {
+    if (!ecma_op_array_number_to_length (ecma_get_number_from_value (arguments_list_p[0]), &length))
+    {
+      return ecma_raise_range_error (NULL);
+    }
+    elements_count = 0;
+  }
+
+  ecma_object_t *array_prototype_p = ecma_builtin_get (ECMA_BUILTIN_ID_ARRAY_PROTOTYPE);
+  ecma_object_t *object_p = ecma_create_object (array_prototype_p, ECMA_OBJECT_ARRAY_SIZE, ECMA_OBJECT_TYPE_ARRAY);
+  ecma_deref_object (array_prototype_p);
+
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+  ext_object_p->u.array_info.elem_length = length;
+  ext_object_p->u.array_info.length_prop = ECMA_ARRAY_LENGTH_PROP_WRITABLE;
+
+  for (uint32_t index = 0; index < elements_count; index++)
+  {
+    if (ecma_is_value_array_hole (arguments_list_p[index]))
+    {
+      continue;
+    }
+
+    ecma_value_t completion = ecma_op_array_define_element (object_p, index, arguments_list_p[index]);
+    ZORVY_ASSERT (ecma_is_value_true (completion));
+  }
+
+  return ecma_make_object_value (object_p);
+}
+
+/* Sets the length to a valid array length: the acceptance rules of the
+ * virtual property, then truncation or growth. */
+static ecma_value_t
+ecma_op_array_object_set_length_to (ecma_object_t *object_p, uint32_t new_length, uint32_t flags)
+{
+  const bool is_throw = (flags & ECMA_ARRAY_LENGTH_FLAG_IS_THROW) != 0;
+
+  if (flags & ECMA_ARRAY_LENGTH_FLAG_REJECT)
+  {
+    return ecma_reject (is_throw);
+  }
+
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+  const uint32_t old_length = ext_object_p->u.array_info.elem_length;
+  const bool is_writable = (ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE) != 0;
+  const bool is_made_read_only =
+    (flags & (ECMA_ARRAY_LENGTH_FLAG_WRITABLE_DEFINED | ECMA_ARRAY_LENGTH_FLAG_WRITABLE))
+    == ECMA_ARRAY_LENGTH_FLAG_WRITABLE_DEFINED;
+
+  if (new_length == old_length)
+  {
+    if (!(flags & ECMA_ARRAY_LENGTH_FLAG_WRITABLE_DEFINED))
+    {
+      return ECMA_VALUE_BOOLEAN_TRUE;
+    }
+
+    if (flags & ECMA_ARRAY_LENGTH_FLAG_WRITABLE)
+    {
+      return is_writable ? ECMA_VALUE_BOOLEAN_TRUE : ecma_reject (is_throw);
+    }
+
+    ext_object_p->u.array_info.length_prop &= (uint8_t) ~ECMA_PROPERTY_ATTR_WRITABLE;
+    return ECMA_VALUE_BOOLEAN_TRUE;
+  }
+
+  if (!is_writable)
+  {
+    return ecma_reject (is_throw);
+  }
+
+  uint32_t reached_length = new_length;
+
+  if (new_length < old_length)
+  {
+    /* Walks the stored properties, never the index range: a huge sparse
+     * array is truncated in the time its elements take. */
+    reached_length = ecma_delete_array_properties (object_p, new_length, old_length);
+  }
+
+  ext_object_p->u.array_info.elem_length = reached_length;
+
+  if (is_made_read_only)
+  {
+    ext_object_p->u.array_info.length_prop &= (uint8_t) ~ECMA_PROPERTY_ATTR_WRITABLE;
+  }
+
+  /* A non-configurable element stopped the truncation above new_length. */
+  return reached_length == new_length ? ECMA_VALUE_BOOLEAN_TRUE : ecma_reject (is_throw);
+}
+
+extern "C" ecma_value_t
+ecma_op_array_object_set_length (ecma_object_t *object_p, ecma_value_t new_value, uint32_t flags)
+{
+  ZORVY_ASSERT (ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY);
+
+  ecma_value_t number_value = ecma_op_to_number (new_value);
+
+  if (ecma_is_value_error_mark (number_value))
+  {
+    return number_value;
+  }
+
+  /* ToUint32 and the comparison each convert: an object's valueOf runs twice. */
+  if (ecma_is_value_object (new_value))
+  {
+    ecma_free_value (number_value);
+    number_value = ecma_op_to_number (new_value);
+
+    if (ecma_is_value_error_mark (number_value))
+    {
+      return number_value;
+    }
+  }
+
+  const ecma_number_t number = ecma_get_number_from_value (number_value);
+  ecma_free_value (number_value);
+
+  uint32_t new_length;
+
+  if (!ecma_op_array_number_to_length (number, &new_length))
+  {
+    return ecma_raise_range_error (NULL);
+  }
+
+  return ecma_op_array_object_set_length_to (object_p, new_length, flags);
+}
+
+extern "C" ecma_value_t
+ecma_op_array_object_define_own_property (ecma_object_t *object_p,
+                                          ecma_string_t *property_name_p,
+                                          const ecma_prop_descriptor_t *property_desc_p,
+                                          bool is_throw)
+{
+  ZORVY_ASSERT (ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY);
+
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+  const uint32_t desc_flags = property_desc_p->flags;
+
+  if (ecma_string_is_length (property_name_p))
+  {
+    uint32_t flags = is_throw ? (uint32_t) ECMA_ARRAY_LENGTH_FLAG_IS_THROW : 0u;
+
+    if (desc_flags & (ECMA_PROP_IS_CONFIGURABLE | ECMA_PROP_IS_ENUMERABLE | ECMA_PROP_IS_GET_DEFINED
+                      | ECMA_PROP_IS_SET_DEFINED))
+    {
+      flags |= ECMA_ARRAY_LENGTH_FLAG_REJECT;
+    }
+
+    if (desc_flags & ECMA_PROP_IS_WRITABLE_DEFINED)
+    {
+      flags |= ECMA_ARRAY_LENGTH_FLAG_WRITABLE_DEFINED;
+    }
+
+    if (desc_flags & ECMA_PROP_IS_WRITABLE)
+    {
+      flags |= ECMA_ARRAY_LENGTH_FLAG_WRITABLE;
+    }
+
+    if (desc_flags & ECMA_PROP_IS_VALUE_DEFINED)
+    {
+      return ecma_op_array_object_set_length (object_p, property_desc_p->value, flags);
+    }
+
+    /* The current length as it is: a round trip through a number would
+     * round lengths above 2^24 when numbers are 32-bit floats. */
+    return ecma_op_array_object_set_length_to (object_p, ext_object_p->u.array_info.elem_length, flags);
+  }
+
+  const uint32_t index = ecma_string_get_array_index (property_name_p);
+
+  if (index == ECMA_STRING_NOT_ARRAY_INDEX) /* also "4294967295": one above the largest index */
+  {
+    return ecma_op_general_object_define_own_property (object_p, property_name_p, property_desc_p, is_throw);
+  }
+
+  if (index >= ext_object_p->u.array_info.elem_length
+      && !(ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE))
+  {
+    return ecma_reject (is_throw);
+  }
+
+  ecma_value_t completition =
+    ecma_op_general_object_define_own_property (object_p, property_name_p, property_desc_p, false);
+  ZORVY_ASSERT (ecma_is_value_boolean (completition));
+
+  if (!ecma_is_value_true (completition))
+  {
+    return ecma_reject (is_throw);
+  }
+
+  if (index >= ext_object_p->u.array_info.elem_length)
+  {
+    ext_object_p->u.array_info.elem_length = index + 1; /* at most 2^32 - 1 */
+  }
+
+  return ECMA_VALUE_BOOLEAN_TRUE;
+}
+
+extern "C" void
+ecma_op_array_list_lazy_property_names (ecma_object_t *obj_p,
+                                        bool separate_enumerable,
+                                        ecma_values_collection_t *main_collection_p,
+                                        ecma_values_collection_t *non_enum_collection_p)
+{
+  ZORVY_ASSERT (ecma_get_object_type (obj_p) == ECMA_OBJECT_TYPE_ARRAY);
+
+  ecma_append_to_values_collection (separate_enumerable ? non_enum_collection_p : main_collection_p,
+                                    ecma_make_magic_string_value (LIT_MAGIC_STRING_LENGTH),
+                                    ECMA_COLLECTION_NO_FLAGS);
+}
