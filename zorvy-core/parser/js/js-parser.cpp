@@ -559,6 +559,66 @@ parser_assign_literal_indices (parser_context_t *context_p, parser_literal_count
   ZORVY_ASSERT (code_literal_index == counts_p->literal_count);
 }
 
+/* Pages of the literal pool by number, so that operands find their literal without walking the
+ * pool; NULL (and the slow walk) when the heap has no room for the table. */
+typedef struct
+{
+  parser_mem_page_t **pages_p;
+  uint32_t page_count;
+} parser_literal_index_t;
+
+static void
+parser_literal_index_init (parser_context_t *context_p, parser_literal_index_t *index_p)
+{
+  parser_list_t *pool_p = &context_p->literal_pool;
+
+  index_p->page_count = (context_p->literal_count + pool_p->item_count - 1) / pool_p->item_count;
+  index_p->pages_p = NULL;
+
+  if (index_p->page_count < 8)
+  {
+    return;
+  }
+
+  /* Not parser_malloc: nothing may raise while the table is held. */
+  index_p->pages_p =
+    (parser_mem_page_t **) zmem_heap_alloc_block_null_on_error (index_p->page_count * sizeof (parser_mem_page_t *));
+
+  if (index_p->pages_p != NULL)
+  {
+    parser_mem_page_t *page_p = pool_p->data.first_p;
+
+    for (uint32_t i = 0; i < index_p->page_count; i++, page_p = page_p->next_p)
+    {
+      index_p->pages_p[i] = page_p;
+    }
+  }
+}
+
+static void
+parser_literal_index_free (parser_literal_index_t *index_p)
+{
+  if (index_p->pages_p != NULL)
+  {
+    zmem_heap_free_block (index_p->pages_p, index_p->page_count * sizeof (parser_mem_page_t *));
+  }
+}
+
+static inline lexer_literal_t *
+parser_literal_index_get (parser_context_t *context_p, const parser_literal_index_t *index_p, uint16_t pool_index)
+{
+  if (index_p->pages_p == NULL)
+  {
+    return parser_get_literal (context_p, pool_index);
+  }
+
+  const parser_list_t *pool_p = &context_p->literal_pool;
+
+  ZORVY_ASSERT (pool_index < context_p->literal_count);
+  return (lexer_literal_t *) (index_p->pages_p[pool_index / pool_p->item_count]->bytes
+                              + (pool_index % pool_p->item_count) * pool_p->item_size);
+}
+
 /* Size pass: rewrites literal operands in place with their final encoding, marks jumps to
  * the next instruction for removal, and returns the final length of the stream's code. */
 static uint32_t
@@ -566,6 +626,9 @@ parser_compute_code_length (parser_context_t *context_p, bool full_encoding, uin
 {
   parser_stream_cursor_t cursor = { context_p->byte_code.first_p, 0 };
   uint32_t length = 0;
+  parser_literal_index_t literal_index;
+
+  parser_literal_index_init (context_p, &literal_index);
 
   *last_opcode_p = PARSER_CBC_UNAVAILABLE;
 
@@ -607,12 +670,12 @@ parser_compute_code_length (parser_context_t *context_p, bool full_encoding, uin
 
         pool_index = (uint16_t) (pool_index | (parser_stream_read (&cursor) << 8));
 
-        lexer_literal_t *literal_p = parser_get_literal (context_p, pool_index);
+        lexer_literal_t *literal_p = parser_literal_index_get (context_p, &literal_index, pool_index);
 
         if (literal_p->type == LEXER_UNUSED_LITERAL)
         {
           ZORVY_ASSERT (literal_p->u.char_p != NULL);
-          literal_p = parser_get_literal (context_p, literal_p->prop.index);
+          literal_p = parser_literal_index_get (context_p, &literal_index, literal_p->prop.index);
           ZORVY_ASSERT (literal_p->type != LEXER_UNUSED_LITERAL);
         }
 
@@ -670,6 +733,7 @@ parser_compute_code_length (parser_context_t *context_p, bool full_encoding, uin
     }
   }
 
+  parser_literal_index_free (&literal_index);
   return length;
 }
 
