@@ -369,6 +369,35 @@ compile_once (const std::string &source, const char *arg_list_p, bool is_strict,
   ecma_bytecode_deref (compiled_code_p);
 }
 
+/* The public entry: a block, or a thrown SyntaxError that must be released like any value. */
+void
+compile_script_once (const std::string &source, fuzz_counts_t *counts_p)
+{
+  ecma_compiled_code_t *compiled_code_p = NULL;
+  const ecma_value_t result = parser_parse_script (NULL,
+                                                   0,
+                                                   (const lit_utf8_octet_t *) source.data (),
+                                                   source.size (),
+                                                   false,
+                                                   &compiled_code_p);
+
+  if (result == ECMA_VALUE_ERROR_MARK)
+  {
+    ASSERT_EQ (compiled_code_p, nullptr);
+    ASSERT_TRUE (ecma_is_value_object (ZORVY_CONTEXT (ecma_pending_error_value))) << source;
+    ecma_free_value (ZORVY_CONTEXT (ecma_pending_error_value));
+    ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+    ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_ERROR_IS_EXCEPTION;
+    counts_p->failed++;
+    return;
+  }
+
+  ASSERT_EQ (result, ECMA_VALUE_BOOLEAN_TRUE);
+  counts_p->compiled++;
+  EXPECT_EQ (compiled_code_problem (compiled_code_p), "") << source;
+  ecma_bytecode_deref (compiled_code_p);
+}
+
 /* The engine is restarted every batch so that a leak fails the clean-up close to its cause. */
 const uint32_t fuzz_batch = 200;
 
@@ -417,6 +446,11 @@ TEST (ParserFuzzTest, mutated_programs_compile_to_sound_blocks_or_fail_cleanly)
 
       compile_once (mutated, NULL, random.below (4) == 0, &counts);
       compile_once (mutated, random.pick (arg_lists), random.below (4) == 0, &counts);
+
+      if (i % 16 == 0)
+      {
+        compile_script_once (mutated, &counts);
+      }
     }
 
     zorvy_cleanup ();
