@@ -1,6 +1,7 @@
 /* Memory manager: first fit, coalescing, the search start, pools, the reclaim driver and exhaustion. */
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <vector>
 
 #include "zmem.h"
@@ -77,20 +78,25 @@ protected:
   }
 };
 
-/* Allocation tests want a pristine heap: only valid before the runtime allocates. */
-bool
-heap_is_pristine ()
+/* Layout tests run on the memory manager alone, so no runtime block is in the heap. */
+class zmem_bare_test : public testing::Test
 {
-  return ZORVY_CONTEXT (zmem_heap_allocated_size) == 0;
-}
+protected:
+  void SetUp () override
+  {
+    memset (&zorvy_global_context, 0, sizeof (zorvy_global_context));
+    zmem_init ();
+  }
+
+  void TearDown () override
+  {
+    zmem_finalize ();
+  }
+};
 } // namespace
 
-TEST_F (zmem_test, first_allocation_and_limit_steps)
+TEST_F (zmem_bare_test, first_allocation_and_limit_steps)
 {
-  if (!heap_is_pristine ())
-  {
-    GTEST_SKIP () << "the runtime allocates at start";
-  }
   EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_limit), 8192u);
   EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
 
@@ -111,12 +117,8 @@ TEST_F (zmem_test, first_allocation_and_limit_steps)
   EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), 0u);
 }
 
-TEST_F (zmem_test, first_fit_coalescing_and_single_units)
+TEST_F (zmem_bare_test, first_fit_coalescing_and_single_units)
 {
-  if (!heap_is_pristine ())
-  {
-    GTEST_SKIP () << "the runtime allocates at start";
-  }
   void *b[6];
   for (int i = 0; i < 6; i++)
   {
