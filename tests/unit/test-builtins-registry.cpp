@@ -183,7 +183,8 @@ TEST_F (builtins_test, every_built_in_is_made_as_its_table_row_says)
     EXPECT_EQ (ecma_get_object_extensible (object_p), c.is_extensible) << c.id;
     EXPECT_EQ (ecma_get_object_builtin_id (object_p), c.id);
     EXPECT_EQ (info (object_p)->routine_id, c.id);
-    EXPECT_EQ (info (object_p)->length_and_flags, 0); /* every list has at most 32 rows so far */
+    /* Only the global object's list has more than 32 rows so far. */
+    EXPECT_EQ (info (object_p)->length_and_flags, c.id == ECMA_BUILTIN_ID_GLOBAL ? ECMA_BUILTIN_INFO_EXTENDED_MASK : 0);
 
     ecma_object_t *prototype_p = ecma_get_object_prototype (object_p);
     if (c.prototype_id == ECMA_BUILTIN_ID__COUNT)
@@ -323,7 +324,7 @@ TEST_F (builtins_test, rows_of_every_value_kind_make_their_values)
   EXPECT_EQ (ecma_get_object_prototype (is_nan_p), builtin_slot (ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE));
   EXPECT_EQ (info (is_nan_p)->builtin_id, ECMA_BUILTIN_ID_GLOBAL);
   EXPECT_EQ (info (is_nan_p)->routine_id, ECMA_BUILTIN_ID__COUNT + 2u);
-  EXPECT_EQ (info (is_nan_p)->length_and_flags, 1u);
+  EXPECT_EQ (info (is_nan_p)->length_and_flags, 1u | ECMA_BUILTIN_INFO_EXTENDED_MASK); /* the owner's mask width */
   EXPECT_FALSE (ecma_builtin_is (is_nan_p, ECMA_BUILTIN_ID_GLOBAL));
 
   EXPECT_EQ (ecma_builtin_try_to_instantiate_property (is_nan_p, ecma_get_magic_string (LIT_MAGIC_STRING_PROTOTYPE)),

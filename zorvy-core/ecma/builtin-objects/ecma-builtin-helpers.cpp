@@ -1,12 +1,15 @@
-/* Helpers that several built-ins share: the class text of Object.prototype.toString. */
+/* Helpers that several built-ins share: class texts, index clamping, substring search and array building. */
 #include "ecma-builtin-helpers.h"
 
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
+#include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 #include "ecma-objects.h"
+#include "lit-strings.h"
 
 /* "[object " + class name + "]"; the longest class name, "Uint8ClampedArray", needs 26 bytes. */
 #define ECMA_BUILTIN_HELPER_CLASS_TEXT_SIZE 27u
@@ -58,4 +61,320 @@ ecma_builtin_helper_object_to_string (ecma_value_t this_arg)
   ecma_string_t *ret_string_p =
     ecma_new_ecma_string_from_utf8 (str_buffer, (lit_utf8_byte_count_t) (buffer_ptr - str_buffer));
   return ecma_make_string_value (ret_string_p);
+}
+
+extern "C" ecma_value_t
+ecma_builtin_helper_get_to_locale_string_at_index (ecma_object_t *obj_p, uint32_t index)
+{
+  ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
+  const ecma_value_t index_value = ecma_op_object_get (obj_p, index_str_p);
+  ecma_deref_ecma_string (index_str_p);
+
+  if (ecma_is_value_error_mark (index_value))
+  {
+    return index_value;
+  }
+
+  if (ecma_is_value_undefined (index_value) || ecma_is_value_null (index_value))
+  {
+    return ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
+  }
+
+  const ecma_value_t index_obj_value = ecma_op_to_object (index_value);
+  ecma_free_value (index_value);
+
+  if (ecma_is_value_error_mark (index_obj_value))
+  {
+    return index_obj_value;
+  }
+
+  ecma_object_t *index_obj_p = ecma_get_object_from_value (index_obj_value);
+  const ecma_value_t to_locale_value = ecma_op_object_get_by_magic_id (index_obj_p, LIT_MAGIC_STRING_TO_LOCALE_STRING);
+  ecma_value_t ret_value;
+
+  if (ecma_is_value_error_mark (to_locale_value))
+  {
+    ret_value = to_locale_value;
+  }
+  else if (!ecma_op_is_callable (to_locale_value))
+  {
+    ecma_free_value (to_locale_value);
+    ret_value = ecma_raise_type_error (NULL);
+  }
+  else
+  {
+    ecma_object_t *to_locale_func_p = ecma_get_object_from_value (to_locale_value);
+    const ecma_value_t call_value = ecma_op_function_call (to_locale_func_p, index_obj_value, NULL, 0);
+    ecma_deref_object (to_locale_func_p);
+
+    if (ecma_is_value_error_mark (call_value))
+    {
+      ret_value = call_value;
+    }
+    else
+    {
+      ret_value = ecma_op_to_string (call_value);
+      ecma_free_value (call_value);
+    }
+  }
+
+  ecma_deref_object (index_obj_p);
+  return ret_value;
+}
+
+extern "C" uint32_t
+ecma_builtin_helper_array_index_normalize (uint32_t length, ecma_number_t index)
+{
+  if (ecma_number_is_nan (index))
+  {
+    return 0;
+  }
+
+  if (ecma_number_is_infinity (index))
+  {
+    return ecma_number_is_negative (index) ? 0 : length;
+  }
+
+  /* Truncated first, so a value in (-1, 0) is -0, which counts as 0 and not from the end;
+   * compared as doubles, where every 32-bit length is exact. */
+  const double int_index = (double) ecma_number_trunc (index);
+
+  if (int_index >= 0)
+  {
+    return int_index >= (double) length ? length : (uint32_t) int_index;
+  }
+
+  return -int_index >= (double) length ? 0 : length - (uint32_t) -int_index;
+}
+
+extern "C" uint32_t
+ecma_builtin_helper_string_index_normalize (uint32_t length, bool nan_to_zero, ecma_number_t index)
+{
+  if (ecma_number_is_nan (index))
+  {
+    return nan_to_zero ? 0 : length;
+  }
+
+  if (ecma_number_is_negative (index))
+  {
+    return 0;
+  }
+
+  if (ecma_number_is_infinity (index) || (double) index >= (double) length)
+  {
+    return length;
+  }
+
+  return (uint32_t) ecma_number_trunc (index);
+}
+
+/* The CESU-8 bytes of an engine string and whether they were copied for the caller. */
+typedef struct
+{
+  const lit_utf8_octet_t *chars_p;
+  lit_utf8_byte_count_t size;
+  ecma_string_chars_flags_t flags;
+} ecma_builtin_helper_chars_t;
+
+static ecma_builtin_helper_chars_t
+ecma_builtin_helper_get_chars (const ecma_string_t *string_p)
+{
+  ecma_builtin_helper_chars_t chars;
+  chars.flags = 0;
+  chars.chars_p = ecma_string_get_chars (string_p, &chars.size, &chars.flags);
+  return chars;
+}
+
+static void
+ecma_builtin_helper_release_chars (const ecma_builtin_helper_chars_t *chars_p)
+{
+  if (chars_p->flags & ECMA_STRING_CHARS_HEAP_COPY)
+  {
+    zmem_heap_free_block ((void *) chars_p->chars_p, chars_p->size);
+  }
+}
+
+extern "C" bool
+ecma_builtin_helper_string_find_index (ecma_string_t *original_str_p,
+                                       ecma_string_t *search_str_p,
+                                       bool first_index,
+                                       ecma_length_t start_pos,
+                                       ecma_length_t *ret_index_p)
+{
+  const ecma_length_t original_len = ecma_string_get_length (original_str_p);
+  const ecma_length_t search_len = ecma_string_get_length (search_str_p);
+
+  if (search_len > original_len)
+  {
+    return false;
+  }
+
+  if (search_len == 0)
+  {
+    *ret_index_p = start_pos;
+    return true;
+  }
+
+  /* No candidate at or past the end can match a non-empty text. */
+  if (start_pos >= original_len)
+  {
+    if (first_index)
+    {
+      return false;
+    }
+    start_pos = original_len - 1;
+  }
+
+  const ecma_builtin_helper_chars_t original = ecma_builtin_helper_get_chars (original_str_p);
+  const ecma_builtin_helper_chars_t search = ecma_builtin_helper_get_chars (search_str_p);
+  const lit_utf8_octet_t *original_end_p = original.chars_p + original.size;
+  const lit_utf8_octet_t *search_end_p = search.chars_p + search.size;
+
+  const lit_utf8_octet_t *candidate_p = original.chars_p;
+
+  for (ecma_length_t i = 0; i < start_pos; i++)
+  {
+    lit_utf8_incr (&candidate_p);
+  }
+
+  const lit_utf8_octet_t *search_rest_p = search.chars_p;
+  const lit_code_unit_t search_first = lit_utf8_read_next (&search_rest_p);
+  const ecma_length_t last_start = original_len - search_len;
+  ecma_length_t position = start_pos;
+  bool found = false;
+
+  while (true)
+  {
+    const lit_utf8_octet_t *original_curr_p = candidate_p;
+
+    if (lit_utf8_read_next (&original_curr_p) == search_first)
+    {
+      const lit_utf8_octet_t *search_curr_p = search_rest_p;
+      bool is_match = true;
+
+      while (search_curr_p < search_end_p)
+      {
+        if (original_curr_p >= original_end_p
+            || lit_utf8_read_next (&original_curr_p) != lit_utf8_read_next (&search_curr_p))
+        {
+          is_match = false;
+          break;
+        }
+      }
+
+      if (is_match)
+      {
+        found = true;
+        break;
+      }
+    }
+
+    if (first_index)
+    {
+      if (position >= last_start)
+      {
+        break;
+      }
+      position++;
+      lit_utf8_incr (&candidate_p);
+    }
+    else
+    {
+      if (position == 0)
+      {
+        break;
+      }
+      position--;
+      lit_utf8_decr (&candidate_p);
+    }
+  }
+
+  ecma_builtin_helper_release_chars (&original);
+  ecma_builtin_helper_release_chars (&search);
+
+  if (found)
+  {
+    *ret_index_p = position;
+  }
+  return found;
+}
+
+extern "C" ecma_value_t
+ecma_builtin_helper_string_prototype_object_index_of (ecma_value_t this_arg,
+                                                      ecma_value_t search_value,
+                                                      ecma_value_t position_value,
+                                                      bool first_index)
+{
+  const ecma_value_t coercible = ecma_op_check_object_coercible (this_arg);
+
+  if (ecma_is_value_error_mark (coercible))
+  {
+    return coercible;
+  }
+
+  const ecma_value_t original_value = ecma_op_to_string (this_arg);
+
+  if (ecma_is_value_error_mark (original_value))
+  {
+    return original_value;
+  }
+
+  const ecma_value_t search_str_value = ecma_op_to_string (search_value);
+
+  if (ecma_is_value_error_mark (search_str_value))
+  {
+    ecma_free_value (original_value);
+    return search_str_value;
+  }
+
+  ecma_number_t position;
+  const ecma_value_t position_completion = ecma_get_number (position_value, &position);
+
+  if (ecma_is_value_error_mark (position_completion))
+  {
+    ecma_free_value (search_str_value);
+    ecma_free_value (original_value);
+    return position_completion;
+  }
+
+  ecma_string_t *original_str_p = ecma_get_string_from_value (original_value);
+  ecma_string_t *search_str_p = ecma_get_string_from_value (search_str_value);
+
+  const ecma_length_t start_pos =
+    ecma_builtin_helper_string_index_normalize (ecma_string_get_length (original_str_p), first_index, position);
+  ecma_length_t found_pos;
+  ecma_value_t ret_value;
+
+  if (ecma_builtin_helper_string_find_index (original_str_p, search_str_p, first_index, start_pos, &found_pos))
+  {
+    ret_value = ecma_make_uint32_value (found_pos);
+  }
+  else
+  {
+    ret_value = ecma_make_integer_value (-1);
+  }
+
+  ecma_free_value (search_str_value);
+  ecma_free_value (original_value);
+  return ret_value;
+}
+
+extern "C" ecma_value_t
+ecma_builtin_helper_def_prop (ecma_object_t *obj_p,
+                              ecma_string_t *name_p,
+                              ecma_value_t value,
+                              bool writable,
+                              bool enumerable,
+                              bool configurable,
+                              bool is_throw)
+{
+  ecma_prop_descriptor_t prop_desc = ecma_make_empty_property_descriptor ();
+
+  prop_desc.flags = (uint16_t) (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED
+                                | ECMA_PROP_IS_ENUMERABLE_DEFINED | ECMA_PROP_IS_CONFIGURABLE_DEFINED
+                                | (writable ? ECMA_PROP_IS_WRITABLE : 0) | (enumerable ? ECMA_PROP_IS_ENUMERABLE : 0)
+                                | (configurable ? ECMA_PROP_IS_CONFIGURABLE : 0));
+  prop_desc.value = value;
+
+  return ecma_op_object_define_own_property (obj_p, name_p, &prop_desc, is_throw);
 }
