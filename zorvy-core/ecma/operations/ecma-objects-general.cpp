@@ -286,11 +286,12 @@ ecma_op_general_object_define_own_property (ecma_object_t *object_p,
 
     if (current_kind == ECMA_PROPERTY_TYPE_NAMEDDATA)
     {
-      ecma_free_value_if_not_object (value_p->value);
-
+      /* Allocated first: a collection it starts must still see the old value. */
       ecma_accessor_pair_t *getter_setter_pair_p = ecma_alloc_getter_setter_pointers ();
       getter_setter_pair_p->getter_cp = ZMEM_CP_NULL;
       getter_setter_pair_p->setter_cp = ZMEM_CP_NULL;
+
+      ecma_free_value_if_not_object (value_p->value);
       value_p->accessor_pair_cp = zmem_compress_pointer (getter_setter_pair_p);
       new_kind = ECMA_PROPERTY_TYPE_NAMEDACCESSOR;
     }
