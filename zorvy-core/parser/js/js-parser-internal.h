@@ -246,6 +246,7 @@ typedef struct
   uint32_t dump_byte_code;
   uint32_t total_byte_code_size;
   uintptr_t native_stack_base; /* frame address at the compiler's entry; 0: nesting is not measured */
+  uint16_t statement_depth; /* open statement records of every nesting level */
 } parser_context_t;
 
 /* The parser stack's top byte is cached and every page's bytes fit 8 bits of position. */
@@ -429,9 +430,34 @@ typedef enum
   PARSER_EXPR_LITERAL_PUSHED = 0x8, /* the first operand is already pending as CBC_PUSH_LITERAL */
 } parser_expr_options_t;
 
+/* A stretch of source that the pre-scanner skipped, to be compiled later. */
+typedef struct
+{
+  const lit_utf8_octet_t *source_p; /* the cursor when the scan began */
+  const lit_utf8_octet_t *source_end_p; /* the end of the last token before the terminator */
+  uint32_t line;
+  uint32_t column;
+} lexer_range_t;
+
+/* Open statements of one compilation; deeper nesting is refused so that the walks over the
+ * records stay short. */
+#define PARSER_MAXIMUM_STATEMENT_DEPTH 4096u
+
 extern "C" {
 void parser_parse_expression (parser_context_t *context_p, int options);
+void parser_push_result (parser_context_t *context_p);
+void parser_emit_unary_lvalue_opcode (parser_context_t *context_p, uint16_t opcode);
+void parser_parse_function_expression (parser_context_t *context_p, uint32_t status_flags);
+void parser_record_object_literal_property (parser_context_t *context_p, uint16_t literal_index, uint8_t kind);
+
 void parser_parse_statements (parser_context_t *context_p);
+void parser_parse_var_statement (parser_context_t *context_p);
+void parser_parse_switch_statement_start (parser_context_t *context_p);
+void parser_parse_while_statement_end (parser_context_t *context_p);
+void parser_parse_for_statement_end (parser_context_t *context_p);
+void parser_stack_change_last_uint8 (parser_context_t *context_p, uint8_t new_value);
+
+void parser_scan_until (parser_context_t *context_p, lexer_range_t *range_p, lexer_token_type_t end_type);
 }
 
 #endif /* !JS_PARSER_INTERNAL_H */
