@@ -78,8 +78,8 @@ protected:
       return false;
     }
     ecma_object_t *error_p = take_pending_error ();
-    const bool is_kind = ecma_get_error_type (error_p) == kind
-                         && ecma_find_named_property (error_p, ecma_get_magic_string (LIT_MAGIC_STRING_MESSAGE)) == NULL;
+    ecma_string_t *message_p = ecma_get_magic_string (LIT_MAGIC_STRING_MESSAGE);
+    const bool is_kind = ecma_get_error_type (error_p) == kind && ecma_find_named_property (error_p, message_p) == NULL;
     ecma_deref_object (error_p);
     return is_kind;
   }
@@ -256,7 +256,8 @@ TEST_F (global_test, constants_are_fixed_and_functions_replaceable_for_good)
     const ecma_value_t before = ecma_op_object_get (global_p, name_p);
 
     EXPECT_EQ (ecma_op_object_put (global_p, name_p, ecma_make_integer_value (1), false), ECMA_VALUE_BOOLEAN_FALSE);
-    EXPECT_TRUE (raised (ecma_op_object_put (global_p, name_p, ecma_make_integer_value (1), true), ECMA_STD_ERROR_TYPE));
+    EXPECT_TRUE (
+      raised (ecma_op_object_put (global_p, name_p, ecma_make_integer_value (1), true), ECMA_STD_ERROR_TYPE));
     EXPECT_EQ (ecma_op_object_delete (global_p, name_p, false), ECMA_VALUE_BOOLEAN_FALSE);
 
     ecma_prop_descriptor_t desc;
@@ -666,7 +667,8 @@ TEST_F (global_test, empty_text_allocates_nothing)
     const ecma_value_t empty = ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
     const size_t before = ZORVY_CONTEXT (zmem_heap_allocated_size);
 
-    const ecma_value_t ret = ecma_builtin_dispatch_call (ecma_get_object_from_value (func), ECMA_VALUE_UNDEFINED, &empty, 1);
+    const ecma_value_t ret =
+      ecma_builtin_dispatch_call (ecma_get_object_from_value (func), ECMA_VALUE_UNDEFINED, &empty, 1);
 
     EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), before) << id;
     EXPECT_EQ (ret, empty) << id;

@@ -1,10 +1,12 @@
 /* Helpers that several built-ins share: class texts, index clamping, substring search and array building. */
 #include "ecma-builtin-helpers.h"
 
+#include "ecma-array-object.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-conversion.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
@@ -377,4 +379,95 @@ ecma_builtin_helper_def_prop (ecma_object_t *obj_p,
   prop_desc.value = value;
 
   return ecma_op_object_define_own_property (obj_p, name_p, &prop_desc, is_throw);
+}
+
+extern "C" ecma_value_t
+ecma_builtin_helper_object_get_properties (ecma_object_t *obj_p, bool only_enumerable_properties)
+{
+  const ecma_value_t new_array = ecma_op_create_array_object (NULL, 0, false);
+  ZORVY_ASSERT (!ecma_is_value_error_mark (new_array));
+  ecma_object_t *new_array_p = ecma_get_object_from_value (new_array);
+
+  ecma_values_collection_t *props_p =
+    ecma_op_object_get_property_names (obj_p, false, only_enumerable_properties, false);
+  uint32_t index = 0;
+
+  for (ecma_value_t *name_p = ecma_collection_iterator_init (props_p); name_p != NULL;
+       name_p = ecma_collection_iterator_next (name_p))
+  {
+    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
+    const ecma_value_t completion =
+      ecma_builtin_helper_def_prop (new_array_p, index_str_p, *name_p, true, true, true, false);
+    ZORVY_ASSERT (ecma_is_value_true (completion));
+    ecma_deref_ecma_string (index_str_p);
+    index++;
+  }
+
+  ecma_free_values_collection (props_p, ECMA_COLLECTION_NO_FLAGS);
+  return new_array;
+}
+
+/* Defines value at index of a fresh concat result, where nothing can refuse it. */
+static void
+ecma_builtin_helper_concat_define (ecma_object_t *array_obj_p, uint32_t index, ecma_value_t value)
+{
+  ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
+  const ecma_value_t completion =
+    ecma_builtin_helper_def_prop (array_obj_p, index_str_p, value, true, true, true, false);
+  ZORVY_ASSERT (ecma_is_value_true (completion));
+  ecma_deref_ecma_string (index_str_p);
+}
+
+extern "C" ecma_value_t
+ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *length_p, ecma_value_t value)
+{
+  if (!ecma_is_value_object (value)
+      || ecma_object_get_class_name (ecma_get_object_from_value (value)) != LIT_MAGIC_STRING_ARRAY_UL)
+  {
+    ecma_builtin_helper_concat_define (array_obj_p, *length_p, value);
+    (*length_p)++;
+    return ECMA_VALUE_BOOLEAN_TRUE;
+  }
+
+  ecma_object_t *obj_p = ecma_get_object_from_value (value);
+  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
+
+  if (ecma_is_value_error_mark (length_value))
+  {
+    return length_value;
+  }
+
+  ecma_number_t length_number;
+  const ecma_value_t length_completion = ecma_get_number (length_value, &length_number);
+  ecma_free_value (length_value);
+
+  if (ecma_is_value_error_mark (length_completion))
+  {
+    return length_completion;
+  }
+
+  const uint32_t arg_len = ecma_number_to_uint32 (length_number);
+  ecma_value_t ret_value = ECMA_VALUE_BOOLEAN_TRUE;
+
+  for (uint32_t k = 0; k < arg_len; k++)
+  {
+    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (k);
+    const ecma_value_t get_value = ecma_op_object_find (obj_p, index_str_p);
+    ecma_deref_ecma_string (index_str_p);
+
+    if (ecma_is_value_error_mark (get_value))
+    {
+      ret_value = get_value;
+      break;
+    }
+
+    if (ecma_is_value_found (get_value))
+    {
+      ecma_builtin_helper_concat_define (array_obj_p, *length_p + k, get_value);
+      ecma_free_value (get_value);
+    }
+  }
+
+  *length_p += arg_len; /* holes, and the rest of a failed run, still take their places */
+  return ret_value;
 }
