@@ -48,9 +48,12 @@ protected:
                                               false));
   }
 
+  /* The stored length; [[Get]] gives it as the nearest number of the configuration. */
   double length_of (ecma_object_t *array_p)
   {
-    return get_number (array_p, "length");
+    const uint32_t length = ((ecma_object_ext_t *) array_p)->u.array_info.elem_length;
+    EXPECT_EQ (get_number (array_p, "length"), (double) (ecma_number_t) length);
+    return length;
   }
 
   bool is_length_read_only (ecma_object_t *array_p)
@@ -221,6 +224,8 @@ TEST_F (array_object_test, length_follows_indices_and_truncates_from_the_end)
       "0,1", true },
     { "writable false without a value", { 0, 1 }, {}, 2, false, DEFINE, "length", NULL, "-w", false, IS_TRUE, 2,
       "0,1", true },
+    { "writable false keeps a length that no 32-bit float holds", { 16777216 }, {}, 16777217, false, DEFINE, "length",
+      NULL, "-w", false, IS_TRUE, 16777217, "16777216", true },
     { "the same value on a read-only length", { 0, 1 }, {}, 2, true, DEFINE, "length", "2", "", false, IS_TRUE, 2,
       "0,1", true },
     { "another value on a read-only length", { 0, 1 }, {}, 2, true, DEFINE, "length", "3", "", false, IS_FALSE, 2,
