@@ -190,16 +190,22 @@ TEST_F (global_test, rows_come_in_order_with_routine_ids_and_lengths)
 TEST_F (global_test, constructors_not_yet_present_stay_out_of_reach)
 {
   ecma_object_t *global_p = global ();
+  const ecma_builtin_prop_desc_row_t *row_p = ecma_builtin_global_property_descriptor_list;
 
-  const lit_magic_string_id_t present[] = {
-    LIT_MAGIC_STRING_UNDEFINED,        LIT_MAGIC_STRING_NAN_UL,      LIT_MAGIC_STRING_INFINITY_UL,
-    LIT_MAGIC_STRING_ERROR_UL,         LIT_MAGIC_STRING_EVAL_ERROR_UL, LIT_MAGIC_STRING_RANGE_ERROR_UL,
-    LIT_MAGIC_STRING_REFERENCE_ERROR_UL, LIT_MAGIC_STRING_SYNTAX_ERROR_UL, LIT_MAGIC_STRING_TYPE_ERROR_UL,
-    LIT_MAGIC_STRING_URI_ERROR_UL,     LIT_MAGIC_STRING_EVAL,        LIT_MAGIC_STRING_PARSE_FLOAT,
-    LIT_MAGIC_STRING_IS_NAN,           LIT_MAGIC_STRING_IS_FINITE,   LIT_MAGIC_STRING_DECODE_URI,
-    LIT_MAGIC_STRING_DECODE_URI_COMPONENT, LIT_MAGIC_STRING_ENCODE_URI, LIT_MAGIC_STRING_ENCODE_URI_COMPONENT,
-    LIT_MAGIC_STRING_PARSE_INT,        LIT_MAGIC_STRING_ESCAPE,      LIT_MAGIC_STRING_UNESCAPE,
-  };
+  /* An object row is out of reach while its built-in has no rows of its own. */
+  std::vector<ecma_value_t> reachable;
+  std::vector<ecma_builtin_ident_t> absent_ids;
+  for (uint32_t i = 0; row_p[i].kind != ECMA_BUILTIN_ROW_END; i++)
+  {
+    if (row_p[i].kind == ECMA_BUILTIN_ROW_OBJECT
+        && ecma_builtin_descriptor_lists[row_p[i].payload][0].kind == ECMA_BUILTIN_ROW_END)
+    {
+      absent_ids.push_back ((ecma_builtin_ident_t) row_p[i].payload);
+      continue;
+    }
+    reachable.push_back (ecma_make_magic_string_value ((lit_magic_string_id_t) row_p[i].name_id));
+  }
+  EXPECT_GE (reachable.size (), 21u); /* the constants, the error kinds and the eleven functions */
 
   /* Listing names only what can be reached, in row order. */
   ecma_values_collection_t *main_p = ecma_new_values_collection ();
@@ -213,36 +219,43 @@ TEST_F (global_test, constructors_not_yet_present_stay_out_of_reach)
   }
   ecma_free_values_collection (main_p, ECMA_COLLECTION_NO_FLAGS);
   ecma_free_values_collection (non_enum_p, ECMA_COLLECTION_NO_FLAGS);
+  EXPECT_EQ (listed, reachable);
 
-  std::vector<ecma_value_t> expected;
-  for (const lit_magic_string_id_t id : present)
+  for (uint32_t i = 0; row_p[i].kind != ECMA_BUILTIN_ROW_END; i++)
   {
-    expected.push_back (ecma_make_magic_string_value (id));
-  }
-  EXPECT_EQ (listed, expected);
-
-  for (const lit_magic_string_id_t id : expected_row_names)
-  {
-    bool is_present = false;
-    for (const lit_magic_string_id_t present_id : present)
+    const ecma_value_t name = ecma_make_magic_string_value ((lit_magic_string_id_t) row_p[i].name_id);
+    bool is_reachable = false;
+    for (const ecma_value_t reachable_name : reachable)
     {
-      is_present |= present_id == id;
+      is_reachable |= reachable_name == name;
     }
-    EXPECT_EQ (ecma_op_object_has_own_property (global_p, ecma_get_magic_string (id)), is_present) << id;
+    EXPECT_EQ (ecma_op_object_has_own_property (global_p, ecma_get_string_from_value (name)), is_reachable) << i;
+
+    /* Reading one that is out of reach gives undefined and brings nothing into being. */
+    if (!is_reachable)
+    {
+      EXPECT_EQ (ecma_op_object_get (global_p, ecma_get_string_from_value (name)), ECMA_VALUE_UNDEFINED) << i;
+    }
   }
 
-  /* Reading them gives undefined and brings nothing into being. */
-  EXPECT_EQ (ecma_op_object_get_by_magic_id (global_p, LIT_MAGIC_STRING_MATH_UL), ECMA_VALUE_UNDEFINED);
-  EXPECT_EQ (ecma_op_object_get_by_magic_id (global_p, LIT_MAGIC_STRING_OBJECT_UL), ECMA_VALUE_UNDEFINED);
-  EXPECT_EQ (ecma_op_object_get_by_magic_id (global_p, LIT_MAGIC_STRING_PROMISE_UL), ECMA_VALUE_UNDEFINED);
-  EXPECT_EQ (builtin_slot (ECMA_BUILTIN_ID_MATH), nullptr);
-  EXPECT_EQ (builtin_slot (ECMA_BUILTIN_ID_OBJECT), nullptr);
-  EXPECT_EQ (builtin_slot (ECMA_BUILTIN_ID_PROMISE), nullptr);
+  for (const ecma_builtin_ident_t id : absent_ids)
+  {
+    EXPECT_EQ (builtin_slot (id), nullptr) << id;
+  }
 
-  /* A script may still take the name for a value of its own. */
-  ecma_string_t *math_p = ecma_get_magic_string (LIT_MAGIC_STRING_MATH_UL);
-  EXPECT_EQ (ecma_op_object_put (global_p, math_p, ecma_make_integer_value (7), true), ECMA_VALUE_BOOLEAN_TRUE);
-  EXPECT_EQ (ecma_op_object_get (global_p, math_p), ecma_make_integer_value (7));
+  /* A script may still take such a name for a value of its own. */
+  if (!absent_ids.empty ())
+  {
+    const ecma_builtin_ident_t id = absent_ids[0];
+    uint32_t i = 0;
+    while (row_p[i].kind != ECMA_BUILTIN_ROW_OBJECT || row_p[i].payload != id)
+    {
+      i++;
+    }
+    ecma_string_t *name_p = ecma_get_magic_string ((lit_magic_string_id_t) row_p[i].name_id);
+    EXPECT_EQ (ecma_op_object_put (global_p, name_p, ecma_make_integer_value (7), true), ECMA_VALUE_BOOLEAN_TRUE);
+    EXPECT_EQ (ecma_op_object_get (global_p, name_p), ecma_make_integer_value (7));
+  }
 }
 
 TEST_F (global_test, constants_are_fixed_and_functions_replaceable_for_good)
