@@ -1,4 +1,4 @@
-/* Parser driver: script and function entries, parameter lists, the error exit, thrown values and listing banners. */
+/* Parser driver: entries, parameter lists, the error exit, thrown values, listings of small programs and failing programs. */
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -7,6 +7,7 @@
 #include "ecma-exceptions.h"
 #include "ecma-objects.h"
 #include "js-parser.h"
+#include "compiled-code-check.h"
 #include "parser-emit-fixture.h"
 
 namespace
@@ -272,6 +273,221 @@ TEST_F (ParserDriverTest, the_listing_frames_each_compilation)
              "\n--- Function parsing end ---\n\n"
              "\n--- Function parsing start ---\n\n"
              "\n--- Function parsing end ---\n\n");
+}
+
+/* ------------------------------------------------------- programs end to end */
+
+/* Compiles with the listing on and returns what it printed. */
+std::string
+listing_of (const char *arg_list_p, const char *source_p)
+{
+  const zorvy_port_log_level_t level = zorvy_port_default_get_log_level ();
+
+  zorvy_cleanup ();
+  zorvy_init (ZORVY_START_DUMP_BYTE_CODE);
+  zorvy_port_default_set_log_level (ZORVY_PORT_LOG_DEBUG);
+  ::testing::internal::CaptureStderr ();
+  {
+    source_run_t run (arg_list_p, source_p);
+    EXPECT_NE (run.compiled_code_p, nullptr) << source_p;
+  }
+  std::string listing = ::testing::internal::GetCapturedStderr ();
+  zorvy_port_default_set_log_level (level);
+  return listing;
+}
+
+TEST_F (ParserDriverTest, listing_of_a_script_with_a_declared_variable)
+{
+  EXPECT_EQ (listing_of (NULL, "var a = 1; a + b;"),
+             "\n--- Script parsing start ---\n\n"
+             "  [  1] CBC_PUSH_NUMBER_POS_BYTE number:1\n"
+             "  [  0] CBC_ASSIGN_SET_IDENT idx:0->var_ident(a)\n"
+             "  [  1] CBC_ADD_TWO_LITERALS idx:0->var_ident(a) idx:1->ident(b)\n"
+             "  [  0] CBC_POP_BLOCK\n"
+             "\nFinal byte code dump:\n\n"
+             "  Maximum stack depth: 1\n"
+             "  Flags: [small_lit_enc]\n"
+             "  Argument range end: 0\n"
+             "  Register range end: 0\n"
+             "  Identifier range end: 2\n"
+             "  Const literal range end: 2\n"
+             "  Literal range end: 2\n\n"
+             "   0 : CBC_DEFINE_VARS from: 0 to: 0\n"
+             "         idx:0(ident)->var_ident(a)\n"
+             "   2 : CBC_PUSH_NUMBER_POS_BYTE number:1\n"
+             "   4 : CBC_ASSIGN_SET_IDENT idx:0(ident)->var_ident(a)\n"
+             "   6 : CBC_ADD_TWO_LITERALS idx:0(ident)->var_ident(a) idx:1(ident)->ident(b)\n"
+             "   9 : CBC_POP_BLOCK\n"
+             "  10 : CBC_RETURN_WITH_BLOCK\n"
+             "\nByte code size: 11 bytes\n"
+             "\nScript parsing successfully completed. Total byte code size: 11 bytes\n"
+             "\n--- Script parsing end ---\n\n");
+}
+
+TEST_F (ParserDriverTest, listing_of_a_function_body_with_parameters)
+{
+  EXPECT_EQ (listing_of ("a, b", "return a + b"),
+             "\n--- Function parsing start ---\n\n"
+             "  [  1] CBC_ADD_TWO_LITERALS idx:0->var_ident(a) idx:1->var_ident(b)\n"
+             "  [  0] CBC_RETURN\n"
+             "\nFinal byte code dump:\n\n"
+             "  Maximum stack depth: 3\n"
+             "  Flags: [small_lit_enc,no_lexical_env]\n"
+             "  Argument range end: 2\n"
+             "  Register range end: 2\n"
+             "  Identifier range end: 2\n"
+             "  Const literal range end: 2\n"
+             "  Literal range end: 2\n\n"
+             "   0 : CBC_ADD_TWO_LITERALS idx:0(arg)->var_ident(a) idx:1(arg)->var_ident(b)\n"
+             "   3 : CBC_RETURN\n"
+             "\nByte code size: 4 bytes\n"
+             "\nFunction parsing successfully completed. Total byte code size: 4 bytes\n"
+             "\n--- Function parsing end ---\n\n");
+}
+
+TEST_F (ParserDriverTest, listing_of_an_arrow_function)
+{
+  EXPECT_EQ (listing_of (NULL, "x => x"),
+             "\n--- Script parsing start ---\n\n"
+             "\n--- Arrow function parsing start ---\n\n"
+             "  [  0] CBC_RETURN_WITH_LITERAL idx:0->var_ident(x)\n"
+             "\nFinal byte code dump:\n\n"
+             "  Maximum stack depth: 1\n"
+             "  Flags: [small_lit_enc,no_lexical_env,arrow]\n"
+             "  Argument range end: 1\n"
+             "  Register range end: 1\n"
+             "  Identifier range end: 1\n"
+             "  Const literal range end: 1\n"
+             "  Literal range end: 1\n\n"
+             "   0 : CBC_RETURN_WITH_LITERAL idx:0(arg)->var_ident(x)\n"
+             "\nByte code size: 2 bytes\n"
+             "\n--- Arrow function parsing end ---\n\n"
+             "  [  1] CBC_PUSH_LITERAL idx:0->function\n"
+             "  [  0] CBC_POP_BLOCK\n"
+             "\nFinal byte code dump:\n\n"
+             "  Maximum stack depth: 1\n"
+             "  Flags: [small_lit_enc]\n"
+             "  Argument range end: 0\n"
+             "  Register range end: 0\n"
+             "  Identifier range end: 0\n"
+             "  Const literal range end: 0\n"
+             "  Literal range end: 1\n\n"
+             "   0 : CBC_PUSH_LITERAL idx:0(lit)->function\n"
+             "   2 : CBC_POP_BLOCK\n"
+             "   3 : CBC_RETURN_WITH_BLOCK\n"
+             "\nByte code size: 4 bytes\n"
+             "\nScript parsing successfully completed. Total byte code size: 6 bytes\n"
+             "\n--- Script parsing end ---\n\n");
+}
+
+TEST_F (ParserDriverTest, small_programs_compile_to_their_code)
+{
+  const struct
+  {
+    const char *arg_list_p;
+    std::string source_p;
+    std::vector<uint8_t> code;
+  } cases[] = {
+    { "", "return", { CBC_RETURN_WITH_BLOCK } },
+    { "", "return;", { CBC_RETURN_WITH_BLOCK } },
+    { "a", "return a", { CBC_RETURN_WITH_LITERAL, 0 } },
+    { "a", "if (a) return;", { CBC_PUSH_LITERAL, 0, CBC_BRANCH_IF_FALSE_FORWARD, 3, CBC_RETURN_WITH_BLOCK,
+                               CBC_RETURN_WITH_BLOCK } },
+    { NULL, "if (a) {} else {}", { CBC_PUSH_LITERAL, 0, CBC_BRANCH_IF_FALSE_FORWARD, 2, CBC_RETURN_WITH_BLOCK } },
+    { NULL, "while (true) ;", { CBC_JUMP_BACKWARD, 0, CBC_RETURN_WITH_BLOCK } },
+    { NULL, "do { } while (false)", { CBC_RETURN_WITH_BLOCK } },
+    { NULL, "a = b = c", { CBC_ASSIGN_LITERAL_SET_IDENT_PUSH_RESULT, 2, 1, CBC_ASSIGN_SET_IDENT_BLOCK, 0,
+                           CBC_RETURN_WITH_BLOCK } },
+    { NULL, std::string (100000, '(') + "a" + std::string (100000, ')'), { CBC_PUSH_LITERAL, 0, CBC_POP_BLOCK,
+                                                                          CBC_RETURN_WITH_BLOCK } },
+  };
+
+  for (const auto &c : cases)
+  {
+    source_run_t run (c.arg_list_p, c.source_p);
+
+    SCOPED_TRACE (c.source_p.substr (0, 40));
+    ASSERT_NE (run.compiled_code_p, nullptr) << run.error.error;
+    EXPECT_TRUE (code_is (run.compiled_code_p, c.code));
+    EXPECT_EQ (compiled_code_problem (run.compiled_code_p), "");
+  }
+}
+
+TEST_F (ParserDriverTest, programs_that_must_fail_leave_the_heap_empty)
+{
+  std::string call_256 = "f(" + parameter_list (256) + ")";
+  std::string call_255 = "f(" + parameter_list (255) + ")";
+  std::string array_1025 = std::string (1025, '[') + std::string (1025, ']');
+  std::string conditionals;
+
+  for (int i = 0; i < 100000; i++)
+  {
+    conditionals += "a ? ";
+  }
+  conditionals += "b";
+  for (int i = 0; i < 100000; i++)
+  {
+    conditionals += " : c";
+  }
+  const struct
+  {
+    const char *arg_list_p;
+    std::string source;
+    bool is_strict;
+    uint32_t error;
+  } cases[] = {
+    { NULL, "L: L: x;", false, PARSER_FAIL_DUPLICATED_LABEL },
+    { NULL, "break L;", false, PARSER_FAIL_BREAK_LABEL_NOT_FOUND },
+    { NULL, "L: { continue L; }", false, PARSER_FAIL_CONTINUE_LABEL_NOT_FOUND },
+    { NULL, "break;", false, PARSER_FAIL_BREAK_OUTSIDE_LOOP },
+    { NULL, "continue;", false, PARSER_FAIL_CONTINUE_OUTSIDE_LOOP },
+    { NULL, "return;", false, PARSER_FAIL_RETURN_OUTSIDE_FUNCTION },
+    { NULL, "}", false, PARSER_FAIL_UNMATCHED_RIGHT_BRACE },
+    { NULL, "{", false, PARSER_FAIL_PRIMARY_EXPECTED },
+    { NULL, "try {}", false, PARSER_FAIL_CATCH_OR_FINALLY_EXPECTED },
+    { NULL, "try {} catch (e) x", false, PARSER_FAIL_LEFT_BRACE_EXPECTED },
+    { NULL, "with (a) {}", true, PARSER_FAIL_WITH_IN_STRICT },
+    { NULL, "switch (a) { x }", false, PARSER_FAIL_CASE_OR_DEFAULT_EXPECTED },
+    { NULL, "switch (a) { default: default: }", false, PARSER_FAIL_MULTIPLE_DEFAULTS },
+    { NULL, "default:", false, PARSER_FAIL_DEFAULT_OUTSIDE_SWITCH },
+    { NULL, "case 1:", false, PARSER_FAIL_CASE_OUTSIDE_SWITCH },
+    { NULL, "a ? b", false, PARSER_FAIL_CONDITIONAL_COLON_EXPECTED },
+    { NULL, "a +", false, PARSER_FAIL_PRIMARY_EXPECTED },
+    { NULL, "a b", false, PARSER_FAIL_SEMICOLON_EXPECTED },
+    { NULL, "throw\nx", false, PARSER_FAIL_EXPRESSION_EXPECTED },
+    { NULL, "({a: 1, a: 2})", true, PARSER_FAIL_PROPERTY_CONFLICT },
+    { NULL, "({get a() {}, a: 1})", false, PARSER_FAIL_PROPERTY_CONFLICT },
+    { NULL, "({get a(x) {}})", false, PARSER_FAIL_GETTER_HAS_ARGUMENTS },
+    { NULL, "({set a() {}})", false, PARSER_FAIL_SETTER_NOT_ONE_ARGUMENT },
+    { NULL, "({set a(x, y) {}})", false, PARSER_FAIL_SETTER_NOT_ONE_ARGUMENT },
+    { NULL, "function f(a, a) { 'use strict'; }", false, PARSER_FAIL_NON_STRICT_PARAMETERS },
+    { NULL, "(function a(a) { 'use strict'; })", false, PARSER_FAIL_NON_STRICT_PARAMETERS },
+    { "a, a", "'use strict'", false, PARSER_FAIL_NON_STRICT_PARAMETERS },
+    { NULL, "function f(a,) {}", false, PARSER_FAIL_IDENTIFIER_EXPECTED },
+    { NULL, "function (a) {}", false, PARSER_FAIL_IDENTIFIER_EXPECTED },
+    { NULL, "(function 'f'() {})", false, PARSER_FAIL_PARAMETER_LIST_EXPECTED },
+    { NULL, "(function f {})", false, PARSER_FAIL_PARAMETER_LIST_EXPECTED },
+    { NULL, "(function f() x)", false, PARSER_FAIL_LEFT_BRACE_EXPECTED },
+    { NULL, "delete x", true, PARSER_FAIL_DELETE_IDENT_IN_STRICT },
+    { NULL, "eval = 1", true, PARSER_FAIL_EVAL_ASSIGNMENT_IN_STRICT },
+    { NULL, "arguments++", true, PARSER_FAIL_ARGUMENTS_ASSIGNMENT_IN_STRICT },
+    { NULL, "var 1", false, PARSER_FAIL_IDENTIFIER_EXPECTED },
+    { NULL, "(a, b) => { return a; } +", false, PARSER_FAIL_PRIMARY_EXPECTED },
+    { NULL, call_256, false, PARSER_FAIL_TOO_MANY_CALL_ARGUMENTS },
+    { NULL, array_1025, false, PARSER_FAIL_STACK_TOO_DEEP },
+    { NULL, conditionals, false, PARSER_FAIL_STACK_TOO_DEEP },
+    { "", "return\n", false, PARSER_FAIL_NONE },
+    { NULL, call_255, false, PARSER_FAIL_NONE },
+  };
+
+  for (const auto &c : cases)
+  {
+    source_run_t run (c.arg_list_p, c.source, c.is_strict);
+
+    SCOPED_TRACE (c.source.substr (0, 40));
+    EXPECT_EQ (run.error.error, c.error);
+    EXPECT_EQ (run.compiled_code_p == nullptr, c.error != PARSER_FAIL_NONE);
+  }
 }
 
 } // namespace

@@ -343,8 +343,8 @@ struct fuzz_counts_t
 };
 
 /* One compilation; a block must be sound, and whatever happens the heap is checked at the
- * next clean-up. */
-void
+ * next clean-up.  Returns the error code. */
+uint32_t
 compile_once (const std::string &source, const char *arg_list_p, bool is_strict, fuzz_counts_t *counts_p)
 {
   parser_error_location_t error;
@@ -358,15 +358,16 @@ compile_once (const std::string &source, const char *arg_list_p, bool is_strict,
 
   if (compiled_code_p == NULL)
   {
-    ASSERT_NE (error.error, 0u) << source;
-    ASSERT_NE (error.error, (uint32_t) PARSER_FAIL_OUT_OF_MEMORY) << source;
+    EXPECT_NE (error.error, 0u) << source;
+    EXPECT_NE (error.error, (uint32_t) PARSER_FAIL_OUT_OF_MEMORY) << source;
     counts_p->failed++;
-    return;
+    return error.error;
   }
 
   counts_p->compiled++;
   EXPECT_EQ (compiled_code_problem (compiled_code_p), "") << source;
   ecma_bytecode_deref (compiled_code_p);
+  return 0;
 }
 
 /* The public entry: a block, or a thrown SyntaxError that must be released like any value. */
@@ -415,8 +416,15 @@ TEST (ParserFuzzTest, generated_programs_compile_to_sound_blocks_or_fail_cleanly
       program_generator_t generator (random);
 
       generator.statements (1 + random.below (4), false);
-      compile_once (generator.text, NULL, random.below (4) == 0, &counts);
-      compile_once (generator.text, "a, b", false, &counts);
+
+      /* Valid outside strict mode; regular expressions have no compiler yet. */
+      const bool is_strict = random.below (4) == 0;
+      const bool must_compile = generator.text.find ("/r+/g") == std::string::npos;
+      const uint32_t error = compile_once (generator.text, NULL, is_strict, &counts);
+
+      EXPECT_TRUE (is_strict || !must_compile || error == 0) << error << " " << generator.text;
+      EXPECT_EQ (compile_once (generator.text, "a, b", false, &counts) == 0 || !must_compile, true)
+        << generator.text;
     }
 
     zorvy_cleanup ();
