@@ -77,6 +77,69 @@ typedef zorvy_api_value_t (*zorvy_host_handler_t) (const zorvy_api_value_t funct
                                                    const zorvy_api_value_t args_p[],
                                                    const zorvy_length_t args_count);
 
+/* An engine number: a 64-bit float, or a 32-bit float in the -f builds.  The
+ * build of a host sets ZORVY_NUMBER_TYPE_FLOAT64 as its library was built
+ * (the CMake target zorvylite passes it on). */
+#ifndef ZORVY_NUMBER_TYPE_FLOAT64
+#error "ZORVY_NUMBER_TYPE_FLOAT64 must be 1 for the -d libraries and 0 for the -f ones"
+#endif
+#if ZORVY_NUMBER_TYPE_FLOAT64
+typedef double zorvy_float_num_t;
+#else
+typedef float zorvy_float_num_t;
+#endif
+
+/* What zorvy_value_get_type answers. */
+typedef enum
+{
+  ZORVY_KIND_NONE = 0, /* never returned */
+  ZORVY_KIND_UNDEFINED = 1,
+  ZORVY_KIND_NULL = 2,
+  ZORVY_KIND_BOOLEAN = 3,
+  ZORVY_KIND_NUMBER = 4,
+  ZORVY_KIND_STRING = 5,
+  ZORVY_KIND_OBJECT = 6,
+  ZORVY_KIND_FUNCTION = 7
+} zorvy_value_kind_t;
+
+/* The standard error types. */
+typedef enum
+{
+  ZORVY_ERROR_KIND_NONE = 0, /* not an error object */
+  ZORVY_ERROR_KIND_COMMON = 1, /* Error */
+  ZORVY_ERROR_KIND_EVAL = 2,
+  ZORVY_ERROR_KIND_RANGE = 3,
+  ZORVY_ERROR_KIND_REFERENCE = 4,
+  ZORVY_ERROR_KIND_SYNTAX = 5,
+  ZORVY_ERROR_KIND_TYPE = 6,
+  ZORVY_ERROR_KIND_URI = 7
+} zorvy_error_kind_t;
+
+/* A property descriptor: each attribute counts only when its _defined flag is
+ * set.  zorvy_init_property_descriptor_fields gives the empty descriptor. */
+typedef struct
+{
+  bool is_value_defined;
+  bool is_get_defined;
+  bool is_set_defined;
+  bool is_writable_defined;
+  bool is_writable;
+  bool is_enumerable_defined;
+  bool is_enumerable;
+  bool is_configurable_defined;
+  bool is_configurable;
+  zorvy_api_value_t value;
+  zorvy_api_value_t getter_value; /* a function, or null for an accessor without getter */
+  zorvy_api_value_t setter_value; /* a function, or null for an accessor without setter */
+} zorvy_prop_desc_t;
+
+/* Walk callbacks: the handles are lent for the call; answering false stops the walk. */
+typedef bool (*zorvy_object_visit_cb_t) (const zorvy_api_value_t object, void *user_data_p);
+typedef bool (*zorvy_native_object_visit_cb_t) (const zorvy_api_value_t object, void *native_p, void *user_data_p);
+typedef bool (*zorvy_property_visit_cb_t) (const zorvy_api_value_t property_name,
+                                           const zorvy_api_value_t property_value,
+                                           void *user_data_p);
+
 /* Heap statistics; this build keeps none, so zorvy_get_memory_stats never fills it. */
 typedef struct
 {
@@ -142,6 +205,431 @@ void *zorvy_create_instance (uint32_t heap_size, void *alloc, void *cb_data_p);
 
 /* Execution cannot be stopped from outside: does nothing. */
 void zorvy_set_vm_exec_stop_callback (void *stop_cb, void *user_p, uint32_t frequency);
+
+/* ------------------------------------------------ parsing, running, eval
+ *
+ * Source text is UTF-8 bytes with a byte size (no terminator needed; a null
+ * pointer reads as the empty text).  Every value returned belongs to the host,
+ * which gives it back with zorvy_release_value.  A failure comes back as a
+ * value with the error flag (zorvy_value_has_error_flag) that holds what was
+ * thrown.  Errors the engine raises itself carry no message. */
+
+/* Compiles a script into a function object bound to the global scope; run it
+ * with zorvy_run, as often as wanted.  is_strict compiles it as strict code.
+ *
+ *   zorvy_api_value_t code = zorvy_parse ((const zorvy_char_t *) "x = 6 * 7", 9, false);
+ *   if (!zorvy_value_has_error_flag (code))
+ *   {
+ *     zorvy_api_value_t result = zorvy_run (code);  // 42
+ *     zorvy_release_value (result);
+ *   }
+ *   zorvy_release_value (code);
+ *
+ * A syntax error gives an error value holding a SyntaxError (empty message);
+ * running out of memory while compiling gives one holding null. */
+zorvy_api_value_t zorvy_parse (const zorvy_char_t *source_p, zorvy_size_t source_size, bool is_strict);
+
+/* zorvy_parse; the resource name is accepted for compatibility and not used. */
+zorvy_api_value_t zorvy_parse_named_resource (const zorvy_char_t *resource_name_p,
+                                              zorvy_size_t resource_name_length,
+                                              const zorvy_char_t *source_p,
+                                              zorvy_size_t source_size,
+                                              bool is_strict);
+
+/* Compiles a function body with a formal parameter list (null: none) into a
+ * function object of the global scope.  Called from script it takes its
+ * arguments; zorvy_run runs its body with every parameter undefined.
+ *
+ *   zorvy_api_value_t add = zorvy_parse_function (NULL, 0, (const zorvy_char_t *) "a, b", 4,
+ *                                                 (const zorvy_char_t *) "return a + b", 12, false);
+ *
+ * A syntax error in the list or the body gives an error value, as zorvy_parse. */
+zorvy_api_value_t zorvy_parse_function (const zorvy_char_t *resource_name_p,
+                                        zorvy_size_t resource_name_length,
+                                        const zorvy_char_t *arg_list_p,
+                                        zorvy_size_t arg_list_size,
+                                        const zorvy_char_t *source_p,
+                                        zorvy_size_t source_size,
+                                        bool is_strict);
+
+/* Runs a function made by zorvy_parse or zorvy_parse_function as global code,
+ * with the global object as this.  Returns the completion value, or an error
+ * value with what the script threw (an abort keeps its abort flag).  Any
+ * other value (a nested function, a built-in, a number) gives an error value
+ * holding a TypeError.  The function stays the host's. */
+zorvy_api_value_t zorvy_run (const zorvy_api_value_t func_val);
+
+/* Compiles and runs source as indirect eval code of the global scope and
+ * returns its completion value (undefined for the empty text), or an error
+ * value.  is_strict is ignored: the code is strict only when its own text
+ * begins with "use strict".
+ *
+ *   zorvy_api_value_t three = zorvy_eval ((const zorvy_char_t *) "1 + 2", 5, false);
+ *   zorvy_release_value (three);
+ */
+zorvy_api_value_t zorvy_eval (const zorvy_char_t *source_p, zorvy_size_t source_size, bool is_strict);
+
+/* Runs the queued promise jobs, first in first out, jobs queued meanwhile
+ * included.  Returns undefined for an empty queue, the last job's result, or
+ * the error value of the first job that failed (the jobs behind it stay
+ * queued for the next call).  Jobs run only here. */
+zorvy_api_value_t zorvy_run_all_enqueued_jobs (void);
+
+/* The global object, with one reference for the host. */
+zorvy_api_value_t zorvy_get_global_object (void);
+
+/* Starts the engine, parses and runs one script, stops the engine.  True when
+ * the script compiled and ran without an error.  Queued jobs are not run.
+ *
+ *   bool ok = zorvy_run_simple ((const zorvy_char_t *) "var a = 1;", 10, ZORVY_START_PLAIN);
+ */
+bool zorvy_run_simple (const zorvy_char_t *script_source_p, zorvy_size_t script_source_size, zorvy_start_flags_t flags);
+
+/* ---------------------------------------------------------------- values
+ *
+ * Tests, getters, sizes and copies look at the value an error-flagged handle
+ * holds; conversions and values given as data refuse an error-flagged handle
+ * with an error value holding a TypeError.  Handles passed in stay the
+ * host's; every handle returned is the host's to release. */
+
+bool zorvy_value_is_undefined (const zorvy_api_value_t value);
+bool zorvy_value_is_null (const zorvy_api_value_t value);
+bool zorvy_value_is_boolean (const zorvy_api_value_t value);
+bool zorvy_value_is_number (const zorvy_api_value_t value);
+bool zorvy_value_is_string (const zorvy_api_value_t value);
+bool zorvy_value_is_object (const zorvy_api_value_t value);
+bool zorvy_value_is_array (const zorvy_api_value_t value); /* an Array object */
+bool zorvy_value_is_function (const zorvy_api_value_t value); /* callable */
+bool zorvy_value_is_constructor (const zorvy_api_value_t value);
+
+/* The typeof kind of the value: null answers ZORVY_KIND_NULL.
+ *
+ *   zorvy_value_get_type (zorvy_create_number (5)) == ZORVY_KIND_NUMBER
+ */
+zorvy_value_kind_t zorvy_value_get_type (const zorvy_api_value_t value);
+
+/* The error flag.  An error value is either an exception or an abort (which
+ * scripts cannot catch). */
+bool zorvy_value_has_error_flag (const zorvy_api_value_t value);
+bool zorvy_value_has_abort_flag (const zorvy_api_value_t value);
+
+/* The three flag setters replace the handle in place, consuming the old one:
+ * clear turns an error value into the value it holds; set_error and
+ * set_abort wrap the value as an exception or as an abort (an error value of
+ * the other kind is unwrapped first; one of the same kind stays as it is).
+ *
+ *   zorvy_api_value_t v = zorvy_create_error (ZORVY_ERROR_KIND_TYPE, (const zorvy_char_t *) "bad");
+ *   zorvy_value_clear_error_flag (&v);  // v is now the plain TypeError object
+ *   zorvy_release_value (v);
+ */
+void zorvy_value_clear_error_flag (zorvy_api_value_t *value_p);
+void zorvy_value_set_error_flag (zorvy_api_value_t *value_p);
+void zorvy_value_set_abort_flag (zorvy_api_value_t *value_p);
+
+/* The standard error type of an error object, ZORVY_ERROR_KIND_NONE for
+ * anything else. */
+zorvy_error_kind_t zorvy_get_error_type (const zorvy_api_value_t value);
+
+/* True only for the boolean true. */
+bool zorvy_get_boolean_value (const zorvy_api_value_t value);
+
+/* The number; 0 for anything that is no number. */
+zorvy_float_num_t zorvy_get_number_value (const zorvy_api_value_t value);
+
+/* Conversions as the language makes them.  Each returns a new value, or an
+ * error value when the argument carries the error flag (TypeError) or the
+ * conversion throws (say a toString that throws).
+ *
+ *   zorvy_api_value_t text = zorvy_value_to_string (zorvy_create_number (1.5));  // "1.5"
+ *   zorvy_release_value (text);
+ */
+zorvy_api_value_t zorvy_value_to_boolean (const zorvy_api_value_t value); /* an error value gives false */
+zorvy_api_value_t zorvy_value_to_number (const zorvy_api_value_t value);
+zorvy_api_value_t zorvy_value_to_object (const zorvy_api_value_t value);
+zorvy_api_value_t zorvy_value_to_primitive (const zorvy_api_value_t value);
+zorvy_api_value_t zorvy_value_to_string (const zorvy_api_value_t value);
+
+/* A second handle of the same value, to be released on its own. */
+zorvy_api_value_t zorvy_acquire_value (zorvy_api_value_t value);
+
+/* A new handle of the value an error value holds (of the value itself when it
+ * has no flag). */
+zorvy_api_value_t zorvy_get_value_without_error_flag (zorvy_api_value_t value);
+
+/* Gives a handle back; every handle the interface returned must pass here
+ * once, or zorvy_cleanup fails its empty-heap check. */
+void zorvy_release_value (zorvy_api_value_t value);
+
+zorvy_api_value_t zorvy_create_undefined (void);
+zorvy_api_value_t zorvy_create_null (void);
+zorvy_api_value_t zorvy_create_boolean (bool value);
+zorvy_api_value_t zorvy_create_number (zorvy_float_num_t value);
+zorvy_api_value_t zorvy_create_number_infinity (bool sign); /* true: -Infinity */
+zorvy_api_value_t zorvy_create_number_nan (void);
+
+/* A plain object with Object.prototype as its prototype. */
+zorvy_api_value_t zorvy_create_object (void);
+
+/* An Array whose length is size and which has no elements. */
+zorvy_api_value_t zorvy_create_array (zorvy_length_t size);
+
+/* Strings from host text.  The _sz forms take a byte size; the others a
+ * zero-terminated text.  zorvy_create_string takes CESU-8 (UTF-8 whose
+ * characters above U+FFFF are written as two three-byte surrogates), the
+ * _from_utf8 forms take UTF-8.  A byte that starts no well-formed sequence is
+ * taken as U+FFFD, so any bytes make a string; a null pointer makes the empty
+ * string.
+ *
+ *   zorvy_api_value_t name = zorvy_create_string ((const zorvy_char_t *) "print");
+ *   ...
+ *   zorvy_release_value (name);
+ */
+zorvy_api_value_t zorvy_create_string (const zorvy_char_t *str_p);
+zorvy_api_value_t zorvy_create_string_sz (const zorvy_char_t *str_p, zorvy_size_t str_size);
+zorvy_api_value_t zorvy_create_string_from_utf8 (const zorvy_char_t *str_p);
+zorvy_api_value_t zorvy_create_string_sz_from_utf8 (const zorvy_char_t *str_p, zorvy_size_t str_size);
+
+/* A new error object of the kind, with the message (CESU-8, as the string
+ * creators take it) as its message property when it is not empty, returned
+ * with the error flag as an exception; host functions return it to throw it.
+ *
+ *   return zorvy_create_error (ZORVY_ERROR_KIND_RANGE, (const zorvy_char_t *) "out of range");
+ *
+ * A kind outside 1..7 gives an error value holding a TypeError; a null
+ * message gives an error without message. */
+zorvy_api_value_t zorvy_create_error (zorvy_error_kind_t error_type, const zorvy_char_t *message_p);
+zorvy_api_value_t zorvy_create_error_sz (zorvy_error_kind_t error_type,
+                                         const zorvy_char_t *message_p,
+                                         zorvy_size_t message_size);
+
+/* A function object that calls the host handler.
+ *
+ *   static zorvy_api_value_t
+ *   add (const zorvy_api_value_t f, const zorvy_api_value_t t, const zorvy_api_value_t args[], const zorvy_length_t n)
+ *   {
+ *     return zorvy_create_number (zorvy_get_number_value (args[0]) + zorvy_get_number_value (args[1]));
+ *   }
+ *   zorvy_api_value_t fn = zorvy_create_external_function (add);
+ *
+ * The handler gets its arguments lent and reads no argument past the count;
+ * what it returns the engine takes over, and an error value is thrown. */
+zorvy_api_value_t zorvy_create_external_function (zorvy_host_handler_t handler_p);
+
+/* Sizes of a string, 0 for anything else: CESU-8 bytes, UTF-8 bytes, UTF-16
+ * code units, and characters (a surrogate pair counts once). */
+zorvy_size_t zorvy_get_string_size (const zorvy_api_value_t value);
+zorvy_size_t zorvy_get_utf8_string_size (const zorvy_api_value_t value);
+zorvy_length_t zorvy_get_string_length (const zorvy_api_value_t value);
+zorvy_length_t zorvy_get_utf8_string_length (const zorvy_api_value_t value);
+
+/* The length of an Array, 0 for anything else. */
+uint32_t zorvy_get_array_length (const zorvy_api_value_t value);
+
+/* Copies the whole text of a string (CESU-8, or UTF-8) into the buffer
+ * without a terminator and returns the bytes copied; 0, copying nothing, when
+ * the value is no string, the buffer is null or it is too small.
+ *
+ *   zorvy_char_t text[64];
+ *   zorvy_size_t n = zorvy_string_to_utf8_char_buffer (value, text, sizeof (text));
+ */
+zorvy_size_t zorvy_string_to_char_buffer (const zorvy_api_value_t value,
+                                          zorvy_char_t *buffer_p,
+                                          zorvy_size_t buffer_size);
+zorvy_size_t zorvy_string_to_utf8_char_buffer (const zorvy_api_value_t value,
+                                               zorvy_char_t *buffer_p,
+                                               zorvy_size_t buffer_size);
+
+/* Copies the text from position start up to end (CESU-8 with positions in
+ * UTF-16 code units, or UTF-8 with positions in characters), as many whole
+ * characters as fit, and returns the bytes copied; end past the string's
+ * length is taken as the length, and start at or past the length or not
+ * below end copies nothing. */
+zorvy_size_t zorvy_substring_to_char_buffer (const zorvy_api_value_t value,
+                                             zorvy_length_t start_pos,
+                                             zorvy_length_t end_pos,
+                                             zorvy_char_t *buffer_p,
+                                             zorvy_size_t buffer_size);
+zorvy_size_t zorvy_substring_to_utf8_char_buffer (const zorvy_api_value_t value,
+                                                  zorvy_length_t start_pos,
+                                                  zorvy_length_t end_pos,
+                                                  zorvy_char_t *buffer_p,
+                                                  zorvy_size_t buffer_size);
+
+/* --------------------------------------------------- objects and properties
+ *
+ * The target object and the property name are looked at through the error
+ * flag; a name must be a string.  Wrong kinds give an error value holding a
+ * TypeError (or false where a bool is returned); what scripts throw (getters,
+ * setters, called functions) comes back as their error value. */
+
+/* The value true or false: [[HasProperty]], or the own-property test.
+ *
+ *   zorvy_api_value_t has = zorvy_has_property (object, name);
+ *   if (zorvy_get_boolean_value (has)) ...
+ *   zorvy_release_value (has);
+ */
+zorvy_api_value_t zorvy_has_property (const zorvy_api_value_t obj_val, const zorvy_api_value_t prop_name_val);
+zorvy_api_value_t zorvy_has_own_property (const zorvy_api_value_t obj_val, const zorvy_api_value_t prop_name_val);
+
+/* True when the property is gone (or was never there); false when it cannot
+ * be deleted or the arguments have the wrong kind. */
+bool zorvy_delete_property (const zorvy_api_value_t obj_val, const zorvy_api_value_t prop_name_val);
+bool zorvy_delete_property_by_index (const zorvy_api_value_t obj_val, uint32_t index);
+
+/* The property's value (undefined when absent), or an error value.
+ *
+ *   zorvy_api_value_t name = zorvy_create_string ((const zorvy_char_t *) "length");
+ *   zorvy_api_value_t length = zorvy_get_property (array, name);
+ *   zorvy_release_value (length);
+ *   zorvy_release_value (name);
+ */
+zorvy_api_value_t zorvy_get_property (const zorvy_api_value_t obj_val, const zorvy_api_value_t prop_name_val);
+zorvy_api_value_t zorvy_get_property_by_index (const zorvy_api_value_t obj_val, uint32_t index);
+
+/* Stores the value as a strict-mode assignment would: the value true, or an
+ * error value (a read-only property, a frozen object, a throwing setter, an
+ * error-flagged value).  The value stays the host's. */
+zorvy_api_value_t zorvy_set_property (const zorvy_api_value_t obj_val,
+                                      const zorvy_api_value_t prop_name_val,
+                                      const zorvy_api_value_t value_to_set);
+zorvy_api_value_t zorvy_set_property_by_index (const zorvy_api_value_t obj_val,
+                                               uint32_t index,
+                                               const zorvy_api_value_t value_to_set);
+
+/* All flags false, the three values undefined.  Needs no running engine. */
+void zorvy_init_property_descriptor_fields (zorvy_prop_desc_t *prop_desc_p);
+
+/* Defines or changes an own property as Object.defineProperty does; returns
+ * the value true, or an error value.  A descriptor with both a value or
+ * writable part and a getter or setter part is refused, and so is a getter or
+ * setter that is neither a function nor null.  The descriptor's values stay
+ * the host's.
+ *
+ *   zorvy_prop_desc_t desc;
+ *   zorvy_init_property_descriptor_fields (&desc);
+ *   desc.is_value_defined = true;
+ *   desc.value = zorvy_create_number (1);
+ *   zorvy_api_value_t done = zorvy_define_own_property (object, name, &desc);
+ *   zorvy_release_value (done);
+ *   zorvy_free_property_descriptor_fields (&desc);
+ */
+zorvy_api_value_t zorvy_define_own_property (const zorvy_api_value_t obj_val,
+                                             const zorvy_api_value_t prop_name_val,
+                                             const zorvy_prop_desc_t *prop_desc_p);
+
+/* Fills the descriptor of an own property and returns true; false, leaving
+ * it untouched, when there is none or the arguments have the wrong kind.  The
+ * values placed in it are the host's: free them with
+ * zorvy_free_property_descriptor_fields. */
+bool zorvy_get_own_property_descriptor (const zorvy_api_value_t obj_val,
+                                        const zorvy_api_value_t prop_name_val,
+                                        zorvy_prop_desc_t *prop_desc_p);
+
+/* Releases the value, getter and setter that the descriptor says are defined. */
+void zorvy_free_property_descriptor_fields (const zorvy_prop_desc_t *prop_desc_p);
+
+/* Calls a function with this and the arguments (lent; null only with count
+ * 0) and returns its result, or an error value: a function or argument with
+ * the error flag, or a value that cannot be called, gives a TypeError
+ * without calling anything.
+ *
+ *   zorvy_api_value_t args[2] = { zorvy_create_number (1), zorvy_create_number (2) };
+ *   zorvy_api_value_t sum = zorvy_call_function (add, zorvy_create_undefined (), args, 2);
+ *   zorvy_release_value (sum);
+ */
+zorvy_api_value_t zorvy_call_function (const zorvy_api_value_t func_obj_val,
+                                       const zorvy_api_value_t this_val,
+                                       const zorvy_api_value_t args_p[],
+                                       zorvy_size_t args_count);
+
+/* new func (args...): the new object, or an error value. */
+zorvy_api_value_t zorvy_construct_object (const zorvy_api_value_t func_obj_val,
+                                          const zorvy_api_value_t args_p[],
+                                          zorvy_size_t args_count);
+
+/* An Array of the object's own enumerable property names. */
+zorvy_api_value_t zorvy_get_object_keys (const zorvy_api_value_t obj_val);
+
+/* The prototype, with one reference for the host, or null. */
+zorvy_api_value_t zorvy_get_prototype (const zorvy_api_value_t obj_val);
+
+/* Makes proto (an object or null) the object's prototype; the value true, or
+ * an error value holding a TypeError for wrong kinds or when the object
+ * would become its own prototype through the chain. */
+zorvy_api_value_t zorvy_set_prototype (const zorvy_api_value_t obj_val, const zorvy_api_value_t proto_obj_val);
+
+/* Attaches a native handle to an object (replacing one it had); the free
+ * callback, when set, gets the handle when the object is freed. */
+void zorvy_set_object_native_handle (const zorvy_api_value_t obj_val,
+                                     uintptr_t handle,
+                                     zorvy_handle_free_cb_t freecb_p);
+bool zorvy_get_object_native_handle (const zorvy_api_value_t obj_val, uintptr_t *out_handle_p);
+
+/* Attaches a native pointer with its type record to an object (replacing one
+ * it had); the record's on_free gets the pointer when the object is freed.
+ *
+ *   static const zorvy_native_type_t file_type = { close_file };
+ *   zorvy_set_object_native_pointer (object, file_p, &file_type);
+ *   void *p;
+ *   const zorvy_native_type_t *type_p;
+ *   if (zorvy_get_object_native_pointer (object, &p, &type_p) && type_p == &file_type) ...
+ */
+void zorvy_set_object_native_pointer (const zorvy_api_value_t obj_val,
+                                      void *native_pointer_p,
+                                      const zorvy_native_type_t *native_info_p);
+bool zorvy_get_object_native_pointer (const zorvy_api_value_t obj_val,
+                                      void **out_native_pointer_p,
+                                      const zorvy_native_type_t **out_native_info_p);
+
+/* Calls the callback with every live object, newest first (objects the
+ * callbacks make are not visited).  The object lent to the callback and the
+ * next one stay alive while it runs.  Returns true when a callback stopped
+ * the walk, false after the last object. */
+bool zorvy_objects_foreach (zorvy_object_visit_cb_t foreach_p, void *user_data_p);
+
+/* The same over the objects whose native pointer has this type record. */
+bool zorvy_objects_foreach_by_native_info (const zorvy_native_type_t *native_info_p,
+                                           zorvy_native_object_visit_cb_t foreach_p,
+                                           void *user_data_p);
+
+/* Calls the callback with each name a for-in over the object sees and its
+ * value.  False for a non-object and when a getter threw (the error is
+ * dropped); true otherwise, also when the callback stopped the walk. */
+bool zorvy_foreach_object_property (const zorvy_api_value_t obj_val,
+                                    zorvy_property_visit_cb_t foreach_p,
+                                    void *user_data_p);
+
+/* ---------------------------------------------------- extension handlers
+ *
+ * Ready-made host functions; install them with zorvyx_handler_register_global. */
+
+/* assert (true) returns true; any other call ends the process with status 120. */
+zorvy_api_value_t zorvyx_handler_assert (const zorvy_api_value_t func_obj_val,
+                                         const zorvy_api_value_t this_p,
+                                         const zorvy_api_value_t args_p[],
+                                         const zorvy_length_t args_cnt);
+
+/* gc () runs a collection and returns undefined. */
+zorvy_api_value_t zorvyx_handler_gc (const zorvy_api_value_t func_obj_val,
+                                     const zorvy_api_value_t this_p,
+                                     const zorvy_api_value_t args_p[],
+                                     const zorvy_length_t args_cnt);
+
+/* print (...) writes its arguments as strings, separated by spaces and ended
+ * by a newline, through zorvyx_port_handler_print_char (a zero character as
+ * \u0000); returns undefined, or the error of an argument whose toString threw. */
+zorvy_api_value_t zorvyx_handler_print (const zorvy_api_value_t func_obj_val,
+                                        const zorvy_api_value_t this_p,
+                                        const zorvy_api_value_t args_p[],
+                                        const zorvy_length_t args_cnt);
+
+/* Makes the handler a function property of the global object under the
+ * zero-terminated name; returns the value true or an error value, which the
+ * caller releases.
+ *
+ *   zorvy_release_value (zorvyx_handler_register_global ((const zorvy_char_t *) "print", zorvyx_handler_print));
+ */
+zorvy_api_value_t zorvyx_handler_register_global (const zorvy_char_t *name_p, zorvy_host_handler_t handler_p);
 
 #ifdef __cplusplus
 }

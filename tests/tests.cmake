@@ -49,3 +49,16 @@ endforeach()
 add_test(NAME unicode.tables-regenerate
   COMMAND ${CMAKE_SOURCE_DIR}/tools/unicode/check-tables.sh ${CMAKE_BINARY_DIR}/unicode-check)
 set_tests_properties(unicode.tables-regenerate PROPERTIES SKIP_RETURN_CODE 77)
+
+# C-interface tests: every other tests/c99/*.c is a program of its own, built
+# against the public headers only, that exits with 0 when its checks pass.
+file(GLOB zorvy_c99_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/c99/*.c)
+list(REMOVE_ITEM zorvy_c99_tests ${CMAKE_SOURCE_DIR}/tests/c99/api-c99.c)
+foreach(c99 ${zorvy_c99_tests})
+  get_filename_component(name ${c99} NAME_WE)
+  add_executable(zorvy-c99-${name} ${c99})
+  target_link_libraries(zorvy-c99-${name} PRIVATE zorvylite)
+  set_target_properties(zorvy-c99-${name} PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  target_compile_options(zorvy-c99-${name} PRIVATE -pedantic-errors)
+  add_test(NAME c99.${name} COMMAND zorvy-c99-${name})
+endforeach()

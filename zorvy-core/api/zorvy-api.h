@@ -2,6 +2,9 @@
 #ifndef ZORVY_API_H
 #define ZORVY_API_H
 
+#include "ecma-exceptions.h"
+#include "ecma-globals.h"
+#include "ecma-helpers.h"
 #include "zcontext.h"
 
 /* The guard's report names these, whatever line of this tree holds the check. */
@@ -26,5 +29,38 @@ struct zorvy_context_data_header_t
   const zorvy_user_data_kind_t *kind_p;
 };
 static_assert (sizeof (zorvy_context_data_header_t) == 2 * sizeof (void *));
+
+static_assert (sizeof (zorvy_float_num_t) == sizeof (ecma_float_num_t));
+static_assert ((int) ZORVY_ERROR_KIND_URI == (int) ECMA_STD_ERROR_URI);
+
+/* The value a handle stands for: an error-flagged handle is looked through. */
+static inline ecma_value_t
+zorvy_api_held_value (ecma_value_t value)
+{
+  if (ZORVY_UNLIKELY (ecma_is_value_error_reference (value)))
+  {
+    return ecma_get_error_reference_from_value (value)->held_value;
+  }
+  return value;
+}
+
+/* An operation's result as a handle: the error mark becomes an error value
+ * that takes over the pending error. */
+static inline ecma_value_t
+zorvy_api_result (ecma_value_t value)
+{
+  if (ZORVY_UNLIKELY (ecma_is_value_error_mark (value)))
+  {
+    return ecma_create_error_reference_from_context ();
+  }
+  return value;
+}
+
+/* The answer to an argument of the wrong kind: an error value holding a TypeError without message. */
+static inline ecma_value_t
+zorvy_api_type_error (void)
+{
+  return zorvy_api_result (ecma_raise_type_error (NULL));
+}
 
 #endif /* !ZORVY_API_H */

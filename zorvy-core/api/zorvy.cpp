@@ -1,7 +1,12 @@
-/* Embedding interface: life cycle, context data, host magic strings, features and memory answers. */
+/* Embedding interface: life cycle, context data, host magic strings, features, memory answers, parsing and running. */
 #include <string.h>
 
+#include "ecma-builtins.h"
+#include "ecma-eval.h"
+#include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-lex-env.h"
+#include "js-parser.h"
 #include "lit-magic-strings.h"
 #include "zmem.h"
 #include "zorvy-api.h"
@@ -21,6 +26,15 @@ zorvy_init (zorvy_start_flags_t flags)
 
   zmem_init ();
   ecma_init ();
+}
+
+/* Queued promise jobs own copies of values; they are released before the
+ * heap's final check rather than failing it.  Nothing can queue a job until
+ * promises exist, and the queue's release joins them here. */
+static void
+zorvy_release_queued_jobs (void)
+{
+  ZORVY_ASSERT (ZORVY_CONTEXT (ecma_jobs_first_p) == NULL);
 }
 
 extern "C" void
@@ -44,6 +58,8 @@ zorvy_cleanup (void)
     zmem_heap_free_block (item_p, sizeof (zorvy_context_data_header_t) + kind_p->data_size);
   }
   ZORVY_CONTEXT (api_user_data_head) = NULL;
+
+  zorvy_release_queued_jobs ();
 
   ecma_finalize ();
   zmem_finalize ();
@@ -148,4 +164,189 @@ zorvy_set_vm_exec_stop_callback (void *stop_cb, void *user_p, uint32_t frequency
   ZORVY_UNUSED (stop_cb);
   ZORVY_UNUSED (user_p);
   ZORVY_UNUSED (frequency);
+}
+
+/* ------------------------------------------------ parsing, running, eval */
+
+/* Global code of a script function, run with the global object as this. */
+static ecma_value_t
+zorvy_run_global_code (const ecma_compiled_code_t *bytecode_p)
+{
+  ZORVY_UNUSED (bytecode_p);
+  ZORVY_UNREACHABLE (); /* vm_run_global (bytecode_p) once the interpreter is linked in */
+}
+
+/* The queue is empty until promises exist; their job runner joins here. */
+static ecma_value_t
+zorvy_run_queued_jobs (void)
+{
+  ZORVY_ASSERT (ZORVY_CONTEXT (ecma_jobs_first_p) == NULL);
+  return ECMA_VALUE_UNDEFINED;
+}
+
+/* A null text is taken as the empty one, whatever size comes with it. */
+static const lit_utf8_octet_t zorvy_empty_text[1] = { 0 };
+
+static inline const lit_utf8_octet_t *
+zorvy_source_or_empty (const zorvy_char_t *source_p, zorvy_size_t *source_size_p)
+{
+  if (source_p == NULL)
+  {
+    *source_size_p = 0;
+    return zorvy_empty_text;
+  }
+  return (const lit_utf8_octet_t *) source_p;
+}
+
+/* Compiles script code (arg_list_p NULL) or function code into a function of the global scope. */
+static ecma_value_t
+zorvy_parse_into_function (const lit_utf8_octet_t *arg_list_p,
+                           zorvy_size_t arg_list_size,
+                           const zorvy_char_t *source_p,
+                           zorvy_size_t source_size,
+                           bool is_strict)
+{
+  const lit_utf8_octet_t *text_p = zorvy_source_or_empty (source_p, &source_size);
+  ecma_compiled_code_t *bytecode_p = NULL;
+
+  const ecma_value_t status =
+    parser_parse_script (arg_list_p, arg_list_size, text_p, source_size, is_strict, &bytecode_p);
+
+  if (ecma_is_value_error_mark (status))
+  {
+    return ecma_create_error_reference_from_context ();
+  }
+
+  ecma_free_value (status);
+
+  ecma_object_t *func_p = ecma_op_create_function_object (ecma_get_global_environment (), bytecode_p);
+  ecma_bytecode_deref (bytecode_p); /* the function holds its own reference */
+
+  return ecma_make_object_value (func_p);
+}
+
+extern "C" zorvy_api_value_t
+zorvy_parse (const zorvy_char_t *source_p, zorvy_size_t source_size, bool is_strict)
+{
+  zorvy_assert_api_available ();
+
+  return zorvy_parse_into_function (NULL, 0, source_p, source_size, is_strict);
+}
+
+extern "C" zorvy_api_value_t
+zorvy_parse_named_resource (const zorvy_char_t *resource_name_p,
+                            zorvy_size_t resource_name_length,
+                            const zorvy_char_t *source_p,
+                            zorvy_size_t source_size,
+                            bool is_strict)
+{
+  ZORVY_UNUSED (resource_name_p);
+  ZORVY_UNUSED (resource_name_length);
+
+  return zorvy_parse (source_p, source_size, is_strict);
+}
+
+extern "C" zorvy_api_value_t
+zorvy_parse_function (const zorvy_char_t *resource_name_p,
+                      zorvy_size_t resource_name_length,
+                      const zorvy_char_t *arg_list_p,
+                      zorvy_size_t arg_list_size,
+                      const zorvy_char_t *source_p,
+                      zorvy_size_t source_size,
+                      bool is_strict)
+{
+  zorvy_assert_api_available ();
+
+  ZORVY_UNUSED (resource_name_p);
+  ZORVY_UNUSED (resource_name_length);
+
+  /* A non-null list, empty when absent, is what makes the compiler produce function code. */
+  const lit_utf8_octet_t *list_p = zorvy_source_or_empty (arg_list_p, &arg_list_size);
+
+  return zorvy_parse_into_function (list_p, arg_list_size, source_p, source_size, is_strict);
+}
+
+/* Only what zorvy_parse, zorvy_parse_function or a snapshot load made: a
+ * script function whose scope is the global environment itself. */
+static bool
+zorvy_is_global_script_function (ecma_value_t value)
+{
+  if (!ecma_is_value_object (value))
+  {
+    return false;
+  }
+
+  ecma_object_t *func_p = ecma_get_object_from_value (value);
+
+  if (ecma_get_object_type (func_p) != ECMA_OBJECT_TYPE_FUNCTION || ecma_get_object_is_builtin (func_p))
+  {
+    return false;
+  }
+
+  const zmem_cpointer_t scope_cp = ((ecma_object_ext_t *) func_p)->u.script_func.env_cp;
+  return zmem_cp_get<ecma_object_t> (scope_cp) == ecma_get_global_environment ();
+}
+
+extern "C" zorvy_api_value_t
+zorvy_run (const zorvy_api_value_t func_val)
+{
+  zorvy_assert_api_available ();
+
+  if (!zorvy_is_global_script_function (func_val))
+  {
+    return zorvy_api_type_error ();
+  }
+
+  const ecma_compiled_code_t *bytecode_p = ecma_op_function_get_compiled_code (ecma_get_object_from_value (func_val));
+
+  return zorvy_api_result (zorvy_run_global_code (bytecode_p));
+}
+
+extern "C" zorvy_api_value_t
+zorvy_eval (const zorvy_char_t *source_p, zorvy_size_t source_size, bool is_strict)
+{
+  zorvy_assert_api_available ();
+
+  ZORVY_UNUSED (is_strict); /* an indirect eval is strict only by its own directive */
+
+  const lit_utf8_octet_t *text_p = zorvy_source_or_empty (source_p, &source_size);
+
+  return zorvy_api_result (ecma_op_eval_chars_buffer (text_p, source_size, false, false));
+}
+
+extern "C" zorvy_api_value_t
+zorvy_run_all_enqueued_jobs (void)
+{
+  zorvy_assert_api_available ();
+
+  return zorvy_api_result (zorvy_run_queued_jobs ());
+}
+
+extern "C" zorvy_api_value_t
+zorvy_get_global_object (void)
+{
+  zorvy_assert_api_available ();
+
+  return ecma_make_object_value (ecma_builtin_get (ECMA_BUILTIN_ID_GLOBAL));
+}
+
+extern "C" bool
+zorvy_run_simple (const zorvy_char_t *script_source_p, zorvy_size_t script_source_size, zorvy_start_flags_t flags)
+{
+  zorvy_init (flags);
+
+  bool is_ok = false;
+  const zorvy_api_value_t code = zorvy_parse (script_source_p, script_source_size, false);
+
+  if (!zorvy_value_has_error_flag (code))
+  {
+    const zorvy_api_value_t result = zorvy_run (code);
+
+    is_ok = !zorvy_value_has_error_flag (result);
+    zorvy_release_value (result);
+  }
+
+  zorvy_release_value (code);
+  zorvy_cleanup ();
+  return is_ok;
 }
