@@ -1,6 +1,7 @@
 /* Lexical environments: the global environment and the environment-record operations of both environment kinds. */
 #include "ecma-lex-env.h"
 
+#include "ecma-builtin-helpers.h"
 #include "ecma-builtins.h"
 #include "ecma-exceptions.h"
 #include "ecma-gc.h"
@@ -82,14 +83,8 @@ ecma_op_create_mutable_binding (ecma_object_t *lex_env_p, ecma_string_t *name_p,
     return ECMA_VALUE_EMPTY; /* a non-extensible object silently takes no new variables */
   }
 
-  ecma_prop_descriptor_t prop_desc = ecma_make_empty_property_descriptor ();
-  prop_desc.flags = (uint16_t) (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED | ECMA_PROP_IS_WRITABLE
-                                | ECMA_PROP_IS_ENUMERABLE_DEFINED | ECMA_PROP_IS_ENUMERABLE
-                                | ECMA_PROP_IS_CONFIGURABLE_DEFINED
-                                | (is_deletable ? ECMA_PROP_IS_CONFIGURABLE : 0));
-  prop_desc.value = ECMA_VALUE_UNDEFINED;
-
-  ecma_value_t completion = ecma_op_object_define_own_property (binding_obj_p, name_p, &prop_desc, true);
+  ecma_value_t completion =
+    ecma_builtin_helper_def_prop (binding_obj_p, name_p, ECMA_VALUE_UNDEFINED, true, true, is_deletable, true);
 
   if (completion == ECMA_VALUE_ERROR_MARK)
   {

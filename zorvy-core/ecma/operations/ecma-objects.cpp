@@ -3,6 +3,7 @@
 
 #include "byte-code.h"
 #include "ecma-array-object.h"
+#include "ecma-builtin-helpers.h"
 #include "ecma-builtins.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
@@ -566,24 +567,6 @@ ecma_op_object_put_through_setter (ecma_object_t *object_p, ecma_object_t *sette
   return ECMA_VALUE_BOOLEAN_TRUE;
 }
 
-/* A plain data property with all three attributes given, through [[DefineOwnProperty]]. */
-static ecma_value_t
-ecma_op_object_define_data_property (ecma_object_t *object_p,
-                                     ecma_string_t *property_name_p,
-                                     ecma_value_t value,
-                                     uint32_t attribute_flags,
-                                     bool is_throw)
-{
-  ecma_prop_descriptor_t prop_desc = ecma_make_empty_property_descriptor ();
-
-  prop_desc.flags = (uint16_t) (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED
-                                | ECMA_PROP_IS_ENUMERABLE_DEFINED | ECMA_PROP_IS_CONFIGURABLE_DEFINED
-                                | attribute_flags);
-  prop_desc.value = value;
-
-  return ecma_op_object_define_own_property (object_p, property_name_p, &prop_desc, is_throw);
-}
-
 extern "C" ecma_value_t
 ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecma_value_t value, bool is_throw)
 {
@@ -708,12 +691,7 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
 
     if (ecma_op_object_is_arguments (object_p))
     {
-      return ecma_op_object_define_data_property (object_p,
-                                                  property_name_p,
-                                                  value,
-                                                  ECMA_PROP_IS_WRITABLE | ECMA_PROP_IS_ENUMERABLE
-                                                    | ECMA_PROP_IS_CONFIGURABLE,
-                                                  is_throw);
+      return ecma_builtin_helper_def_prop (object_p, property_name_p, value, true, true, true, is_throw);
     }
 
     if (type == ECMA_OBJECT_TYPE_ARRAY)
