@@ -8,6 +8,7 @@
 #include "ecma-lex-env.h"
 #include "js-parser.h"
 #include "lit-magic-strings.h"
+#include "vm.h"
 #include "zmem.h"
 #include "zorvy-api.h"
 
@@ -172,8 +173,7 @@ zorvy_set_vm_exec_stop_callback (void *stop_cb, void *user_p, uint32_t frequency
 static ecma_value_t
 zorvy_run_global_code (const ecma_compiled_code_t *bytecode_p)
 {
-  ZORVY_UNUSED (bytecode_p);
-  ZORVY_UNREACHABLE (); /* vm_run_global (bytecode_p) once the interpreter is linked in */
+  return vm_run_global (bytecode_p);
 }
 
 /* The queue is empty until promises exist; their job runner joins here. */

@@ -128,6 +128,7 @@ typedef struct
   ecma_ref_overflow_table_t *ecma_ref_overflow_p; /* reference counts beyond a record's own field */
   ecma_lit_storage_index_t *ecma_lit_storage_index_p; /* hash index in front of the literal chains */
   uintptr_t ecma_call_stack_base; /* native stack address at the outermost call in progress, 0 when none */
+  ecma_object_t *vm_callee_p; /* the function whose code the next vm_run runs, NULL for other code */
 } zorvy_global_context_t;
 
 /* The member order is part of the exported record's layout. */

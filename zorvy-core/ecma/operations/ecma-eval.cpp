@@ -1,8 +1,11 @@
 /* Eval of source text: compiles it and runs it as eval code. */
 #include "ecma-eval.h"
 
+#include "ecma-exceptions.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
+#include "js-parser.h"
+#include "vm.h"
 
 extern "C" ecma_value_t
 ecma_op_eval (ecma_string_t *code_p, bool is_direct, bool is_called_from_strict_mode_code)
@@ -38,12 +41,15 @@ ecma_op_eval_chars_buffer (const lit_utf8_octet_t *code_p,
   ZORVY_ASSERT (code_p != NULL);
 
   const bool is_strict_call = is_direct && is_called_from_strict_mode_code;
+  ecma_compiled_code_t *bytecode_data_p;
 
-  /* The compiler (parser_parse_script with no argument list, strict mode as
-   * is_strict_call) and the interpreter's eval entry (vm_run_eval, which
-   * consumes the block) run the text; neither is linked in yet, so this
-   * entry is a fault to reach. */
-  ZORVY_UNUSED (code_buffer_size);
-  ZORVY_UNUSED (is_strict_call);
-  ZORVY_UNREACHABLE ();
+  const ecma_value_t parse_status =
+    parser_parse_script (NULL, 0, code_p, code_buffer_size, is_strict_call, &bytecode_data_p);
+
+  if (ecma_is_value_error_mark (parse_status))
+  {
+    return parse_status;
+  }
+
+  return vm_run_eval (bytecode_data_p, is_direct); /* consumes the block */
 }

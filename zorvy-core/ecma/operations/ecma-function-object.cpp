@@ -13,25 +13,22 @@
 #include "ecma-objects-arguments.h"
 #include "ecma-objects-general.h"
 #include "ecma-objects.h"
+#include "vm.h"
 
-/* ------------------------------------------------ compiled code in the interpreter
- *
- * Compiled code runs in the interpreter (vm_run); the entry below is a
- * fault to reach until the interpreter is linked in. */
+/* ------------------------------------------------ compiled code in the interpreter */
 
+/* The interpreter learns which function runs, so that a named function
+ * expression's own name is that function. */
 static ecma_value_t
-ecma_op_function_vm_run (const ecma_compiled_code_t *bytecode_p,
+ecma_op_function_vm_run (ecma_object_t *func_obj_p,
+                         const ecma_compiled_code_t *bytecode_p,
                          ecma_value_t this_binding,
                          ecma_object_t *lex_env_p,
                          const ecma_value_t *arguments_list_p,
                          ecma_length_t arguments_list_len)
 {
-  ZORVY_UNUSED (bytecode_p);
-  ZORVY_UNUSED (this_binding);
-  ZORVY_UNUSED (lex_env_p);
-  ZORVY_UNUSED (arguments_list_p);
-  ZORVY_UNUSED (arguments_list_len);
-  ZORVY_UNREACHABLE (); /* vm_run (code, this, environment, not eval, arguments, count) */
+  ZORVY_CONTEXT (vm_callee_p) = func_obj_p;
+  return vm_run (bytecode_p, this_binding, lex_env_p, false, arguments_list_p, arguments_list_len);
 }
 
 /* ------------------------------------------------------------- tests */
@@ -309,7 +306,12 @@ ecma_op_function_run_code (ecma_object_t *func_obj_p,
 {
   if (bytecode_p->status_flags & CBC_CODE_FLAGS_NO_LEXICAL_ENV)
   {
-    return ecma_op_function_vm_run (bytecode_p, this_binding, scope_p, arguments_list_p, arguments_list_len);
+    return ecma_op_function_vm_run (func_obj_p,
+                                    bytecode_p,
+                                    this_binding,
+                                    scope_p,
+                                    arguments_list_p,
+                                    arguments_list_len);
   }
 
   ecma_object_t *local_env_p = ecma_create_decl_lex_env (scope_p);
@@ -322,7 +324,7 @@ ecma_op_function_run_code (ecma_object_t *func_obj_p,
   }
 
   ecma_value_t ret_value =
-    ecma_op_function_vm_run (bytecode_p, this_binding, local_env_p, arguments_list_p, arguments_list_len);
+    ecma_op_function_vm_run (func_obj_p, bytecode_p, this_binding, local_env_p, arguments_list_p, arguments_list_len);
 
   ecma_deref_object (local_env_p);
   return ret_value;
@@ -433,10 +435,8 @@ ecma_op_function_call_unchecked (ecma_object_t *func_obj_p,
     {
       if (ecma_get_object_is_builtin (func_obj_p))
       {
-        ret_value = ecma_builtin_dispatch_call (func_obj_p,
-                                                this_arg_value,
-                                                (ecma_value_t *) args.arguments_list_p,
-                                                args.arguments_list_len);
+        ret_value =
+          ecma_builtin_dispatch_call (func_obj_p, this_arg_value, args.arguments_list_p, args.arguments_list_len);
       }
       else
       {
@@ -577,8 +577,7 @@ ecma_op_function_construct (ecma_object_t *func_obj_p,
   if (ecma_get_object_is_builtin (func_obj_p))
   {
     ZORVY_ASSERT (ecma_get_object_type (func_obj_p) == ECMA_OBJECT_TYPE_FUNCTION);
-    ret_value =
-      ecma_builtin_dispatch_construct (func_obj_p, (ecma_value_t *) args.arguments_list_p, args.arguments_list_len);
+    ret_value = ecma_builtin_dispatch_construct (func_obj_p, args.arguments_list_p, args.arguments_list_len);
   }
   else
   {

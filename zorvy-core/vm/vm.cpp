@@ -1,0 +1,2616 @@
+/* Interpreter: the decode table, frames and run entries, the call trampoline and the dispatch loop. */
+#include "vm.h"
+
+#include <string.h>
+
+#include "ecma-array-object.h"
+#include "ecma-builtins.h"
+#include "ecma-comparison.h"
+#include "ecma-conversion.h"
+#include "ecma-exceptions.h"
+#include "ecma-function-object.h"
+#include "ecma-gc.h"
+#include "ecma-helpers-number.h"
+#include "ecma-helpers.h"
+#include "ecma-lcache.h"
+#include "ecma-lex-env.h"
+#include "ecma-objects-general.h"
+#include "ecma-objects.h"
+#include "ecma-reference.h"
+#include "opcodes.h"
+#include "vm-stack.h"
+
+/* ------------------------------------------------------------ decode table
+ *
+ * One word per entry of the instruction list, computed from the opcode's
+ * name and flag byte; the families are recognised by the number relations
+ * the list keeps (asserted below and in byte-code.h). */
+
+static_assert (CBC_PRE_DECR == CBC_PRE_INCR + 6 && CBC_POST_INCR == CBC_PRE_INCR + 12);
+static_assert (CBC_POST_DECR == CBC_PRE_INCR + 18 && CBC_POST_DECR_IDENT_BLOCK == CBC_PRE_INCR + 23);
+static_assert (CBC_CALL0 == CBC_CALL + 6 && CBC_CALL2_PROP_BLOCK == CBC_CALL + 23);
+static_assert (CBC_ASSIGN_PROP_THIS_LITERAL_BLOCK == CBC_ASSIGN + 14 && CBC_PLUS + 9 == CBC_VOID_LITERAL);
+static_assert (CBC_EXT_ASSIGN_BIT_XOR_PUSH_RESULT - CBC_EXT_ASSIGN_ADD_PUSH_RESULT
+               == CBC_ASSIGN_BIT_XOR - CBC_ASSIGN_ADD);
+static_assert (CBC_EXT_ASSIGN_ADD_BLOCK == CBC_EXT_ASSIGN_BIT_XOR_LITERAL_PUSH_RESULT + 1);
+
+#define VM_WORD(group, args) ((uint32_t) (group) | VM_OC_GET_ARGS_CREATE_INDEX (args))
+
+/* Put bits of the plain, _PUSH_RESULT and _BLOCK forms. */
+static constexpr uint32_t
+vm_result_form_bits (uint32_t form)
+{
+  return form == 1 ? VM_OC_PUT_STACK : (form == 2 ? VM_OC_PUT_BLOCK : 0);
+}
+
+static constexpr uint32_t
+vm_branch_word (uint32_t group, uint8_t flags)
+{
+  return VM_WORD (group, VM_OC_GET_BRANCH) | (CBC_BRANCH_IS_BACKWARD (flags) ? VM_OC_BACKWARD_BRANCH : 0);
+}
+
+/* The group of a binary operator, named by its plain opcode. */
+static constexpr uint32_t
+vm_binary_group (uint32_t plain_opcode)
+{
+  switch (plain_opcode)
+  {
+    case CBC_BIT_OR: return VM_OC_BIT_OR;
+    case CBC_BIT_XOR: return VM_OC_BIT_XOR;
+    case CBC_BIT_AND: return VM_OC_BIT_AND;
+    case CBC_EQUAL: return VM_OC_EQUAL;
+    case CBC_NOT_EQUAL: return VM_OC_NOT_EQUAL;
+    case CBC_STRICT_EQUAL: return VM_OC_STRICT_EQUAL;
+    case CBC_STRICT_NOT_EQUAL: return VM_OC_STRICT_NOT_EQUAL;
+    case CBC_LESS: return VM_OC_LESS;
+    case CBC_GREATER: return VM_OC_GREATER;
+    case CBC_LESS_EQUAL: return VM_OC_LESS_EQUAL;
+    case CBC_GREATER_EQUAL: return VM_OC_GREATER_EQUAL;
+    case CBC_IN: return VM_OC_IN;
+    case CBC_INSTANCEOF: return VM_OC_INSTANCEOF;
+    case CBC_LEFT_SHIFT: return VM_OC_LEFT_SHIFT;
+    case CBC_RIGHT_SHIFT: return VM_OC_RIGHT_SHIFT;
+    case CBC_UNS_RIGHT_SHIFT: return VM_OC_UNS_RIGHT_SHIFT;
+    case CBC_ADD: return VM_OC_ADD;
+    case CBC_SUBTRACT: return VM_OC_SUB;
+    case CBC_MULTIPLY: return VM_OC_MUL;
+    case CBC_DIVIDE: return VM_OC_DIV;
+    case CBC_MODULO: return VM_OC_MOD;
+    default: return VM_OC__COUNT;
+  }
+}
+
+/* The group of a compound assignment, named by its plain form. */
+#define VM_COMPOUND_GROUP_CASE(OP, op) \
+  case CBC_ASSIGN_##op:                \
+    return vm_binary_group (CBC_##op);
+
+static constexpr uint32_t
+vm_compound_group (uint32_t compound_opcode)
+{
+  switch (compound_opcode)
+  {
+    CBC_COMPOUND_OPERATORS (VM_COMPOUND_GROUP_CASE, _)
+    default: return VM_OC__COUNT;
+  }
+}
+
+#undef VM_COMPOUND_GROUP_CASE
+
+static constexpr uint32_t
+vm_unary_group (uint32_t plain_opcode)
+{
+  switch (plain_opcode)
+  {
+    case CBC_PLUS: return VM_OC_PLUS;
+    case CBC_NEGATE: return VM_OC_MINUS;
+    case CBC_LOGICAL_NOT: return VM_OC_NOT;
+    case CBC_BIT_NOT: return VM_OC_BIT_NOT;
+    case CBC_VOID: return VM_OC_VOID;
+    default: return VM_OC__COUNT;
+  }
+}
+
+static constexpr uint32_t
+vm_branch_group (uint32_t family_opcode)
+{
+  switch (family_opcode)
+  {
+    case CBC_JUMP_FORWARD:
+    case CBC_JUMP_BACKWARD: return VM_OC_JUMP;
+    case CBC_BRANCH_IF_TRUE_FORWARD:
+    case CBC_BRANCH_IF_TRUE_BACKWARD: return VM_OC_BRANCH_IF_TRUE;
+    case CBC_BRANCH_IF_FALSE_FORWARD:
+    case CBC_BRANCH_IF_FALSE_BACKWARD: return VM_OC_BRANCH_IF_FALSE;
+    case CBC_JUMP_FORWARD_EXIT_CONTEXT: return VM_OC_JUMP_AND_EXIT_CONTEXT;
+    case CBC_BRANCH_IF_LOGICAL_TRUE: return VM_OC_BRANCH_IF_LOGICAL_TRUE;
+    case CBC_BRANCH_IF_LOGICAL_FALSE: return VM_OC_BRANCH_IF_LOGICAL_FALSE;
+    case CBC_BRANCH_IF_STRICT_EQUAL: return VM_OC_BRANCH_IF_STRICT_EQUAL;
+    default: return VM_OC__COUNT;
+  }
+}
+
+static constexpr uint16_t
+vm_decode_cbc (uint32_t op, uint8_t flags)
+{
+  uint32_t word = VM_OC__COUNT;
+
+  if (flags & CBC_HAS_BRANCH_ARG)
+  {
+    word = vm_branch_word (vm_branch_group (((op - 1) & ~3u) + 1), flags);
+  }
+  else if (op >= CBC_PLUS && op <= CBC_VOID_LITERAL)
+  {
+    const uint32_t form = (op - CBC_PLUS) % 2;
+    word = VM_WORD (vm_unary_group (op - form), form ? VM_OC_GET_LITERAL : VM_OC_GET_STACK) | VM_OC_PUT_STACK;
+  }
+  else if (op >= CBC_BIT_OR && op <= CBC_MODULO_TWO_LITERALS)
+  {
+    const uint32_t form = (op - CBC_BIT_OR) % 3;
+    const uint32_t args =
+      form == 0 ? VM_OC_GET_STACK_STACK : (form == 1 ? VM_OC_GET_STACK_LITERAL : VM_OC_GET_LITERAL_LITERAL);
+    word = VM_WORD (vm_binary_group (op - form), args) | VM_OC_PUT_STACK;
+  }
+  else if (op >= CBC_PRE_INCR && op <= CBC_POST_DECR_IDENT_BLOCK)
+  {
+    const uint32_t kind = (op - CBC_PRE_INCR) / 6;
+    const uint32_t form = (op - CBC_PRE_INCR) % 6;
+
+    if (form < 3)
+    {
+      word = VM_WORD (VM_OC_PROP_PRE_INCR + kind, VM_OC_GET_STACK_STACK) | VM_OC_PUT_REFERENCE
+             | vm_result_form_bits (form);
+    }
+    else
+    {
+      word = VM_WORD (VM_OC_PRE_INCR + kind, VM_OC_GET_LITERAL) | VM_OC_PUT_IDENT | vm_result_form_bits (form - 3);
+    }
+  }
+  else if (op >= CBC_CALL && op <= CBC_CALL2_PROP_BLOCK)
+  {
+    word = VM_OC_CALL | vm_result_form_bits ((op - CBC_CALL) % 3);
+  }
+  else if (op >= CBC_ASSIGN && op <= CBC_ASSIGN_PROP_THIS_LITERAL_BLOCK)
+  {
+    const uint32_t form = (op - CBC_ASSIGN) % 3;
+    const uint32_t bits = vm_result_form_bits (form);
+
+    switch (op - form)
+    {
+      case CBC_ASSIGN: word = VM_WORD (VM_OC_ASSIGN, VM_OC_GET_STACK) | VM_OC_PUT_REFERENCE | bits; break;
+      case CBC_ASSIGN_SET_IDENT: word = VM_WORD (VM_OC_ASSIGN, VM_OC_GET_STACK) | VM_OC_PUT_IDENT | bits; break;
+      case CBC_ASSIGN_LITERAL_SET_IDENT:
+        word = VM_WORD (VM_OC_ASSIGN, VM_OC_GET_LITERAL) | VM_OC_PUT_IDENT | bits;
+        break;
+      case CBC_ASSIGN_PROP_LITERAL:
+        word = VM_WORD (VM_OC_ASSIGN_PROP, VM_OC_GET_LITERAL) | VM_OC_PUT_REFERENCE | bits;
+        break;
+      case CBC_ASSIGN_PROP_THIS_LITERAL:
+        word = VM_WORD (VM_OC_ASSIGN_PROP_THIS, VM_OC_GET_LITERAL) | VM_OC_PUT_REFERENCE | bits;
+        break;
+      default: break;
+    }
+  }
+  else if (op >= CBC_ASSIGN_ADD && op <= CBC_ASSIGN_BIT_XOR_LITERAL)
+  {
+    const uint32_t form = (op - CBC_ASSIGN_ADD) % 2;
+    word = VM_WORD (vm_compound_group (op - form), form ? VM_OC_GET_STACK_LITERAL : VM_OC_GET_STACK_STACK)
+           | VM_OC_PUT_REFERENCE;
+  }
+  else
+  {
+    switch (op)
+    {
+      case CBC_EXT_OPCODE:
+      case CBC_DEFINE_VARS:
+      case CBC_INITIALIZE_VAR:
+      case CBC_INITIALIZE_VARS:
+      case CBC_SET_BYTECODE_PTR:
+      case CBC_END: word = VM_OC_NONE; break;
+      case CBC_POP: word = VM_OC_POP; break;
+      case CBC_POP_BLOCK: word = VM_OC_POP_BLOCK | VM_OC_PUT_BLOCK; break;
+      case CBC_THROW: word = VM_WORD (VM_OC_THROW, VM_OC_GET_STACK); break;
+      case CBC_CONTEXT_END: word = VM_OC_CONTEXT_END; break;
+      case CBC_CREATE_OBJECT: word = VM_OC_PUSH_OBJECT | VM_OC_PUT_STACK; break;
+      case CBC_SET_PROPERTY: word = VM_WORD (VM_OC_SET_PROPERTY, VM_OC_GET_STACK_LITERAL); break;
+      case CBC_CREATE_ARRAY: word = VM_OC_PUSH_ARRAY | VM_OC_PUT_STACK; break;
+      case CBC_ARRAY_APPEND: word = VM_OC_APPEND_ARRAY; break;
+      case CBC_PUSH_ELISION: word = VM_OC_PUSH_ELISION | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_LITERAL: word = VM_WORD (VM_OC_PUSH, VM_OC_GET_LITERAL); break;
+      case CBC_PUSH_TWO_LITERALS: word = VM_WORD (VM_OC_PUSH_TWO, VM_OC_GET_LITERAL_LITERAL); break;
+      case CBC_PUSH_THREE_LITERALS: word = VM_WORD (VM_OC_PUSH_THREE, VM_OC_GET_LITERAL_LITERAL); break;
+      case CBC_PUSH_UNDEFINED: word = VM_OC_PUSH_UNDEFINED | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_TRUE: word = VM_OC_PUSH_TRUE | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_FALSE: word = VM_OC_PUSH_FALSE | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_NULL: word = VM_OC_PUSH_NULL | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_THIS: word = VM_OC_PUSH_THIS | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_THIS_LITERAL: word = VM_WORD (VM_OC_PUSH_TWO, VM_OC_GET_THIS_LITERAL); break;
+      case CBC_PUSH_NUMBER_0: word = VM_OC_PUSH_NUMBER_0 | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_NUMBER_POS_BYTE: word = VM_OC_PUSH_NUMBER_POS_BYTE | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_NUMBER_NEG_BYTE: word = VM_OC_PUSH_NUMBER_NEG_BYTE | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_PROP: word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_STACK_STACK) | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_PROP_LITERAL: word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_STACK_LITERAL) | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_PROP_LITERAL_LITERAL:
+        word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_LITERAL_LITERAL) | VM_OC_PUT_STACK;
+        break;
+      case CBC_PUSH_PROP_THIS_LITERAL:
+        word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_THIS_LITERAL) | VM_OC_PUT_STACK;
+        break;
+      case CBC_PUSH_IDENT_REFERENCE: word = VM_OC_IDENT_REFERENCE; break;
+      case CBC_PUSH_PROP_REFERENCE: word = VM_OC_PROP_REFERENCE | VM_OC_PUT_STACK; break;
+      case CBC_PUSH_PROP_LITERAL_REFERENCE:
+        word = VM_WORD (VM_OC_PROP_REFERENCE, VM_OC_GET_LITERAL) | VM_OC_PUT_STACK;
+        break;
+      case CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE:
+        word = VM_WORD (VM_OC_PROP_REFERENCE, VM_OC_GET_LITERAL_LITERAL) | VM_OC_PUT_STACK;
+        break;
+      case CBC_PUSH_PROP_THIS_LITERAL_REFERENCE:
+        word = VM_WORD (VM_OC_PROP_REFERENCE, VM_OC_GET_THIS_LITERAL) | VM_OC_PUT_STACK;
+        break;
+      case CBC_NEW:
+      case CBC_NEW0:
+      case CBC_NEW1: word = VM_OC_NEW | VM_OC_PUT_STACK; break;
+      case CBC_EVAL: word = VM_OC_EVAL; break;
+      case CBC_RETURN: word = VM_WORD (VM_OC_RET, VM_OC_GET_STACK); break;
+      case CBC_RETURN_WITH_BLOCK: word = VM_OC_RET; break;
+      case CBC_RETURN_WITH_LITERAL: word = VM_WORD (VM_OC_RET, VM_OC_GET_LITERAL); break;
+      case CBC_BREAKPOINT_ENABLED: word = VM_OC_BREAKPOINT_ENABLED; break;
+      case CBC_BREAKPOINT_DISABLED: word = VM_OC_BREAKPOINT_DISABLED; break;
+      case CBC_TYPEOF: word = VM_WORD (VM_OC_TYPEOF, VM_OC_GET_STACK) | VM_OC_PUT_STACK; break;
+      case CBC_TYPEOF_IDENT: word = VM_OC_TYPEOF_IDENT | VM_OC_PUT_STACK; break;
+      case CBC_DELETE_PUSH_RESULT: word = VM_WORD (VM_OC_PROP_DELETE, VM_OC_GET_STACK_STACK) | VM_OC_PUT_STACK; break;
+      case CBC_DELETE_IDENT_PUSH_RESULT: word = VM_OC_DELETE | VM_OC_PUT_STACK; break;
+      default: break;
+    }
+  }
+
+  return (uint16_t) word;
+}
+
+static constexpr uint16_t
+vm_decode_ext (uint32_t op, uint8_t flags)
+{
+  uint32_t word = VM_OC__COUNT;
+
+  if (flags & CBC_HAS_BRANCH_ARG)
+  {
+    uint32_t group = VM_OC__COUNT;
+
+    switch (((op - 1) & ~3u) + 1)
+    {
+      case CBC_EXT_WITH_CREATE_CONTEXT: group = VM_OC_WITH; break;
+      case CBC_EXT_FOR_IN_CREATE_CONTEXT: group = VM_OC_FOR_IN_CREATE_CONTEXT; break;
+      case CBC_EXT_BRANCH_IF_FOR_IN_HAS_NEXT: group = VM_OC_FOR_IN_HAS_NEXT; break;
+      case CBC_EXT_TRY_CREATE_CONTEXT: group = VM_OC_TRY; break;
+      case CBC_EXT_CATCH: group = VM_OC_CATCH; break;
+      case CBC_EXT_FINALLY: group = VM_OC_FINALLY; break;
+      default: break;
+    }
+    word = vm_branch_word (group, flags);
+  }
+  else if (op >= CBC_EXT_ASSIGN_ADD_PUSH_RESULT && op <= CBC_EXT_ASSIGN_BIT_XOR_LITERAL_BLOCK)
+  {
+    const uint32_t pair_count = CBC_EXT_ASSIGN_ADD_BLOCK - CBC_EXT_ASSIGN_ADD_PUSH_RESULT;
+    const uint32_t position = (op - CBC_EXT_ASSIGN_ADD_PUSH_RESULT) % pair_count;
+    const bool is_block = op >= CBC_EXT_ASSIGN_ADD_BLOCK;
+
+    word = VM_WORD (vm_compound_group (CBC_ASSIGN_ADD + position - position % 2),
+                    position % 2 ? VM_OC_GET_STACK_LITERAL : VM_OC_GET_STACK_STACK)
+           | VM_OC_PUT_REFERENCE | (is_block ? VM_OC_PUT_BLOCK : VM_OC_PUT_STACK);
+  }
+  else
+  {
+    switch (op)
+    {
+      case CBC_EXT_NOP:
+      case CBC_EXT_DEBUGGER:
+      case CBC_EXT_END: word = VM_OC_NONE; break;
+      case CBC_EXT_FOR_IN_GET_NEXT: word = VM_OC_FOR_IN_GET_NEXT | VM_OC_PUT_STACK; break;
+      case CBC_EXT_SET_GETTER: word = VM_WORD (VM_OC_SET_GETTER, VM_OC_GET_LITERAL_LITERAL); break;
+      case CBC_EXT_SET_SETTER: word = VM_WORD (VM_OC_SET_SETTER, VM_OC_GET_LITERAL_LITERAL); break;
+      case CBC_EXT_THROW_REFERENCE_ERROR: word = VM_OC_THROW_REFERENCE_ERROR; break;
+      case CBC_EXT_PUSH_UNDEFINED_BASE: word = VM_OC_PUSH_UNDEFINED_BASE; break;
+      default: break;
+    }
+  }
+
+  return (uint16_t) word;
+}
+
+#define VM_DECODE_CBC_ENTRY(name, flags) vm_decode_cbc (name, flags),
+#define VM_DECODE_EXT_ENTRY(name, flags) vm_decode_ext (name, flags),
+
+extern "C" constexpr uint16_t vm_opcode_decode_table[VM_OC_DECODE_TABLE_SIZE] = {
+  CBC_OPCODE_LIST (VM_DECODE_CBC_ENTRY) CBC_EXT_OPCODE_LIST (VM_DECODE_EXT_ENTRY)
+};
+
+#undef VM_DECODE_CBC_ENTRY
+#undef VM_DECODE_EXT_ENTRY
+
+static constexpr bool
+vm_decode_table_is_complete (void)
+{
+  for (uint32_t i = 0; i < VM_OC_DECODE_TABLE_SIZE; i++)
+  {
+    if (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[i]) >= VM_OC__COUNT)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert (vm_decode_table_is_complete ());
+static_assert (vm_opcode_decode_table[CBC_ADD_RIGHT_LITERAL]
+               == (VM_WORD (VM_OC_ADD, VM_OC_GET_STACK_LITERAL) | VM_OC_PUT_STACK));
+static_assert (vm_opcode_decode_table[CBC_JUMP_BACKWARD_2]
+               == (VM_WORD (VM_OC_JUMP, VM_OC_GET_BRANCH) | VM_OC_BACKWARD_BRANCH));
+static_assert (vm_opcode_decode_table[CBC_POST_DECR_IDENT_PUSH_RESULT]
+               == (VM_WORD (VM_OC_POST_DECR, VM_OC_GET_LITERAL) | VM_OC_PUT_IDENT | VM_OC_PUT_STACK));
+static_assert (vm_opcode_decode_table[VM_OC_EXT_INDEX (CBC_EXT_ASSIGN_MODULO_LITERAL_BLOCK)]
+               == (VM_WORD (VM_OC_MOD, VM_OC_GET_STACK_LITERAL) | VM_OC_PUT_REFERENCE | VM_OC_PUT_BLOCK));
+static_assert (vm_opcode_decode_table[VM_OC_EXT_INDEX (CBC_EXT_BRANCH_IF_FOR_IN_HAS_NEXT_3)]
+               == (VM_WORD (VM_OC_FOR_IN_HAS_NEXT, VM_OC_GET_BRANCH) | VM_OC_BACKWARD_BRANCH));
+
+#undef VM_WORD
+
+/* ------------------------------------------------------------ value words */
+
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_are_direct_integers (ecma_value_t first_value, ecma_value_t second_value)
+{
+  return ((first_value | second_value) & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_INTEGER_VALUE;
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_is_direct_integer (ecma_value_t value)
+{
+  return (value & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_INTEGER_VALUE;
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_integer_value_t
+vm_integer_of (ecma_value_t value)
+{
+  return (ecma_integer_value_t) value >> ECMA_IMMEDIATE_SHIFT;
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_is_boxed_number (ecma_value_t value)
+{
+  return (value & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_FLOAT;
+}
+
+/* An int32 result: direct when it fits, else boxed.  Every integer fast path
+ * ends here, so no out-of-range word can leave it (the 32-bit-number
+ * configuration's direct range is not closed under & | ^ ~). */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+vm_make_int32 (int32_t number)
+{
+  if (ZORVY_LIKELY (ECMA_IS_INTEGER_NUMBER (number)))
+  {
+    return (ecma_value_t) number << ECMA_IMMEDIATE_SHIFT;
+  }
+  return ecma_make_int32_value (number);
+}
+
+/* Largest factors whose product stays a direct integer. */
+#if ZORVY_NUMBER_TYPE_FLOAT64
+#define VM_MULTIPLY_FAST_LIMIT 11585
+#else
+#define VM_MULTIPLY_FAST_LIMIT 2896
+#endif
+static_assert ((int64_t) VM_MULTIPLY_FAST_LIMIT * VM_MULTIPLY_FAST_LIMIT <= ECMA_IMMEDIATE_INT_MAX);
+static_assert ((int64_t) (VM_MULTIPLY_FAST_LIMIT + 1) * (VM_MULTIPLY_FAST_LIMIT + 1) > ECMA_IMMEDIATE_INT_MAX);
+
+/* Arithmetic with a boxed operand writes the result into that box: a boxed
+ * left with a number right, or a boxed right with a direct integer left. */
+static inline bool
+vm_reuse_box_arithmetic (uint32_t group,
+                         ecma_value_t *left_value_p,
+                         ecma_value_t *right_value_p,
+                         ecma_value_t *result_p)
+{
+  ecma_value_t *box_p;
+
+  if (vm_is_boxed_number (*left_value_p) && ecma_is_value_number (*right_value_p))
+  {
+    box_p = left_value_p;
+  }
+  else if (vm_is_boxed_number (*right_value_p) && vm_is_direct_integer (*left_value_p))
+  {
+    box_p = right_value_p;
+  }
+  else
+  {
+    return false;
+  }
+
+  const ecma_number_t left_number = ecma_get_number_from_value (*left_value_p);
+  const ecma_number_t right_number = ecma_get_number_from_value (*right_value_p);
+  ecma_number_t number;
+
+  switch (group)
+  {
+    case VM_OC_ADD: number = left_number + right_number; break;
+    case VM_OC_SUB: number = left_number - right_number; break;
+    default: number = left_number * right_number; break;
+  }
+
+  *result_p = ecma_update_float_number (*box_p, number);
+  *box_p = ECMA_VALUE_UNDEFINED;
+  return true;
+}
+
+/* ------------------------------------------------------------ code literals */
+
+static inline const ecma_compiled_code_t *
+vm_code_literal_block (const vm_frame_ctx_t *frame_ctx_p, ecma_value_t lit_value)
+{
+  if (frame_ctx_p->bytecode_header_p->status_flags & CBC_CODE_FLAGS_STATIC_FUNCTION)
+  {
+    return (const ecma_compiled_code_t *) ((const uint8_t *) frame_ctx_p->bytecode_header_p + lit_value);
+  }
+  return zmem_cp_get<const ecma_compiled_code_t> (lit_value);
+}
+
+/* Compiled regular expressions have no objects to become in this build. */
+static ecma_value_t
+vm_create_regexp_object (const ecma_compiled_code_t *bytecode_p)
+{
+  ZORVY_UNUSED (bytecode_p);
+  return ecma_raise_syntax_error (NULL);
+}
+
+extern "C" ecma_value_t
+vm_instantiate_code_literal (vm_frame_ctx_t *frame_ctx_p, ecma_value_t lit_value)
+{
+  const ecma_compiled_code_t *bytecode_p = vm_code_literal_block (frame_ctx_p, lit_value);
+
+  if (!(bytecode_p->status_flags & CBC_CODE_FLAGS_FUNCTION))
+  {
+    return vm_create_regexp_object (bytecode_p);
+  }
+
+  ecma_object_t *func_obj_p;
+
+  if (bytecode_p->status_flags & CBC_CODE_FLAGS_ARROW)
+  {
+    func_obj_p =
+      ecma_op_create_arrow_function_object (frame_ctx_p->lex_env_p, bytecode_p, frame_ctx_p->this_binding);
+  }
+  else
+  {
+    func_obj_p = ecma_op_create_function_object (frame_ctx_p->lex_env_p, bytecode_p);
+  }
+
+  return ecma_make_object_value (func_obj_p);
+}
+
+/* ------------------------------------------------------------ prologue */
+
+/* Literal index decoding; the limit and delta depend on the block's encoding. */
+#define VM_READ_LITERAL_INDEX(byte_code_p, dst)                                         \
+  do                                                                                    \
+  {                                                                                     \
+    (dst) = *(byte_code_p)++;                                                           \
+    if ((dst) >= encoding_limit)                                                        \
+    {                                                                                   \
+      (dst) = (((dst) << 8) | *(byte_code_p)++) - encoding_delta;                       \
+    }                                                                                   \
+  } while (0)
+
+/* One initialisation of the prologue: target index, value index. */
+static void
+vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
+                  ecma_object_t *callee_p,
+                  uint32_t register_end,
+                  uint32_t literal_index,
+                  uint32_t value_index)
+{
+  const ecma_value_t *literal_start_p = frame_ctx_p->literal_start_p;
+  ecma_value_t *registers_p = frame_ctx_p->registers_p;
+  bool is_self = false;
+  ecma_value_t lit_value;
+
+  if (value_index < register_end)
+  {
+    lit_value = registers_p[value_index];
+  }
+  else
+  {
+    const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
+    const ecma_value_t self_entry = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_STATIC_FUNCTION)
+                                      ? 0
+                                      : zmem_compress_pointer (bytecode_header_p);
+
+    is_self = literal_start_p[value_index] == self_entry;
+
+    /* A named function expression's name is the function that runs. */
+    if (is_self && callee_p != NULL)
+    {
+      ecma_ref_object (callee_p);
+      lit_value = ecma_make_object_value (callee_p);
+    }
+    else
+    {
+      lit_value = vm_instantiate_code_literal (frame_ctx_p, literal_start_p[value_index]);
+      ZORVY_ASSERT (!ecma_is_value_error_mark (lit_value));
+    }
+  }
+
+  if (literal_index < register_end)
+  {
+    ecma_fast_free_value (registers_p[literal_index]);
+    registers_p[literal_index] = value_index < register_end ? ecma_fast_copy_value (lit_value) : lit_value;
+    return;
+  }
+
+  ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[literal_index]);
+
+  if (is_self)
+  {
+    ecma_op_create_immutable_binding (frame_ctx_p->lex_env_p, name_p, lit_value);
+  }
+  else
+  {
+    vm_var_decl (frame_ctx_p, name_p);
+
+    ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+    const bool is_strict = (frame_ctx_p->bytecode_header_p->status_flags & CBC_CODE_FLAGS_STRICT) != 0;
+    const ecma_value_t put_value_result =
+      ecma_op_put_value_lex_env_base (ref_base_lex_env_p, name_p, is_strict, lit_value);
+
+    if (ecma_is_value_error_mark (put_value_result))
+    {
+      ecma_free_value (ZORVY_CONTEXT (ecma_pending_error_value)); /* dropped: the prologue goes on */
+      ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+    }
+  }
+
+  if (value_index >= register_end)
+  {
+    ecma_free_value (lit_value);
+  }
+}
+
+static void
+vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
+{
+  const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
+  const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_header_p);
+  const bool full_encoding = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_FULL_LIT_ENC) != 0;
+  const uint32_t encoding_limit = full_encoding ? CBC_FULL_LITERAL_ENCODING_LIMIT : CBC_SMALL_LITERAL_ENCODING_LIMIT;
+  const uint32_t encoding_delta = full_encoding ? CBC_FULL_LITERAL_ENCODING_DELTA : CBC_SMALL_LITERAL_ENCODING_DELTA;
+  const uint8_t *byte_code_p = frame_ctx_p->byte_code_p;
+
+  while (true)
+  {
+    switch (*byte_code_p)
+    {
+      case CBC_DEFINE_VARS:
+      {
+        uint32_t literal_index_end;
+
+        byte_code_p++;
+        VM_READ_LITERAL_INDEX (byte_code_p, literal_index_end);
+
+        for (uint32_t literal_index = ranges.register_end; literal_index <= literal_index_end; literal_index++)
+        {
+          vm_var_decl (frame_ctx_p, ecma_get_string_from_value (frame_ctx_p->literal_start_p[literal_index]));
+        }
+        break;
+      }
+      case CBC_INITIALIZE_VAR:
+      case CBC_INITIALIZE_VARS:
+      {
+        const uint8_t type = *byte_code_p++;
+        uint32_t literal_index;
+        uint32_t literal_index_end;
+
+        VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+        literal_index_end = literal_index;
+
+        if (type == CBC_INITIALIZE_VARS)
+        {
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index_end);
+        }
+
+        for (; literal_index <= literal_index_end; literal_index++)
+        {
+          uint32_t value_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, value_index);
+          vm_init_variable (frame_ctx_p, callee_p, ranges.register_end, literal_index, value_index);
+        }
+        break;
+      }
+      case CBC_SET_BYTECODE_PTR:
+      {
+        memcpy (&byte_code_p, byte_code_p + 1, sizeof (const uint8_t *)); /* unaligned, native order */
+        frame_ctx_p->byte_code_start_p = byte_code_p;
+        break;
+      }
+      default:
+      {
+        frame_ctx_p->byte_code_p = byte_code_p;
+        return;
+      }
+    }
+  }
+}
+
+/* ------------------------------------------------------------ property access */
+
+/* The value of base[property] for a property read. */
+static ecma_value_t
+vm_op_get_value (ecma_value_t object, ecma_value_t property)
+{
+  if (ecma_is_value_object (object))
+  {
+    ecma_object_t *object_p = ecma_get_object_from_value (object);
+    ecma_string_t *property_name_p = NULL;
+
+    if (vm_is_direct_integer (property))
+    {
+      const ecma_integer_value_t index = vm_integer_of (property);
+
+      if (index >= 0)
+      {
+        property_name_p = ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index);
+      }
+    }
+    else if (ecma_is_value_string (property))
+    {
+      property_name_p = ecma_get_string_from_value (property);
+    }
+
+    if (property_name_p != NULL)
+    {
+      ecma_property_t *property_p = ecma_lcache_lookup (object_p, property_name_p);
+
+      if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+      {
+        return ecma_fast_copy_value (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      }
+
+      return ecma_op_object_get (object_p, property_name_p);
+    }
+  }
+
+  if (ecma_is_value_undefined (object) || ecma_is_value_null (object))
+  {
+    return ecma_raise_type_error (NULL);
+  }
+
+  const ecma_value_t name_value = ecma_op_to_string (property);
+
+  if (ecma_is_value_error_mark (name_value))
+  {
+    return name_value;
+  }
+
+  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
+  const ecma_value_t result = ecma_op_get_value_object_base (object, name_p);
+  ecma_deref_ecma_string (name_p);
+  return result;
+}
+
+/* base[property] = value through a reference whose base is not a register. */
+static ecma_value_t
+vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
+{
+  ecma_value_t object_value = object;
+  ecma_value_t name_value = property;
+
+  if (!ecma_is_value_object (object))
+  {
+    object_value = ecma_op_to_object (object);
+
+    if (ecma_is_value_error_mark (object_value))
+    {
+      return object_value;
+    }
+  }
+
+  if (vm_is_direct_integer (property) && vm_integer_of (property) >= 0)
+  {
+    name_value = ECMA_DIRECT_STRING_WORD (ECMA_DIRECT_STRING_INDEX_IMM, vm_integer_of (property));
+  }
+  else if (!ecma_is_value_string (property))
+  {
+    name_value = ecma_op_to_string (property);
+
+    if (ecma_is_value_error_mark (name_value))
+    {
+      if (object_value != object)
+      {
+        ecma_free_value (object_value);
+      }
+      return name_value;
+    }
+  }
+
+  ecma_object_t *object_p = ecma_get_object_from_value (object_value);
+  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
+  ecma_value_t completion;
+
+  if (ecma_is_lexical_environment (object_p))
+  {
+    completion = ecma_op_set_mutable_binding (object_p, name_p, value, is_strict);
+  }
+  else
+  {
+    completion = ecma_op_object_put (object_p, name_p, value, is_strict);
+  }
+
+  if (object_value != object)
+  {
+    ecma_free_value (object_value);
+  }
+  if (name_value != property)
+  {
+    ecma_free_value (name_value);
+  }
+
+  return ecma_is_value_error_mark (completion) ? completion : ECMA_VALUE_EMPTY;
+}
+
+/* ------------------------------------------------------------ trampoline */
+
+/* Performs the call at byte_code_p and leaves its result where the function was. */
+static void
+vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
+{
+  const uint8_t opcode = frame_ctx_p->byte_code_p[0];
+  const uint32_t arguments_list_len =
+    opcode >= CBC_CALL0 ? (uint32_t) (opcode - CBC_CALL0) / 6 : frame_ctx_p->byte_code_p[1];
+  const bool is_call_prop = ((opcode - CBC_CALL) % 6) >= 3;
+
+  ecma_value_t *stack_top_p = frame_ctx_p->stack_top_p - arguments_list_len;
+  const ecma_value_t func_value = stack_top_p[-1];
+  ecma_value_t this_value = ECMA_VALUE_UNDEFINED;
+
+  if (is_call_prop)
+  {
+    this_value = stack_top_p[-3];
+
+    if (this_value == ECMA_VALUE_REGISTER_REF)
+    {
+      stack_top_p[-2] = ECMA_VALUE_UNDEFINED; /* the bare register index */
+      this_value = ECMA_VALUE_UNDEFINED;
+    }
+    else if (ecma_is_value_object (this_value) && ecma_is_lexical_environment (ecma_get_object_from_value (this_value)))
+    {
+      ecma_object_t *lex_env_p = ecma_get_object_from_value (this_value);
+
+      this_value = ecma_op_implicit_this_value (lex_env_p);
+      ecma_deref_object (lex_env_p);
+      stack_top_p[-3] = this_value;
+    }
+  }
+
+  ecma_value_t completion;
+
+  if (ecma_op_is_callable (func_value))
+  {
+    completion =
+      ecma_op_function_call (ecma_get_object_from_value (func_value), this_value, stack_top_p, arguments_list_len);
+  }
+  else
+  {
+    completion = ecma_raise_type_error (NULL);
+  }
+
+  ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_DIRECT_EVAL_CALL;
+
+  for (uint32_t i = 0; i < arguments_list_len; i++)
+  {
+    ecma_fast_free_value (stack_top_p[i]);
+  }
+
+  ecma_fast_free_value (*--stack_top_p);
+
+  if (is_call_prop)
+  {
+    stack_top_p -= 2;
+    ecma_fast_free_value (stack_top_p[0]);
+    ecma_fast_free_value (stack_top_p[1]);
+  }
+
+  *stack_top_p++ = completion;
+  frame_ctx_p->stack_top_p = stack_top_p;
+}
+
+static void
+vm_perform_construct (vm_frame_ctx_t *frame_ctx_p)
+{
+  const uint8_t opcode = frame_ctx_p->byte_code_p[0];
+  uint32_t arguments_list_len = frame_ctx_p->byte_code_p[1];
+
+  if (opcode != CBC_NEW)
+  {
+    arguments_list_len = opcode == CBC_NEW1 ? 1 : 0;
+  }
+
+  ecma_value_t *stack_top_p = frame_ctx_p->stack_top_p - arguments_list_len;
+  const ecma_value_t constructor_value = stack_top_p[-1];
+  ecma_value_t completion;
+
+  if (ecma_is_constructor (constructor_value))
+  {
+    completion =
+      ecma_op_function_construct (ecma_get_object_from_value (constructor_value), stack_top_p, arguments_list_len);
+  }
+  else
+  {
+    completion = ecma_raise_type_error (NULL);
+  }
+
+  for (uint32_t i = 0; i < arguments_list_len; i++)
+  {
+    ecma_fast_free_value (stack_top_p[i]);
+  }
+
+  ecma_fast_free_value (stack_top_p[-1]);
+  stack_top_p[-1] = completion;
+  frame_ctx_p->stack_top_p = stack_top_p;
+}
+
+/* ------------------------------------------------------------ literals and records */
+
+/* Array literal elements: each value moves into an own data property (a
+ * property slot does not count the object it names); holes only count. */
+static void
+vm_append_array_values (ecma_object_t *array_obj_p, const ecma_value_t *values_p, uint32_t values_length)
+{
+  ecma_object_ext_t *ext_array_p = (ecma_object_ext_t *) array_obj_p;
+  const uint32_t old_length = ext_array_p->u.array_info.elem_length;
+
+  ZORVY_ASSERT (ecma_get_object_type (array_obj_p) == ECMA_OBJECT_TYPE_ARRAY);
+
+  for (uint32_t i = 0; i < values_length; i++)
+  {
+    const ecma_value_t value = values_p[i];
+
+    if (ecma_is_value_array_hole (value))
+    {
+      continue;
+    }
+
+    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (old_length + i);
+    ecma_property_slot_t *prop_value_p =
+      ecma_create_named_data_property (array_obj_p, index_str_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+    ecma_deref_ecma_string (index_str_p);
+
+    prop_value_p->value = value;
+
+    if (ecma_is_value_object (value))
+    {
+      ecma_deref_object (ecma_get_object_from_value (value));
+    }
+  }
+
+  ext_array_p->u.array_info.elem_length = old_length + values_length;
+}
+
+/* Moves a for-in record past the name at index; a chunk is freed once passed. */
+static inline void
+vm_for_in_step (ecma_value_t *context_top_p, ecma_values_chunk_t *chunk_p, uint32_t index)
+{
+  const ecma_value_t next_value = chunk_p->items[index + 1];
+
+  if (ecma_is_value_collection_chunk (next_value))
+  {
+    context_top_p[-VM_FOR_IN_CHUNK] = zmem_cp_set_or_null (ecma_get_collection_chunk_from_value (next_value));
+    context_top_p[-VM_FOR_IN_INDEX] = 0;
+    zmem_heap_free_block (chunk_p, sizeof (ecma_values_chunk_t));
+    return;
+  }
+
+  context_top_p[-VM_FOR_IN_INDEX] = index + 1;
+}
+
+/* A jump that leaves context records: the next finally block on the way takes
+ * the target, else the jump lands.  Returns where execution goes on. */
+static const uint8_t *
+vm_jump_through_finally (vm_frame_ctx_t *frame_ctx_p, ecma_value_t **stack_top_ref_p, uint32_t jump_target)
+{
+  if (vm_stack_find_finally (frame_ctx_p, stack_top_ref_p, VM_CONTEXT_FINALLY_JUMP, jump_target))
+  {
+    ecma_value_t *stack_top_p = *stack_top_ref_p;
+
+    ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FINALLY_JUMP);
+    stack_top_p[-2] = jump_target;
+    return frame_ctx_p->byte_code_p;
+  }
+
+  return frame_ctx_p->byte_code_start_p + jump_target;
+}
+
+/* ------------------------------------------------------------ dispatch loop */
+
+/* A branch target as a byte distance from the first instruction. */
+#define VM_BRANCH_TARGET_OFFSET() ((uint32_t) (instr_start_p - byte_code_start_p) + (uint32_t) branch_offset)
+
+/* Stack-top invariant checked by every operation on context records. */
+#define VM_ASSERT_CONTEXT_TOP()                                                                                \
+  ZORVY_ASSERT (frame_ctx_p->registers_p + register_end + frame_ctx_p->context_depth == stack_top_p)
+
+/* The value of a literal operand: a register copy, a resolved identifier, a
+ * constant copy or a new object for a code literal (may be the error mark). */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
+                 uint32_t literal_index,
+                 uint32_t register_end,
+                 uint32_t ident_end,
+                 uint32_t const_literal_end)
+{
+  if (literal_index < register_end)
+  {
+    return ecma_fast_copy_value (frame_ctx_p->registers_p[literal_index]);
+  }
+
+  if (literal_index < ident_end)
+  {
+    ecma_string_t *name_p = ecma_get_string_from_value (frame_ctx_p->literal_start_p[literal_index]);
+    return ecma_op_resolve_reference_value (frame_ctx_p->lex_env_p, name_p);
+  }
+
+  if (literal_index < const_literal_end)
+  {
+    return ecma_fast_copy_value (frame_ctx_p->literal_start_p[literal_index]);
+  }
+
+  return vm_instantiate_code_literal (frame_ctx_p, frame_ctx_p->literal_start_p[literal_index]);
+}
+
+static ecma_value_t
+vm_loop (vm_frame_ctx_t *frame_ctx_p)
+{
+  const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
+  const uint8_t *byte_code_start_p = frame_ctx_p->byte_code_start_p;
+  const uint8_t *byte_code_p = frame_ctx_p->byte_code_p;
+  ecma_value_t *const registers_p = frame_ctx_p->registers_p;
+  const ecma_value_t *const literal_start_p = frame_ctx_p->literal_start_p;
+  ecma_value_t *stack_top_p = frame_ctx_p->stack_top_p;
+  const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_header_p);
+  const uint32_t register_end = ranges.register_end;
+  const uint32_t ident_end = ranges.ident_end;
+  const uint32_t const_literal_end = ranges.const_literal_end;
+  const bool is_strict = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_STRICT) != 0;
+  const bool full_encoding = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_FULL_LIT_ENC) != 0;
+  const uint32_t encoding_limit = full_encoding ? CBC_FULL_LITERAL_ENCODING_LIMIT : CBC_SMALL_LITERAL_ENCODING_LIMIT;
+  const uint32_t encoding_delta = full_encoding ? CBC_FULL_LITERAL_ENCODING_DELTA : CBC_SMALL_LITERAL_ENCODING_DELTA;
+  ecma_value_t block_result = ECMA_VALUE_UNDEFINED;
+  ecma_value_t left_value = ECMA_VALUE_UNDEFINED;
+  ecma_value_t right_value = ECMA_VALUE_UNDEFINED;
+  ecma_value_t result = ECMA_VALUE_EMPTY;
+
+  /* Second visit of a call or construct opcode: take the result the trampoline left. */
+  if (frame_ctx_p->call_operation != VM_EXEC_NONE)
+  {
+    frame_ctx_p->call_operation = VM_EXEC_NONE;
+    block_result = frame_ctx_p->block_result;
+
+    const uint8_t opcode = *byte_code_p;
+    const uint16_t opcode_data = vm_opcode_decode_table[opcode];
+
+    byte_code_p += (cbc_flags[opcode] & CBC_HAS_BYTE_ARG) ? 2 : 1;
+    result = *--stack_top_p;
+
+    if (ECMA_IS_VALUE_ERROR (result))
+    {
+      goto error;
+    }
+
+    if (opcode_data & VM_OC_PUT_STACK)
+    {
+      stack_top_p++;
+    }
+    else if (opcode_data & VM_OC_PUT_BLOCK)
+    {
+      ecma_fast_free_value (block_result);
+      block_result = result;
+    }
+    else
+    {
+      ecma_fast_free_value (result);
+    }
+  }
+
+  while (true)
+  {
+    {
+      const uint8_t *const instr_start_p = byte_code_p;
+      uint32_t opcode = *byte_code_p++;
+
+      if (opcode == CBC_EXT_OPCODE)
+      {
+        opcode = VM_OC_EXT_INDEX (*byte_code_p++);
+      }
+
+      uint32_t opcode_data = vm_opcode_decode_table[opcode];
+      int32_t branch_offset = 0;
+
+      left_value = ECMA_VALUE_UNDEFINED;
+      right_value = ECMA_VALUE_UNDEFINED;
+      result = ECMA_VALUE_EMPTY;
+
+      switch (VM_OC_GET_ARGS_INDEX (opcode_data))
+      {
+        case VM_OC_GET_NONE:
+        {
+          break;
+        }
+        case VM_OC_GET_BRANCH:
+        {
+          const uint32_t length = CBC_BRANCH_OFFSET_LENGTH (byte_code_p[-1]);
+          uint32_t offset = *byte_code_p++;
+
+          if (length > 1)
+          {
+            offset = (offset << 8) | *byte_code_p++;
+
+            if (length > 2)
+            {
+              offset = (offset << 8) | *byte_code_p++;
+            }
+          }
+
+          branch_offset = (opcode_data & VM_OC_BACKWARD_BRANCH) ? -(int32_t) offset : (int32_t) offset;
+          break;
+        }
+        case VM_OC_GET_STACK:
+        {
+          left_value = *--stack_top_p;
+          break;
+        }
+        case VM_OC_GET_STACK_STACK:
+        {
+          right_value = *--stack_top_p;
+          left_value = *--stack_top_p;
+          break;
+        }
+        case VM_OC_GET_LITERAL:
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          left_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
+
+          if (ECMA_IS_VALUE_ERROR (left_value))
+          {
+            left_value = ECMA_VALUE_UNDEFINED;
+            result = ECMA_VALUE_ERROR_MARK;
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_GET_LITERAL_LITERAL:
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          left_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
+
+          if (ECMA_IS_VALUE_ERROR (left_value))
+          {
+            left_value = ECMA_VALUE_UNDEFINED;
+            result = ECMA_VALUE_ERROR_MARK;
+            goto error;
+          }
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          right_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
+
+          if (ECMA_IS_VALUE_ERROR (right_value))
+          {
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = ECMA_VALUE_ERROR_MARK;
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_GET_STACK_LITERAL:
+        {
+          uint32_t literal_index;
+
+          left_value = *--stack_top_p;
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          right_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
+
+          if (ECMA_IS_VALUE_ERROR (right_value))
+          {
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = ECMA_VALUE_ERROR_MARK;
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_GET_THIS_LITERAL:
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          right_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
+
+          if (ECMA_IS_VALUE_ERROR (right_value))
+          {
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = ECMA_VALUE_ERROR_MARK;
+            goto error;
+          }
+
+          left_value = ecma_copy_value (frame_ctx_p->this_binding);
+          break;
+        }
+        default:
+        {
+          ZORVY_UNREACHABLE ();
+        }
+      }
+
+      switch (VM_OC_GROUP_GET_INDEX (opcode_data))
+      {
+        case VM_OC_NONE:
+        {
+          ZORVY_ASSERT (opcode == VM_OC_EXT_INDEX (CBC_EXT_DEBUGGER));
+          continue;
+        }
+        case VM_OC_POP:
+        {
+          ecma_fast_free_value (*--stack_top_p);
+          continue;
+        }
+        case VM_OC_POP_BLOCK:
+        {
+          ecma_fast_free_value (block_result);
+          block_result = *--stack_top_p;
+          continue;
+        }
+        case VM_OC_PUSH:
+        {
+          *stack_top_p++ = left_value;
+          continue;
+        }
+        case VM_OC_PUSH_TWO:
+        {
+          *stack_top_p++ = left_value;
+          *stack_top_p++ = right_value;
+          continue;
+        }
+        case VM_OC_PUSH_THREE:
+        {
+          uint32_t literal_index;
+
+          *stack_top_p++ = left_value;
+          *stack_top_p++ = right_value;
+          left_value = ECMA_VALUE_UNDEFINED;
+          right_value = ECMA_VALUE_UNDEFINED;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          result = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          continue;
+        }
+        case VM_OC_PUSH_UNDEFINED:
+        {
+          *stack_top_p++ = ECMA_VALUE_UNDEFINED;
+          continue;
+        }
+        case VM_OC_PUSH_TRUE:
+        {
+          *stack_top_p++ = ECMA_VALUE_BOOLEAN_TRUE;
+          continue;
+        }
+        case VM_OC_PUSH_FALSE:
+        {
+          *stack_top_p++ = ECMA_VALUE_BOOLEAN_FALSE;
+          continue;
+        }
+        case VM_OC_PUSH_NULL:
+        {
+          *stack_top_p++ = ECMA_VALUE_JS_NULL;
+          continue;
+        }
+        case VM_OC_PUSH_THIS:
+        {
+          *stack_top_p++ = ecma_copy_value (frame_ctx_p->this_binding);
+          continue;
+        }
+        case VM_OC_PUSH_NUMBER_0:
+        {
+          *stack_top_p++ = ecma_make_integer_value (0);
+          continue;
+        }
+        case VM_OC_PUSH_NUMBER_POS_BYTE:
+        {
+          *stack_top_p++ = ecma_make_integer_value ((ecma_integer_value_t) *byte_code_p++ + 1);
+          continue;
+        }
+        case VM_OC_PUSH_NUMBER_NEG_BYTE:
+        {
+          *stack_top_p++ = ecma_make_integer_value (-((ecma_integer_value_t) *byte_code_p++ + 1));
+          continue;
+        }
+        case VM_OC_PUSH_OBJECT:
+        {
+          *stack_top_p++ = ecma_make_object_value (ecma_op_create_object_object_noarg ());
+          continue;
+        }
+        case VM_OC_PUSH_ARRAY:
+        {
+          *stack_top_p++ = ecma_op_create_array_object (NULL, 0, false);
+          continue;
+        }
+        case VM_OC_PUSH_ELISION:
+        {
+          *stack_top_p++ = ECMA_VALUE_ELISION_HOLE;
+          continue;
+        }
+        case VM_OC_SET_PROPERTY:
+        {
+          ecma_object_t *object_p = ecma_get_object_from_value (stack_top_p[-1]);
+          ecma_string_t *name_p;
+
+          if (ecma_is_value_string (right_value))
+          {
+            name_p = ecma_get_string_from_value (right_value);
+          }
+          else
+          {
+            result = ecma_op_to_string (right_value);
+
+            if (ECMA_IS_VALUE_ERROR (result))
+            {
+              goto error;
+            }
+
+            ecma_free_value (right_value);
+            right_value = result;
+            name_p = ecma_get_string_from_value (right_value);
+          }
+
+          ecma_property_t *property_p = ecma_find_named_property (object_p, name_p);
+
+          if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) != ECMA_PROPERTY_TYPE_NAMEDDATA)
+          {
+            ecma_delete_property (object_p, ECMA_PROPERTY_VALUE_PTR (property_p));
+            property_p = NULL;
+          }
+
+          ecma_property_slot_t *prop_value_p =
+            property_p != NULL ? ECMA_PROPERTY_VALUE_PTR (property_p)
+                               : ecma_create_named_data_property (object_p,
+                                                                  name_p,
+                                                                  ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                                                  NULL);
+
+          ecma_named_data_property_assign_value (object_p, prop_value_p, left_value);
+          goto free_both_values;
+        }
+        case VM_OC_SET_GETTER:
+        case VM_OC_SET_SETTER:
+        {
+          opfunc_set_accessor (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_SET_GETTER,
+                               stack_top_p[-1],
+                               left_value,
+                               right_value);
+          goto free_both_values;
+        }
+        case VM_OC_PUSH_UNDEFINED_BASE:
+        {
+          stack_top_p[0] = stack_top_p[-1];
+          stack_top_p[-1] = ECMA_VALUE_UNDEFINED;
+          stack_top_p++;
+          continue;
+        }
+        case VM_OC_APPEND_ARRAY:
+        {
+          const uint32_t values_length = *byte_code_p++;
+
+          stack_top_p -= values_length;
+          vm_append_array_values (ecma_get_object_from_value (stack_top_p[-1]), stack_top_p, values_length);
+          continue;
+        }
+        case VM_OC_IDENT_REFERENCE:
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          ZORVY_ASSERT (literal_index < ident_end);
+
+          if (literal_index < register_end)
+          {
+            *stack_top_p++ = ECMA_VALUE_REGISTER_REF;
+            *stack_top_p++ = literal_index;
+            *stack_top_p++ = ecma_fast_copy_value (registers_p[literal_index]);
+            continue;
+          }
+
+          ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[literal_index]);
+          ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+
+          result = ecma_op_get_value_lex_env_base (ref_base_lex_env_p, name_p, is_strict);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          ecma_ref_object (ref_base_lex_env_p);
+          ecma_ref_ecma_string (name_p);
+          *stack_top_p++ = ecma_make_object_value (ref_base_lex_env_p);
+          *stack_top_p++ = ecma_make_string_value (name_p);
+          *stack_top_p++ = result;
+          continue;
+        }
+        case VM_OC_PROP_REFERENCE:
+        {
+          /* The literal forms complete base and name on the stack, which owns them from here. */
+          if (opcode == CBC_PUSH_PROP_LITERAL_REFERENCE)
+          {
+            *stack_top_p++ = left_value;
+          }
+          else if (opcode != CBC_PUSH_PROP_REFERENCE)
+          {
+            *stack_top_p++ = left_value;
+            *stack_top_p++ = right_value;
+          }
+
+          left_value = ECMA_VALUE_UNDEFINED;
+          right_value = ECMA_VALUE_UNDEFINED;
+
+          result = vm_op_get_value (stack_top_p[-2], stack_top_p[-1]);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_PROP_GET:
+        {
+          result = vm_op_get_value (left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_PROP_PRE_INCR:
+        case VM_OC_PROP_PRE_DECR:
+        case VM_OC_PROP_POST_INCR:
+        case VM_OC_PROP_POST_DECR:
+        {
+          result = vm_op_get_value (left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = left_value; /* base and name again, for the store */
+          *stack_top_p++ = right_value;
+          left_value = result;
+          right_value = ECMA_VALUE_UNDEFINED;
+          result = ECMA_VALUE_EMPTY;
+          [[fallthrough]];
+        }
+        case VM_OC_PRE_INCR:
+        case VM_OC_PRE_DECR:
+        case VM_OC_POST_INCR:
+        case VM_OC_POST_DECR:
+        {
+          const uint32_t group = VM_OC_GROUP_GET_INDEX (opcode_data);
+          const bool is_decrement = (group & 1) == 0;
+          const bool is_postfix = ((group - VM_OC_PROP_PRE_INCR) & 2) != 0;
+          ecma_value_t old_value;
+
+          if (group >= VM_OC_PRE_INCR)
+          {
+            byte_code_p = instr_start_p + 1; /* the store names the same literal */
+          }
+
+          if (vm_is_direct_integer (left_value)
+              && left_value != (is_decrement ? ecma_make_integer_value (ECMA_IMMEDIATE_INT_MIN)
+                                             : ecma_make_integer_value (ECMA_IMMEDIATE_INT_MAX)))
+          {
+            old_value = left_value;
+            const ecma_value_t step = 1u << ECMA_IMMEDIATE_SHIFT;
+            result = is_decrement ? left_value - step : left_value + step;
+            left_value = ECMA_VALUE_UNDEFINED;
+          }
+          else
+          {
+            if (vm_is_boxed_number (left_value))
+            {
+              old_value = left_value;
+              left_value = ECMA_VALUE_UNDEFINED;
+            }
+            else
+            {
+              old_value = ecma_op_to_number (left_value);
+
+              if (ECMA_IS_VALUE_ERROR (old_value))
+              {
+                result = old_value;
+                goto error;
+              }
+            }
+
+            const ecma_number_t old_number = ecma_get_number_from_value (old_value);
+            const ecma_number_t new_number = is_decrement ? old_number - 1 : old_number + 1;
+
+            if (is_postfix && (opcode_data & (VM_OC_PUT_STACK | VM_OC_PUT_BLOCK)))
+            {
+              result = ecma_make_number_value (new_number);
+            }
+            else if (vm_is_boxed_number (old_value))
+            {
+              result = ecma_update_float_number (old_value, new_number);
+              old_value = ECMA_VALUE_UNDEFINED;
+            }
+            else
+            {
+              result = ecma_make_number_value (new_number);
+            }
+          }
+
+          if (is_postfix)
+          {
+            if (opcode_data & VM_OC_PUT_STACK)
+            {
+              if (group >= VM_OC_PRE_INCR)
+              {
+                *stack_top_p++ = old_value;
+              }
+              else
+              {
+                stack_top_p[0] = stack_top_p[-1]; /* below the base and name of the store */
+                stack_top_p[-1] = stack_top_p[-2];
+                stack_top_p[-2] = old_value;
+                stack_top_p++;
+              }
+              opcode_data &= ~VM_OC_PUT_STACK;
+            }
+            else if (opcode_data & VM_OC_PUT_BLOCK)
+            {
+              ecma_fast_free_value (block_result);
+              block_result = old_value;
+              opcode_data &= ~VM_OC_PUT_BLOCK;
+            }
+            else
+            {
+              ecma_fast_free_value (old_value);
+            }
+          }
+          else
+          {
+            ecma_fast_free_value (old_value);
+          }
+          break;
+        }
+        case VM_OC_PROP_DELETE:
+        {
+          result = vm_op_delete_prop (left_value, right_value, is_strict);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          goto free_both_values;
+        }
+        case VM_OC_DELETE:
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+
+          if (literal_index < register_end)
+          {
+            *stack_top_p++ = ECMA_VALUE_BOOLEAN_FALSE;
+            continue;
+          }
+
+          result = vm_op_delete_var (literal_start_p[literal_index], frame_ctx_p->lex_env_p);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          continue;
+        }
+        case VM_OC_ASSIGN:
+        {
+          result = left_value;
+          left_value = ECMA_VALUE_UNDEFINED;
+          break;
+        }
+        case VM_OC_ASSIGN_PROP:
+        {
+          result = stack_top_p[-1];
+          stack_top_p[-1] = left_value;
+          left_value = ECMA_VALUE_UNDEFINED;
+          break;
+        }
+        case VM_OC_ASSIGN_PROP_THIS:
+        {
+          result = stack_top_p[-1];
+          stack_top_p[-1] = ecma_copy_value (frame_ctx_p->this_binding);
+          *stack_top_p++ = left_value;
+          left_value = ECMA_VALUE_UNDEFINED;
+          break;
+        }
+        case VM_OC_RET:
+        {
+          if (opcode == CBC_RETURN_WITH_BLOCK)
+          {
+            left_value = block_result;
+            block_result = ECMA_VALUE_UNDEFINED;
+          }
+
+          result = left_value;
+          left_value = ECMA_VALUE_UNDEFINED;
+          goto return_value;
+        }
+        case VM_OC_THROW:
+        {
+          ZORVY_CONTEXT (ecma_pending_error_value) = left_value;
+          ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_ERROR_IS_EXCEPTION;
+          left_value = ECMA_VALUE_UNDEFINED;
+          result = ECMA_VALUE_ERROR_MARK;
+          goto error;
+        }
+        case VM_OC_THROW_REFERENCE_ERROR:
+        {
+          result = ecma_raise_reference_error (NULL);
+          goto error;
+        }
+        case VM_OC_EVAL:
+        {
+          ZORVY_ASSERT (*byte_code_p >= CBC_CALL && *byte_code_p <= CBC_CALL2_PROP_BLOCK);
+          ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_DIRECT_EVAL_CALL;
+          continue;
+        }
+        case VM_OC_CALL:
+        case VM_OC_NEW:
+        {
+          frame_ctx_p->call_operation =
+            VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_CALL ? VM_EXEC_INVOKE : VM_EXEC_CONSTRUCT;
+          frame_ctx_p->byte_code_p = instr_start_p;
+          frame_ctx_p->stack_top_p = stack_top_p;
+          frame_ctx_p->block_result = block_result;
+          return ECMA_VALUE_UNDEFINED;
+        }
+        case VM_OC_JUMP:
+        {
+          byte_code_p = instr_start_p + branch_offset;
+          continue;
+        }
+        case VM_OC_BRANCH_IF_STRICT_EQUAL:
+        {
+          const ecma_value_t value = *--stack_top_p;
+
+          if (ecma_op_strict_equality_compare (value, stack_top_p[-1]))
+          {
+            byte_code_p = instr_start_p + branch_offset;
+            ecma_free_value (*--stack_top_p);
+          }
+
+          ecma_free_value (value);
+          continue;
+        }
+        case VM_OC_BRANCH_IF_TRUE:
+        case VM_OC_BRANCH_IF_FALSE:
+        {
+          const ecma_value_t value = *--stack_top_p;
+          bool boolean_value;
+
+          if (value == ECMA_VALUE_BOOLEAN_TRUE || value == ECMA_VALUE_BOOLEAN_FALSE)
+          {
+            boolean_value = value == ECMA_VALUE_BOOLEAN_TRUE;
+          }
+          else
+          {
+            boolean_value = ecma_op_to_boolean (value);
+            ecma_fast_free_value (value);
+          }
+
+          if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_TRUE))
+          {
+            byte_code_p = instr_start_p + branch_offset;
+          }
+          continue;
+        }
+        case VM_OC_BRANCH_IF_LOGICAL_TRUE:
+        case VM_OC_BRANCH_IF_LOGICAL_FALSE:
+        {
+          const bool boolean_value = ecma_op_to_boolean (stack_top_p[-1]);
+
+          if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_LOGICAL_TRUE))
+          {
+            byte_code_p = instr_start_p + branch_offset;
+          }
+          else
+          {
+            ecma_fast_free_value (*--stack_top_p);
+          }
+          continue;
+        }
+        case VM_OC_PLUS:
+        case VM_OC_MINUS:
+        {
+          const bool is_plus = VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_PLUS;
+
+          if (vm_is_direct_integer (left_value))
+          {
+            const ecma_integer_value_t number = vm_integer_of (left_value);
+
+            if (is_plus)
+            {
+              *stack_top_p++ = left_value;
+              continue;
+            }
+
+            if (number != 0 && number != ECMA_IMMEDIATE_INT_MIN)
+            {
+              *stack_top_p++ = ecma_make_integer_value (-number);
+              continue;
+            }
+          }
+
+          result = opfunc_unary_operation (left_value, is_plus);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          goto free_left_value;
+        }
+        case VM_OC_NOT:
+        {
+          *stack_top_p++ = opfunc_logical_not (left_value);
+          goto free_left_value;
+        }
+        case VM_OC_BIT_NOT:
+        {
+          if (vm_is_direct_integer (left_value))
+          {
+            *stack_top_p++ = vm_make_int32 (~vm_integer_of (left_value));
+            continue;
+          }
+
+          result = do_number_bitwise_logic (VM_BITWISE_OP_NOT, left_value, left_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          goto free_left_value;
+        }
+        case VM_OC_VOID:
+        {
+          *stack_top_p++ = ECMA_VALUE_UNDEFINED;
+          goto free_left_value;
+        }
+        case VM_OC_TYPEOF_IDENT:
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+          ZORVY_ASSERT (literal_index < ident_end);
+
+          if (literal_index < register_end)
+          {
+            left_value = ecma_copy_value (registers_p[literal_index]);
+          }
+          else
+          {
+            ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[literal_index]);
+            ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+
+            if (ref_base_lex_env_p != NULL)
+            {
+              result = ecma_op_get_value_lex_env_base (ref_base_lex_env_p, name_p, is_strict);
+
+              if (ECMA_IS_VALUE_ERROR (result))
+              {
+                goto error;
+              }
+
+              left_value = result;
+            }
+          }
+          [[fallthrough]];
+        }
+        case VM_OC_TYPEOF:
+        {
+          *stack_top_p++ = opfunc_typeof (left_value);
+          goto free_left_value;
+        }
+        case VM_OC_ADD:
+        {
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            result = vm_make_int32 (vm_integer_of (left_value) + vm_integer_of (right_value));
+            break;
+          }
+
+          if (vm_reuse_box_arithmetic (VM_OC_ADD, &left_value, &right_value, &result))
+          {
+            break;
+          }
+
+          result = opfunc_addition (left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_SUB:
+        {
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            result = vm_make_int32 (vm_integer_of (left_value) - vm_integer_of (right_value));
+            break;
+          }
+
+          if (vm_reuse_box_arithmetic (VM_OC_SUB, &left_value, &right_value, &result))
+          {
+            break;
+          }
+
+          result = do_number_arithmetic (VM_NUMBER_OP_SUB, left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_MUL:
+        {
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            const ecma_integer_value_t left_integer = vm_integer_of (left_value);
+            const ecma_integer_value_t right_integer = vm_integer_of (right_value);
+
+            if (left_integer != 0 && right_integer != 0 && left_integer >= -VM_MULTIPLY_FAST_LIMIT
+                && left_integer <= VM_MULTIPLY_FAST_LIMIT && right_integer >= -VM_MULTIPLY_FAST_LIMIT
+                && right_integer <= VM_MULTIPLY_FAST_LIMIT)
+            {
+              result = ecma_integer_multiply (left_integer, right_integer);
+            }
+            else
+            {
+              result = ecma_make_number_value ((ecma_number_t) left_integer * (ecma_number_t) right_integer);
+            }
+            break;
+          }
+
+          if (vm_reuse_box_arithmetic (VM_OC_MUL, &left_value, &right_value, &result))
+          {
+            break;
+          }
+
+          result = do_number_arithmetic (VM_NUMBER_OP_MUL, left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_DIV:
+        {
+          result = do_number_arithmetic (VM_NUMBER_OP_DIV, left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_MOD:
+        {
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            const ecma_integer_value_t left_integer = vm_integer_of (left_value);
+            const ecma_integer_value_t right_integer = vm_integer_of (right_value);
+
+            if (right_integer != 0)
+            {
+              const ecma_integer_value_t mod_result = left_integer % right_integer;
+
+              if (mod_result != 0 || left_integer >= 0) /* a zero from a negative dividend is -0 */
+              {
+                result = ecma_make_integer_value (mod_result);
+                break;
+              }
+            }
+          }
+
+          result = do_number_arithmetic (VM_NUMBER_OP_REM, left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_EQUAL:
+        case VM_OC_NOT_EQUAL:
+        {
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            result = ecma_make_boolean_value (left_value == right_value);
+          }
+          else
+          {
+            result = opfunc_equality (left_value, right_value);
+
+            if (ECMA_IS_VALUE_ERROR (result))
+            {
+              goto error;
+            }
+          }
+
+          if (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_NOT_EQUAL)
+          {
+            result = ecma_invert_boolean_value (result);
+          }
+
+          *stack_top_p++ = result;
+          goto free_both_values;
+        }
+        case VM_OC_STRICT_EQUAL:
+        case VM_OC_STRICT_NOT_EQUAL:
+        {
+          const bool is_equal = left_value == right_value || ecma_op_strict_equality_compare (left_value, right_value);
+
+          *stack_top_p++ =
+            ecma_make_boolean_value (is_equal == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_STRICT_EQUAL));
+          goto free_both_values;
+        }
+        case VM_OC_LESS:
+        {
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            const bool is_less = (ecma_integer_value_t) left_value < (ecma_integer_value_t) right_value;
+
+            /* a < b closing a loop: one step, no boolean. */
+            if (*byte_code_p >= CBC_BRANCH_IF_TRUE_BACKWARD && *byte_code_p <= CBC_BRANCH_IF_TRUE_BACKWARD_3)
+            {
+              const uint8_t *branch_p = byte_code_p;
+              const uint32_t length = CBC_BRANCH_OFFSET_LENGTH (*branch_p);
+
+              if (is_less)
+              {
+                byte_code_p = branch_p - vm_decode_branch_offset (branch_p + 1, length);
+              }
+              else
+              {
+                byte_code_p = branch_p + 1 + length;
+              }
+              continue;
+            }
+
+            *stack_top_p++ = ecma_make_boolean_value (is_less);
+            continue;
+          }
+          [[fallthrough]];
+        }
+        case VM_OC_GREATER:
+        case VM_OC_LESS_EQUAL:
+        case VM_OC_GREATER_EQUAL:
+        {
+          const uint32_t group = VM_OC_GROUP_GET_INDEX (opcode_data);
+
+          if (ecma_is_value_number (left_value) && ecma_is_value_number (right_value))
+          {
+            const ecma_number_t left_number = ecma_get_number_from_value (left_value);
+            const ecma_number_t right_number = ecma_get_number_from_value (right_value);
+            bool is_true;
+
+            switch (group)
+            {
+              case VM_OC_LESS: is_true = left_number < right_number; break;
+              case VM_OC_GREATER: is_true = left_number > right_number; break;
+              case VM_OC_LESS_EQUAL: is_true = left_number <= right_number; break;
+              default: is_true = left_number >= right_number; break;
+            }
+
+            *stack_top_p++ = ecma_make_boolean_value (is_true);
+            goto free_both_values;
+          }
+
+          const bool left_first = group == VM_OC_LESS || group == VM_OC_GREATER_EQUAL;
+          const bool is_invert = group == VM_OC_LESS_EQUAL || group == VM_OC_GREATER_EQUAL;
+
+          result = opfunc_relation (left_value, right_value, left_first, is_invert);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          goto free_both_values;
+        }
+        case VM_OC_IN:
+        case VM_OC_INSTANCEOF:
+        {
+          result = VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_IN ? opfunc_in (left_value, right_value)
+                                                                   : opfunc_instanceof (left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          *stack_top_p++ = result;
+          goto free_both_values;
+        }
+        case VM_OC_BIT_OR:
+        case VM_OC_BIT_XOR:
+        case VM_OC_BIT_AND:
+        {
+          const uint32_t group = VM_OC_GROUP_GET_INDEX (opcode_data);
+
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            const ecma_integer_value_t left_integer = vm_integer_of (left_value);
+            const ecma_integer_value_t right_integer = vm_integer_of (right_value);
+
+            result = vm_make_int32 (group == VM_OC_BIT_OR    ? (left_integer | right_integer)
+                                    : group == VM_OC_BIT_XOR ? (left_integer ^ right_integer)
+                                                             : (left_integer & right_integer));
+            break;
+          }
+
+          const vm_bitwise_op_t op =
+            group == VM_OC_BIT_OR ? VM_BITWISE_OP_OR : (group == VM_OC_BIT_XOR ? VM_BITWISE_OP_XOR : VM_BITWISE_OP_AND);
+          result = do_number_bitwise_logic (op, left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_LEFT_SHIFT:
+        case VM_OC_RIGHT_SHIFT:
+        case VM_OC_UNS_RIGHT_SHIFT:
+        {
+          const uint32_t group = VM_OC_GROUP_GET_INDEX (opcode_data);
+
+          if (vm_are_direct_integers (left_value, right_value))
+          {
+            const ecma_integer_value_t left_integer = vm_integer_of (left_value);
+            const uint32_t shift = (uint32_t) vm_integer_of (right_value) & 0x1fu;
+
+            if (group == VM_OC_LEFT_SHIFT)
+            {
+              result = vm_make_int32 ((int32_t) ((uint32_t) left_integer << shift));
+            }
+            else if (group == VM_OC_RIGHT_SHIFT)
+            {
+              result = vm_make_int32 (left_integer >> shift);
+            }
+            else
+            {
+              result = ecma_make_uint32_value ((uint32_t) left_integer >> shift);
+            }
+            break;
+          }
+
+          const vm_bitwise_op_t op = group == VM_OC_LEFT_SHIFT
+                                       ? VM_BITWISE_OP_SHL
+                                       : (group == VM_OC_RIGHT_SHIFT ? VM_BITWISE_OP_SHR : VM_BITWISE_OP_USHR);
+          result = do_number_bitwise_logic (op, left_value, right_value);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+          break;
+        }
+        case VM_OC_WITH:
+        {
+          const ecma_value_t object = *--stack_top_p;
+
+          VM_ASSERT_CONTEXT_TOP ();
+
+          result = ecma_op_to_object (object);
+          ecma_free_value (object);
+
+          if (ECMA_IS_VALUE_ERROR (result))
+          {
+            goto error;
+          }
+
+          ecma_object_t *object_p = ecma_get_object_from_value (result);
+          ecma_object_t *with_env_p = ecma_create_object_lex_env (frame_ctx_p->lex_env_p, object_p, true);
+          ecma_deref_object (object_p);
+
+          stack_top_p += VM_CONTEXT_SLOTS;
+          stack_top_p[-2] = ecma_make_object_value (frame_ctx_p->lex_env_p);
+          stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_WITH_OBJECT,
+                                               VM_BRANCH_TARGET_OFFSET ());
+          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_CONTEXT_SLOTS);
+          frame_ctx_p->lex_env_p = with_env_p;
+          continue;
+        }
+        case VM_OC_FOR_IN_CREATE_CONTEXT:
+        {
+          const ecma_value_t value = *--stack_top_p;
+
+          VM_ASSERT_CONTEXT_TOP ();
+
+          ecma_value_t object = ECMA_VALUE_UNDEFINED;
+          ecma_values_chunk_t *chunk_p = opfunc_for_in (value, &object);
+          ecma_free_value (value);
+
+          if (chunk_p == NULL)
+          {
+            byte_code_p = instr_start_p + branch_offset;
+            continue;
+          }
+
+          stack_top_p += VM_FOR_IN_CONTEXT_SLOTS;
+          stack_top_p[-VM_FOR_IN_OBJECT] = object;
+          stack_top_p[-VM_FOR_IN_INDEX] = 0;
+          stack_top_p[-VM_FOR_IN_CHUNK] = zmem_compress_pointer (chunk_p);
+          stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_FOR_IN,
+                                               VM_BRANCH_TARGET_OFFSET ());
+          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_FOR_IN_CONTEXT_SLOTS);
+          continue;
+        }
+        case VM_OC_FOR_IN_GET_NEXT:
+        {
+          ecma_value_t *context_top_p = registers_p + register_end + frame_ctx_p->context_depth;
+
+          ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (context_top_p[-1]) == VM_CONTEXT_FOR_IN);
+
+          ecma_values_chunk_t *chunk_p = zmem_cp_get<ecma_values_chunk_t> (context_top_p[-VM_FOR_IN_CHUNK]);
+          const uint32_t index = context_top_p[-VM_FOR_IN_INDEX];
+
+          *stack_top_p++ = chunk_p->items[index];
+          vm_for_in_step (context_top_p, chunk_p, index);
+          continue;
+        }
+        case VM_OC_FOR_IN_HAS_NEXT:
+        {
+          VM_ASSERT_CONTEXT_TOP ();
+          ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FOR_IN);
+
+          ecma_object_t *object_p = ecma_get_object_from_value (stack_top_p[-VM_FOR_IN_OBJECT]);
+          bool has_next = false;
+
+          while (stack_top_p[-VM_FOR_IN_CHUNK] != ZMEM_CP_NULL)
+          {
+            ecma_values_chunk_t *chunk_p = zmem_cp_get<ecma_values_chunk_t> (stack_top_p[-VM_FOR_IN_CHUNK]);
+            const uint32_t index = stack_top_p[-VM_FOR_IN_INDEX];
+            const ecma_value_t name = chunk_p->items[index];
+
+            if (ecma_op_object_has_property (object_p, ecma_get_string_from_value (name)))
+            {
+              has_next = true;
+              break;
+            }
+
+            ecma_free_value (name); /* deleted since the list was made */
+            vm_for_in_step (stack_top_p, chunk_p, index);
+          }
+
+          if (has_next)
+          {
+            byte_code_p = instr_start_p + branch_offset;
+            continue;
+          }
+
+          ecma_deref_object (object_p);
+          stack_top_p -= VM_FOR_IN_CONTEXT_SLOTS;
+          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth - VM_FOR_IN_CONTEXT_SLOTS);
+          continue;
+        }
+        case VM_OC_TRY:
+        {
+          VM_ASSERT_CONTEXT_TOP ();
+
+          stack_top_p += VM_CONTEXT_SLOTS;
+          stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_TRY,
+                                               VM_BRANCH_TARGET_OFFSET ());
+          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_CONTEXT_SLOTS);
+          continue;
+        }
+        case VM_OC_CATCH:
+        {
+          VM_ASSERT_CONTEXT_TOP ();
+          ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_TRY);
+
+          byte_code_p = instr_start_p + branch_offset;
+          continue;
+        }
+        case VM_OC_FINALLY:
+        {
+          VM_ASSERT_CONTEXT_TOP ();
+
+          const vm_stack_context_kind_t context_type = VM_GET_CONTEXT_TYPE (stack_top_p[-1]);
+          ZORVY_ASSERT (context_type == VM_CONTEXT_TRY || context_type == VM_CONTEXT_CATCH);
+
+          if (context_type == VM_CONTEXT_CATCH)
+          {
+            ecma_deref_object (frame_ctx_p->lex_env_p);
+            frame_ctx_p->lex_env_p = ecma_get_object_from_value (stack_top_p[-2]);
+          }
+
+          const uint32_t finally_end = VM_BRANCH_TARGET_OFFSET ();
+
+          stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_FINALLY_JUMP, finally_end);
+          stack_top_p[-2] = finally_end;
+          continue;
+        }
+        case VM_OC_CONTEXT_END:
+        {
+          VM_ASSERT_CONTEXT_TOP ();
+
+          switch (VM_GET_CONTEXT_TYPE (stack_top_p[-1]))
+          {
+            case VM_CONTEXT_FINALLY_THROW:
+            {
+              ZORVY_CONTEXT (ecma_pending_error_value) = stack_top_p[-2];
+              ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_ERROR_IS_EXCEPTION;
+              stack_top_p -= VM_CONTEXT_SLOTS;
+              frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth - VM_CONTEXT_SLOTS);
+              result = ECMA_VALUE_ERROR_MARK;
+              goto error;
+            }
+            case VM_CONTEXT_FINALLY_RETURN:
+            {
+              result = stack_top_p[-2];
+              stack_top_p -= VM_CONTEXT_SLOTS;
+              frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth - VM_CONTEXT_SLOTS);
+              goto return_value;
+            }
+            case VM_CONTEXT_FINALLY_JUMP:
+            {
+              const uint32_t jump_target = stack_top_p[-2];
+
+              stack_top_p -= VM_CONTEXT_SLOTS;
+              frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth - VM_CONTEXT_SLOTS);
+              byte_code_p = vm_jump_through_finally (frame_ctx_p, &stack_top_p, jump_target);
+              continue;
+            }
+            default:
+            {
+              stack_top_p = vm_stack_context_abort (frame_ctx_p, stack_top_p);
+              continue;
+            }
+          }
+        }
+        case VM_OC_JUMP_AND_EXIT_CONTEXT:
+        {
+          VM_ASSERT_CONTEXT_TOP ();
+
+          const uint32_t jump_target = VM_BRANCH_TARGET_OFFSET ();
+          byte_code_p = vm_jump_through_finally (frame_ctx_p, &stack_top_p, jump_target);
+          continue;
+        }
+        case VM_OC_BREAKPOINT_ENABLED:
+        case VM_OC_BREAKPOINT_DISABLED:
+        {
+          continue;
+        }
+        default:
+        {
+          ZORVY_UNREACHABLE ();
+        }
+      }
+
+      /* Common result store. */
+      if (opcode_data & (VM_OC_PUT_IDENT | VM_OC_PUT_REFERENCE))
+      {
+        const bool is_kept = (opcode_data & (VM_OC_PUT_STACK | VM_OC_PUT_BLOCK)) != 0;
+
+        if (opcode_data & VM_OC_PUT_IDENT)
+        {
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+
+          if (literal_index < register_end)
+          {
+            ecma_fast_free_value (registers_p[literal_index]);
+            registers_p[literal_index] = is_kept ? ecma_fast_copy_value (result) : result;
+
+            if (!is_kept)
+            {
+              goto free_both_values;
+            }
+          }
+          else
+          {
+            ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[literal_index]);
+            ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+            const ecma_value_t put_value_result =
+              ecma_op_put_value_lex_env_base (ref_base_lex_env_p, name_p, is_strict, result);
+
+            if (ECMA_IS_VALUE_ERROR (put_value_result))
+            {
+              ecma_free_value (result);
+              result = put_value_result;
+              goto error;
+            }
+          }
+        }
+        else
+        {
+          const ecma_value_t property = *--stack_top_p;
+          const ecma_value_t object = *--stack_top_p;
+
+          if (object == ECMA_VALUE_REGISTER_REF)
+          {
+            ecma_fast_free_value (registers_p[property]);
+            registers_p[property] = is_kept ? ecma_fast_copy_value (result) : result;
+
+            if (!is_kept)
+            {
+              goto free_both_values;
+            }
+          }
+          else
+          {
+            const ecma_value_t set_value_result = vm_op_set_value (object, property, result, is_strict);
+
+            ecma_free_value (property);
+            ecma_free_value (object);
+
+            if (ECMA_IS_VALUE_ERROR (set_value_result))
+            {
+              ecma_free_value (result);
+              result = set_value_result;
+              goto error;
+            }
+          }
+        }
+      }
+
+      if (opcode_data & VM_OC_PUT_STACK)
+      {
+        *stack_top_p++ = result;
+      }
+      else if (opcode_data & VM_OC_PUT_BLOCK)
+      {
+        ecma_fast_free_value (block_result);
+        block_result = result;
+      }
+      else
+      {
+        ecma_fast_free_value (result);
+      }
+
+    free_both_values:
+      ecma_fast_free_value (right_value);
+    free_left_value:
+      ecma_fast_free_value (left_value);
+      continue;
+    }
+
+  return_value:
+    /* result is the value returned; it runs through the finally blocks on the way. */
+    ecma_fast_free_value (left_value);
+    ecma_fast_free_value (right_value);
+    left_value = ECMA_VALUE_UNDEFINED;
+    right_value = ECMA_VALUE_UNDEFINED;
+
+    if (frame_ctx_p->context_depth != 0)
+    {
+      VM_ASSERT_CONTEXT_TOP ();
+
+      if (vm_stack_find_finally (frame_ctx_p, &stack_top_p, VM_CONTEXT_FINALLY_RETURN, 0))
+      {
+        ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FINALLY_RETURN);
+        stack_top_p[-2] = result;
+        byte_code_p = frame_ctx_p->byte_code_p;
+        continue;
+      }
+    }
+
+    ecma_fast_free_value (block_result);
+    frame_ctx_p->stack_top_p = stack_top_p;
+    return result;
+
+  error:
+    ecma_fast_free_value (left_value);
+    ecma_fast_free_value (right_value);
+    left_value = ECMA_VALUE_UNDEFINED;
+    right_value = ECMA_VALUE_UNDEFINED;
+
+    ZORVY_ASSERT (ECMA_IS_VALUE_ERROR (result));
+
+    {
+      ecma_value_t *vm_stack_p = registers_p + register_end + frame_ctx_p->context_depth;
+
+      while (vm_stack_p < stack_top_p)
+      {
+        if (*vm_stack_p == ECMA_VALUE_REGISTER_REF)
+        {
+          vm_stack_p += 2; /* the marker and the bare register index */
+          continue;
+        }
+        ecma_fast_free_value (*vm_stack_p++);
+      }
+
+      stack_top_p = registers_p + register_end + frame_ctx_p->context_depth;
+    }
+
+    if (frame_ctx_p->context_depth != 0)
+    {
+      if (!(ZORVY_CONTEXT (ecma_status_word) & ECMA_STATUS_ERROR_IS_EXCEPTION))
+      {
+        while (frame_ctx_p->context_depth > 0) /* an abort runs no catch or finally block */
+        {
+          stack_top_p = vm_stack_context_abort (frame_ctx_p, stack_top_p);
+        }
+      }
+      else if (vm_stack_find_finally (frame_ctx_p, &stack_top_p, VM_CONTEXT_FINALLY_THROW, 0))
+      {
+        byte_code_p = frame_ctx_p->byte_code_p;
+
+        if (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_CATCH)
+        {
+          ZORVY_ASSERT (byte_code_p[0] == CBC_ASSIGN_SET_IDENT);
+
+          const uint8_t *literal_p = byte_code_p + 1;
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (literal_p, literal_index);
+
+          *stack_top_p++ = ZORVY_CONTEXT (ecma_pending_error_value);
+          ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+
+          ecma_object_t *catch_env_p = ecma_create_decl_lex_env (frame_ctx_p->lex_env_p);
+
+          if (literal_index >= register_end)
+          {
+            ecma_op_create_mutable_binding (catch_env_p,
+                                            ecma_get_string_from_value (literal_start_p[literal_index]),
+                                            false);
+          }
+
+          stack_top_p[-3] = ecma_make_object_value (frame_ctx_p->lex_env_p);
+          frame_ctx_p->lex_env_p = catch_env_p;
+        }
+        else
+        {
+          ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FINALLY_THROW);
+          stack_top_p[-2] = ZORVY_CONTEXT (ecma_pending_error_value);
+          ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+        }
+        continue;
+      }
+    }
+
+    ecma_fast_free_value (block_result);
+    frame_ctx_p->stack_top_p = stack_top_p;
+    return ECMA_VALUE_ERROR_MARK;
+  }
+}
+
+/* ------------------------------------------------------------ frames and entries */
+
+static ecma_value_t
+vm_execute (vm_frame_ctx_t *frame_ctx_p,
+            ecma_object_t *callee_p,
+            uint32_t argument_end,
+            uint32_t register_end,
+            const ecma_value_t *arg_p,
+            ecma_length_t arg_list_len)
+{
+  ecma_value_t *registers_p = frame_ctx_p->registers_p;
+  const uint32_t copied = arg_list_len < argument_end ? arg_list_len : argument_end;
+
+  for (uint32_t i = 0; i < copied; i++)
+  {
+    registers_p[i] = ecma_fast_copy_value (arg_p[i]);
+  }
+
+  for (uint32_t i = copied; i < register_end; i++)
+  {
+    registers_p[i] = ECMA_VALUE_UNDEFINED;
+  }
+
+  ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_DIRECT_EVAL_CALL;
+  ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p;
+
+  vm_init_loop (frame_ctx_p, callee_p);
+
+  while (true)
+  {
+    const ecma_value_t completion = vm_loop (frame_ctx_p);
+
+    switch (frame_ctx_p->call_operation)
+    {
+      case VM_EXEC_NONE:
+      {
+        for (uint32_t i = 0; i < register_end; i++)
+        {
+          ecma_fast_free_value (registers_p[i]);
+        }
+
+        ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p->prev_context_p;
+        return completion;
+      }
+      case VM_EXEC_INVOKE:
+      {
+        vm_perform_call (frame_ctx_p);
+        break;
+      }
+      case VM_EXEC_CONSTRUCT:
+      {
+        vm_perform_construct (frame_ctx_p);
+        break;
+      }
+      default:
+      {
+        ZORVY_UNREACHABLE ();
+      }
+    }
+  }
+}
+
+/* Native stack a frame takes besides its value slots: the record and the
+ * locals of the run, the trampoline and the loop. */
+#define VM_FRAME_NATIVE_OVERHEAD 1024u
+
+extern "C" ecma_value_t
+vm_run (const ecma_compiled_code_t *bytecode_header_p,
+        ecma_value_t this_binding_value,
+        ecma_object_t *lex_env_p,
+        bool is_eval_code,
+        const ecma_value_t *arg_list_p,
+        ecma_length_t arg_list_len)
+{
+  ecma_object_t *callee_p = ZORVY_CONTEXT (vm_callee_p);
+  ZORVY_CONTEXT (vm_callee_p) = NULL;
+
+  const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_header_p);
+  const size_t slot_count = (size_t) ranges.register_end + ranges.stack_limit;
+  const size_t frame_size = slot_count * sizeof (ecma_value_t) + VM_FRAME_NATIVE_OVERHEAD;
+
+  /* Every run is measured against the outermost entry into the engine, so a
+   * chain of runs (calls, getters, eval) ends in a RangeError before the
+   * native stack does, frames of every size counted. */
+  const uintptr_t frame_address = (uintptr_t) __builtin_frame_address (0);
+  const uintptr_t stack_base = ZORVY_CONTEXT (ecma_call_stack_base);
+
+  if (stack_base == 0)
+  {
+    ZORVY_CONTEXT (ecma_call_stack_base) = frame_address;
+  }
+  else if (frame_address < stack_base && stack_base - frame_address + frame_size > ECMA_CALL_STACK_LIMIT)
+  {
+    return ecma_raise_range_error (NULL);
+  }
+
+  ecma_value_t *registers_p = (ecma_value_t *) __builtin_alloca ((slot_count + 1) * sizeof (ecma_value_t));
+  vm_frame_ctx_t frame_ctx;
+  const uint8_t *byte_code_p = (const uint8_t *) bytecode_header_p + ranges.header_size
+                               + (ranges.literal_end - ranges.register_end) * sizeof (ecma_value_t);
+
+  frame_ctx.bytecode_header_p = bytecode_header_p;
+  frame_ctx.byte_code_p = byte_code_p;
+  frame_ctx.byte_code_start_p = byte_code_p;
+  frame_ctx.registers_p = registers_p;
+  frame_ctx.stack_top_p = registers_p + ranges.register_end;
+  frame_ctx.literal_start_p =
+    (const ecma_value_t *) ((const uint8_t *) bytecode_header_p + ranges.header_size) - ranges.register_end;
+  frame_ctx.lex_env_p = lex_env_p;
+  frame_ctx.prev_context_p = ZORVY_CONTEXT (vm_top_context_p);
+  frame_ctx.this_binding = this_binding_value;
+  frame_ctx.block_result = ECMA_VALUE_UNDEFINED;
+  frame_ctx.context_depth = 0;
+  frame_ctx.is_eval_code = is_eval_code ? 1 : 0;
+  frame_ctx.call_operation = VM_EXEC_NONE;
+
+  const ecma_value_t completion =
+    vm_execute (&frame_ctx, callee_p, ranges.argument_end, ranges.register_end, arg_list_p, arg_list_len);
+
+  if (stack_base == 0)
+  {
+    ZORVY_CONTEXT (ecma_call_stack_base) = 0;
+  }
+  return completion;
+}
+
+extern "C" ecma_value_t
+vm_run_global (const ecma_compiled_code_t *bytecode_p)
+{
+  ecma_object_t *glob_obj_p = ecma_builtin_get (ECMA_BUILTIN_ID_GLOBAL);
+
+  ZORVY_CONTEXT (vm_callee_p) = NULL;
+
+  const ecma_value_t completion =
+    vm_run (bytecode_p, ecma_make_object_value (glob_obj_p), ecma_get_global_environment (), false, NULL, 0);
+
+  ecma_deref_object (glob_obj_p);
+  return completion;
+}
+
+extern "C" ecma_value_t
+vm_run_eval (ecma_compiled_code_t *bytecode_data_p, bool is_direct)
+{
+  ecma_value_t this_binding;
+  ecma_object_t *lex_env_p;
+
+  if (is_direct)
+  {
+    vm_frame_ctx_t *caller_frame_p = ZORVY_CONTEXT (vm_top_context_p);
+    ZORVY_ASSERT (caller_frame_p != NULL);
+
+    this_binding = ecma_copy_value (caller_frame_p->this_binding);
+    lex_env_p = caller_frame_p->lex_env_p;
+  }
+  else
+  {
+    this_binding = ecma_make_object_value (ecma_builtin_get (ECMA_BUILTIN_ID_GLOBAL));
+    lex_env_p = ecma_get_global_environment ();
+  }
+
+  ecma_ref_object (lex_env_p);
+
+  if (bytecode_data_p->status_flags & CBC_CODE_FLAGS_STRICT)
+  {
+    ecma_object_t *strict_lex_env_p = ecma_create_decl_lex_env (lex_env_p);
+
+    ecma_deref_object (lex_env_p);
+    lex_env_p = strict_lex_env_p;
+  }
+
+  ZORVY_CONTEXT (vm_callee_p) = NULL;
+
+  const ecma_value_t completion = vm_run (bytecode_data_p, this_binding, lex_env_p, true, NULL, 0);
+
+  ecma_deref_object (lex_env_p);
+  ecma_free_value (this_binding);
+
+  if (!(bytecode_data_p->status_flags & CBC_CODE_FLAGS_STATIC_FUNCTION))
+  {
+    ecma_bytecode_deref (bytecode_data_p);
+  }
+
+  return completion;
+}
+
+extern "C" bool
+vm_is_strict_mode (void)
+{
+  ZORVY_ASSERT (ZORVY_CONTEXT (vm_top_context_p) != NULL);
+
+  return (ZORVY_CONTEXT (vm_top_context_p)->bytecode_header_p->status_flags & CBC_CODE_FLAGS_STRICT) != 0;
+}
+
+extern "C" bool
+vm_is_direct_eval_form_call (void)
+{
+  return (ZORVY_CONTEXT (ecma_status_word) & ECMA_STATUS_DIRECT_EVAL_CALL) != 0;
+}
