@@ -1,6 +1,7 @@
 /* Array objects: creation, the virtual length with its truncation, and [[DefineOwnProperty]] of arrays. */
 #include "ecma-array-object.h"
 
+#include "ecma-builtin-helpers.h"
 #include "ecma-builtins.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
@@ -10,24 +11,6 @@
 #include "ecma-helpers.h"
 #include "ecma-objects-general.h"
 #include "ecma-objects.h"
-
-/* An element with all three attributes, defined as a script's own property would be. */
-static ecma_value_t
-ecma_op_array_define_element (ecma_object_t *object_p, uint32_t index, ecma_value_t value)
-{
-  ecma_prop_descriptor_t prop_desc = ecma_make_empty_property_descriptor ();
-
-  prop_desc.flags = (uint16_t) (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED | ECMA_PROP_IS_WRITABLE
-                                | ECMA_PROP_IS_ENUMERABLE_DEFINED | ECMA_PROP_IS_ENUMERABLE
-                                | ECMA_PROP_IS_CONFIGURABLE_DEFINED | ECMA_PROP_IS_CONFIGURABLE);
-  prop_desc.value = value;
-
-  ecma_string_t *index_string_p = ecma_new_ecma_string_from_uint32 (index);
-  ecma_value_t completion = ecma_op_object_define_own_property (object_p, index_string_p, &prop_desc, false);
-
-  ecma_deref_ecma_string (index_string_p);
-  return completion;
-}
 
 /* A number that is a valid array length, or false (NaN, fractions, negatives, 2^32 and above). */
 static bool
@@ -73,8 +56,11 @@ ecma_op_create_array_object (const ecma_value_t *arguments_list_p,
       continue;
     }
 
-    ecma_value_t completion = ecma_op_array_define_element (object_p, index, arguments_list_p[index]);
+    ecma_string_t *index_string_p = ecma_new_ecma_string_from_uint32 (index);
+    ecma_value_t completion =
+      ecma_builtin_helper_def_prop (object_p, index_string_p, arguments_list_p[index], true, true, true, false);
     ZORVY_ASSERT (ecma_is_value_true (completion));
+    ecma_deref_ecma_string (index_string_p);
   }
 
   return ecma_make_object_value (object_p);
