@@ -12,6 +12,7 @@
 #include "ecma-helpers-string.h"
 #include "lit-char-helpers.h"
 #include "lit-strings.h"
+#include "vm.h"
 
 /* Routine ids keep their places whichever rows are present. */
 typedef enum
@@ -887,9 +888,9 @@ ecma_builtin_global_object_eval (ecma_value_t x)
     return ecma_copy_value (x);
   }
 
-  /* Only the interpreter's eval call form makes a direct eval; none is running here, so
-   * the code runs as indirect, non-strict global code. */
-  return ecma_op_eval (ecma_get_string_from_value (x), false, false);
+  /* Only the interpreter's eval call form makes a direct eval; an indirect one is never strict. */
+  const bool is_direct = vm_is_direct_eval_form_call ();
+  return ecma_op_eval (ecma_get_string_from_value (x), is_direct, is_direct && vm_is_strict_mode ());
 }
 
 /* -------------------------------------------------------------- dispatch */
