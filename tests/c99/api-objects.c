@@ -704,6 +704,46 @@ test_property_walk (void)
   zorvy_cleanup ();
 }
 
+static void
+test_object_keys (void)
+{
+  zorvy_init (ZORVY_START_PLAIN);
+
+  const zorvy_api_value_t base = zorvy_create_object ();
+  const zorvy_api_value_t object = zorvy_create_object ();
+  const zorvy_api_value_t names[] = { c99_string ("one"), c99_string ("two"), c99_string ("inherited") };
+
+  zorvy_release_value (zorvy_set_prototype (object, base));
+  zorvy_release_value (zorvy_set_property (base, names[2], names[2]));
+  zorvy_release_value (zorvy_set_property (object, names[0], names[0]));
+  zorvy_release_value (zorvy_set_property_by_index (object, 5, names[0]));
+  zorvy_release_value (zorvy_set_property (object, names[1], names[1]));
+
+  zorvy_prop_desc_t desc;
+  zorvy_init_property_descriptor_fields (&desc);
+  desc.is_value_defined = true;
+  desc.value = zorvy_create_null ();
+  zorvy_release_value (zorvy_define_own_property (object, c99_string ("length"), &desc)); /* not enumerable */
+
+  /* Own enumerable names only: the index first, then by creation. */
+  const zorvy_api_value_t keys = zorvy_get_object_keys (object);
+  CHECK (zorvy_value_is_array (keys) && zorvy_get_array_length (keys) == 3);
+
+  static const char *const expected[] = { "5", "one", "two" };
+  for (uint32_t i = 0; i < 3; i++)
+  {
+    const zorvy_api_value_t key = zorvy_get_property_by_index (keys, i);
+    CHECK (c99_is_string (key, expected[i], strlen (expected[i])));
+    zorvy_release_value (key);
+  }
+
+  const zorvy_api_value_t refused = zorvy_get_object_keys (names[0]);
+  CHECK_EQ (c99_error_kind (refused), ZORVY_ERROR_KIND_TYPE);
+
+  RELEASE_ALL (base, object, names[0], names[1], names[2], keys, refused);
+  zorvy_cleanup ();
+}
+
 int
 main (void)
 {
@@ -714,5 +754,6 @@ main (void)
   test_native_data ();
   test_object_walks ();
   test_property_walk ();
+  test_object_keys ();
   return c99_finish ("api-objects");
 }

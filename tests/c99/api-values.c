@@ -384,6 +384,39 @@ test_string_sizes_and_copies (void)
   zorvy_cleanup ();
 }
 
+static void
+test_arrays (void)
+{
+  zorvy_init (ZORVY_START_PLAIN);
+
+  const zorvy_api_value_t three = zorvy_create_array (3);
+  const zorvy_api_value_t huge = zorvy_create_array (0xffffffffu);
+  const zorvy_api_value_t object = zorvy_create_object ();
+
+  CHECK (zorvy_value_is_array (three) && zorvy_value_is_object (three));
+  CHECK_EQ (zorvy_get_array_length (three), 3);
+  CHECK_EQ (zorvy_get_array_length (huge), 0xffffffffu);
+  CHECK (!zorvy_value_is_array (object));
+  CHECK_EQ (zorvy_get_array_length (object), 0);
+  CHECK_EQ (zorvy_get_array_length (zorvy_create_number (3)), 0);
+
+  /* Empty: the length is all there is; writing past it grows it. */
+  const zorvy_api_value_t first = zorvy_get_property_by_index (three, 0);
+  CHECK (zorvy_value_is_undefined (first));
+  zorvy_release_value (zorvy_set_property_by_index (three, 9, object));
+  CHECK_EQ (zorvy_get_array_length (three), 10);
+
+  zorvy_api_value_t flagged = zorvy_acquire_value (three);
+  zorvy_value_set_error_flag (&flagged);
+  CHECK (zorvy_value_is_array (flagged) && zorvy_get_array_length (flagged) == 10);
+
+  zorvy_release_value (flagged);
+  zorvy_release_value (object);
+  zorvy_release_value (huge);
+  zorvy_release_value (three);
+  zorvy_cleanup ();
+}
+
 /* A heap string and an object held in far more places than their own
  * counts hold: properties of many small objects, and host handles. */
 static void
@@ -479,6 +512,7 @@ main (void)
   test_conversions ();
   test_host_text ();
   test_string_sizes_and_copies ();
+  test_arrays ();
   test_values_held_in_many_places ();
   test_fatal_paths ();
   return c99_finish ("api-values");

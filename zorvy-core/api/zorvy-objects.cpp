@@ -1,4 +1,5 @@
 /* Embedding interface: properties, descriptors, calls, keys, prototypes, native data and walks. */
+#include "ecma-builtin-helpers.h"
 #include "ecma-builtins.h"
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
@@ -425,6 +426,20 @@ zorvy_construct_object (const zorvy_api_value_t func_obj_val, const zorvy_api_va
 }
 
 /* ---------------------------------------------------- keys and prototypes */
+
+extern "C" zorvy_api_value_t
+zorvy_get_object_keys (const zorvy_api_value_t obj_val)
+{
+  zorvy_assert_api_available ();
+
+  ecma_object_t *object_p = zorvy_object_of (obj_val);
+
+  if (object_p == NULL)
+  {
+    return zorvy_api_type_error ();
+  }
+  return zorvy_api_result (ecma_builtin_helper_object_get_properties (object_p, true));
+}
 
 extern "C" zorvy_api_value_t
 zorvy_get_prototype (const zorvy_api_value_t obj_val)

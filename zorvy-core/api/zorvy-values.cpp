@@ -1,6 +1,7 @@
 /* Embedding interface: values, the error flag, conversions, creation and strings. */
 #include <string.h>
 
+#include "ecma-array-object.h"
 #include "ecma-builtins.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
@@ -383,6 +384,20 @@ zorvy_create_object (void)
   zorvy_assert_api_available ();
 
   return ecma_make_object_value (ecma_op_create_object_object_noarg ());
+}
+
+extern "C" zorvy_api_value_t
+zorvy_create_array (zorvy_length_t size)
+{
+  zorvy_assert_api_available ();
+
+  /* As new Array (size): every 32-bit length is a valid one. */
+  const ecma_value_t length = ecma_make_uint32_value (size);
+  const ecma_value_t array = ecma_op_create_array_object (&length, 1, true);
+  ecma_free_value (length);
+
+  ZORVY_ASSERT (!ecma_is_value_error_mark (array));
+  return array;
 }
 
 extern "C" zorvy_api_value_t
