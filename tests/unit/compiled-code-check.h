@@ -123,7 +123,8 @@ compiled_code_problem (const ecma_compiled_code_t *compiled_code_p, uint32_t nes
         {
           return "cut operand";
         }
-        index = ((index << 8) | code[at++]) - (full ? CBC_FULL_LITERAL_ENCODING_DELTA : CBC_SMALL_LITERAL_ENCODING_DELTA);
+        index = ((index << 8) | code[at++])
+                - (full ? CBC_FULL_LITERAL_ENCODING_DELTA : CBC_SMALL_LITERAL_ENCODING_DELTA);
       }
 
       if (index >= view.literal_end)

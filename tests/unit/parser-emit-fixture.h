@@ -1,4 +1,4 @@
-/* Test harness of the byte-code layer: a parser context whose instructions a test emits by hand, turned into a block. */
+/* Test harness of the byte-code layer: a parser context whose instructions a test emits by hand, made a block. */
 #ifndef PARSER_EMIT_FIXTURE_H
 #define PARSER_EMIT_FIXTURE_H
 

@@ -1,4 +1,4 @@
-/* Parser driver: entries, parameter lists, the error exit, thrown values, listings of small programs and failing programs. */
+/* Parser driver: entries, parameters, the error exit, thrown values, listings of small programs, failing programs. */
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -487,6 +487,91 @@ TEST_F (ParserDriverTest, programs_that_must_fail_leave_the_heap_empty)
     SCOPED_TRACE (c.source.substr (0, 40));
     EXPECT_EQ (run.error.error, c.error);
     EXPECT_EQ (run.compiled_code_p == nullptr, c.error != PARSER_FAIL_NONE);
+  }
+}
+
+/* The block of the function literal at index of a block's table. */
+const ecma_compiled_code_t *
+nested_block (const ecma_compiled_code_t *compiled_code_p, uint32_t index)
+{
+  block_view_t view = block_view (compiled_code_p);
+
+  return zmem_cp_get<ecma_compiled_code_t> (view.literals[index - view.register_end]);
+}
+
+TEST_F (ParserDriverTest, names_go_to_registers_or_the_environment_as_their_use_requires)
+{
+  {
+    source_run_t run (NULL, "function g() { var a; return a; }");
+    const ecma_compiled_code_t *g_p = nested_block (run.compiled_code_p, 1);
+
+    EXPECT_EQ (block_view (g_p).register_end, 1u);
+    EXPECT_EQ (block_view (g_p).status_flags, CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_NO_LEXICAL_ENV);
+    EXPECT_TRUE (code_is (g_p, { CBC_RETURN_WITH_LITERAL, 0 }));
+  }
+  {
+    /* A nested function reads a: it must be bound in the environment. */
+    source_run_t run (NULL, "function f() { var a; return function () { return a; }; }");
+    const ecma_compiled_code_t *f_p = nested_block (run.compiled_code_p, 1);
+
+    EXPECT_EQ (block_view (f_p).register_end, 0u);
+    EXPECT_EQ (block_view (f_p).status_flags, CBC_CODE_FLAGS_FUNCTION);
+    EXPECT_TRUE (code_is (f_p, { CBC_DEFINE_VARS, 0, CBC_RETURN_WITH_LITERAL, 1 }));
+  }
+  {
+    source_run_t run (NULL, "function f() {} function g() {}");
+    EXPECT_TRUE (code_is (run.compiled_code_p,
+                          { CBC_INITIALIZE_VAR, 0, 2, CBC_INITIALIZE_VAR, 1, 3, CBC_RETURN_WITH_BLOCK }));
+  }
+  {
+    source_run_t run (NULL, "function f() {} function g() {} function h() {}");
+    EXPECT_TRUE (code_is (run.compiled_code_p, { CBC_INITIALIZE_VARS, 0, 2, 3, 4, 5, CBC_RETURN_WITH_BLOCK }));
+  }
+}
+
+TEST_F (ParserDriverTest, mapped_arguments_name_each_parameter_position)
+{
+  const struct
+  {
+    const char *source_p;
+    std::vector<uint8_t> code;
+    std::vector<const char *> names; /* NULL: the position binds nothing */
+  } cases[] = {
+    { "function f(a, b) { return arguments; }", { CBC_INITIALIZE_VAR, 2, 0, CBC_INITIALIZE_VAR, 3, 1,
+                                                   CBC_RETURN_WITH_LITERAL, 4 }, { "a", "b" } },
+    { "function f(a, a) { return arguments; }", { CBC_INITIALIZE_VAR, 2, 1, CBC_RETURN_WITH_LITERAL, 3 },
+      { NULL, "a" } },
+    /* The declaration takes the parameter's name and its place in the environment. */
+    { "function f(a) { function a() {} return arguments; }", { CBC_INITIALIZE_VAR, 1, 3, CBC_RETURN_WITH_LITERAL, 2 },
+      { "a" } },
+  };
+
+  for (const auto &c : cases)
+  {
+    source_run_t run (NULL, c.source_p);
+
+    SCOPED_TRACE (c.source_p);
+    ASSERT_NE (run.compiled_code_p, nullptr) << run.error.error;
+
+    const ecma_compiled_code_t *f_p = nested_block (run.compiled_code_p, 1);
+    block_view_t view = block_view (f_p);
+
+    EXPECT_EQ (view.status_flags,
+               CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_ARGUMENTS_NEEDED | CBC_CODE_FLAGS_MAPPED_ARGS);
+    EXPECT_TRUE (code_is (f_p, c.code));
+    ASSERT_EQ (view.argument_end, c.names.size ());
+
+    std::vector<ecma_value_t> names (c.names.size ());
+    memcpy (names.data (), (const uint8_t *) f_p + view.size - 4 * names.size (), 4 * names.size ());
+
+    for (size_t i = 0; i < names.size (); i++)
+    {
+      const ecma_value_t expected =
+        c.names[i] == NULL ? ECMA_VALUE_EMPTY
+                           : ecma_find_or_create_literal_string ((const lit_utf8_octet_t *) c.names[i], 1);
+      EXPECT_EQ (names[i], expected) << i;
+    }
+    EXPECT_EQ (compiled_code_problem (run.compiled_code_p), "");
   }
 }
 

@@ -1,4 +1,4 @@
-/* Byte-code emission and post-processing: pending instructions, branches across pages, limits, literal classes and blocks. */
+/* Byte-code emission and post-processing: pending instructions, branches across pages, limits, literal classes. */
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -616,7 +616,8 @@ TEST_F (ParserEmitTest, locals_of_a_plain_function_live_in_registers)
   EXPECT_EQ (view.literal_end, 4u);
   EXPECT_EQ (view.status_flags, CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_NO_LEXICAL_ENV);
   EXPECT_TRUE (code_is (compiled.block (),
-                        { CBC_PUSH_LITERAL, 2, CBC_POP, CBC_PUSH_LITERAL, 3, CBC_POP, CBC_PUSH_LITERAL, 1, CBC_RETURN }));
+                        { CBC_PUSH_LITERAL, 2, CBC_POP, CBC_PUSH_LITERAL, 3, CBC_POP, CBC_PUSH_LITERAL, 1,
+                          CBC_RETURN }));
 }
 
 /* The same names with x kept out of registers, as inside with or seen by a nested function. */
@@ -667,7 +668,8 @@ TEST_F (ParserEmitTest, mapped_arguments_move_parameters_into_the_environment)
   EXPECT_EQ (view.ident_end, 6u);
   EXPECT_EQ (view.status_flags,
              CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_ARGUMENTS_NEEDED | CBC_CODE_FLAGS_MAPPED_ARGS);
-  EXPECT_TRUE (code_is (compiled.block (), { CBC_INITIALIZE_VAR, 3, 1, CBC_INITIALIZE_VAR, 4, 2, CBC_RETURN_WITH_BLOCK }));
+  EXPECT_TRUE (code_is (compiled.block (),
+                        { CBC_INITIALIZE_VAR, 3, 1, CBC_INITIALIZE_VAR, 4, 2, CBC_RETURN_WITH_BLOCK }));
 
   /* The names close the block; the first a binds nothing of its own. */
   ecma_value_t names[3];
@@ -713,14 +715,16 @@ TEST_F (ParserEmitTest, three_declarations_are_initialised_in_bulk)
   ASSERT_EQ (bulk.run.error, 0u);
 
   /* v is 0; f, g, h are 1 to 3; their functions 4 to 6. */
-  EXPECT_TRUE (code_is (bulk.block (), { CBC_DEFINE_VARS, 0, CBC_INITIALIZE_VARS, 1, 3, 4, 5, 6, CBC_RETURN_WITH_BLOCK }));
+  EXPECT_TRUE (code_is (bulk.block (),
+                        { CBC_DEFINE_VARS, 0, CBC_INITIALIZE_VARS, 1, 3, 4, 5, 6, CBC_RETURN_WITH_BLOCK }));
   EXPECT_EQ (block_view (bulk.block ()).const_literal_end, 4u);
 
   count = 2;
   compiled_t single (emit_declarations, "", PARSER_SCRIPT_START_STATUS, &count);
   ASSERT_EQ (single.run.error, 0u);
   EXPECT_TRUE (code_is (single.block (),
-                        { CBC_DEFINE_VARS, 0, CBC_INITIALIZE_VAR, 1, 3, CBC_INITIALIZE_VAR, 2, 4, CBC_RETURN_WITH_BLOCK }));
+                        { CBC_DEFINE_VARS, 0, CBC_INITIALIZE_VAR, 1, 3, CBC_INITIALIZE_VAR, 2, 4,
+                          CBC_RETURN_WITH_BLOCK }));
 
   /* The nested blocks are owned by the table. */
   block_view_t view = block_view (single.block ());

@@ -173,7 +173,13 @@ struct program_generator_t
     switch (choice)
     {
       case 0: text += "("; expression (0); text += ");\n"; return; /* never a block or a function declaration */
-      case 1: text += "var v"; text += std::to_string (random.below (4)); text += " = "; expression (0); text += ";\n"; return;
+      case 1:
+      {
+        text += "var v" + std::to_string (random.below (4)) + " = ";
+        expression (0);
+        text += ";\n";
+        return;
+      }
       case 2: text += ";\n"; return;
       case 3:
       {

@@ -1144,7 +1144,10 @@ parser_dump_block (parser_context_t *context_p, ecma_compiled_code_t *compiled_c
 
     const uint8_t flags = is_ext ? cbc_ext_flags[opcode] : cbc_flags[opcode];
 
-    zorvy_port_log (ZORVY_PORT_LOG_DEBUG, " %3d : %s", (int) position, is_ext ? cbc_ext_names[opcode] : cbc_names[opcode]);
+    zorvy_port_log (ZORVY_PORT_LOG_DEBUG,
+                    " %3d : %s",
+                    (int) position,
+                    is_ext ? cbc_ext_names[opcode] : cbc_names[opcode]);
 
     if (!is_ext && (opcode == CBC_INITIALIZE_VARS || opcode == CBC_DEFINE_VARS))
     {
