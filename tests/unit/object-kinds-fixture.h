@@ -13,6 +13,7 @@
 #include "ecma-objects-general.h"
 #include "ecma-objects.h"
 #include "ecma-value-fixture.h"
+#include "zorvy.h"
 
 class object_kinds_test : public ecma_value_test
 {
@@ -145,6 +146,29 @@ protected:
     }
     desc.flags = (uint16_t) flags;
     return desc;
+  }
+
+  /* A script's completion value as text through the compiler and the
+   * interpreter; a thrown error as "<error N>" with its standard kind. */
+  std::string run (const char *source_p)
+  {
+    zorvy_api_value_t result = zorvy_eval ((const zorvy_char_t *) source_p, (zorvy_size_t) strlen (source_p), false);
+    if (zorvy_value_has_error_flag (result))
+    {
+      zorvy_api_value_t thrown = zorvy_get_value_without_error_flag (result);
+      const std::string message = "<error " + std::to_string ((int) zorvy_get_error_type (thrown)) + ">";
+      zorvy_release_value (thrown);
+      zorvy_release_value (result);
+      return message;
+    }
+    zorvy_api_value_t string = zorvy_value_to_string (result);
+    zorvy_release_value (result);
+    if (zorvy_value_has_error_flag (string))
+    {
+      zorvy_release_value (string);
+      return "<no string>";
+    }
+    return take_text (string);
   }
 
   std::vector<ecma_object_t *> held_objects;

@@ -424,4 +424,34 @@ TEST_F (arguments_object_test, the_environment_lives_as_long_as_the_object)
   ecma_deref_object (c.arguments_p);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_HIGH);
 }
+/* ------------------------------------------------------ through a script */
+
+TEST_F (arguments_object_test, scripts_see_the_mapping_of_their_calls)
+{
+  const struct
+  {
+    const char *source;
+    const char *expected;
+  } cases[] = {
+    { "function f (a) { arguments[0] = 2; return a; } f (1)", "2" },
+    { "function f (a) { a = 3; return arguments[0]; } f (1)", "3" },
+    { "function f (a) { 'use strict'; arguments[0] = 2; return a; } f (1)", "1" },
+    { "function f (a) { 'use strict'; a = 2; return arguments[0]; } f (1)", "1" },
+    { "(function () { 'use strict'; return arguments.callee; }) ()", "<error 6>" },
+    { "function f () { return arguments.callee === f; } f ()", "true" },
+    { "function f (a) { delete arguments[0]; arguments[0] = 9; return a + ',' + arguments[0]; } f (1)", "1,9" },
+    { "function f (a, b) { arguments[1] = 5; return b + ':' + arguments.length + ':' + (1 in arguments); } f (1)",
+      "5:1:false" },
+    { "function f (a) { return arguments.length + ',' + arguments[0]; } f ()", "0,undefined" },
+    { "function f (a, a) { arguments[0] = 10; return a + ',' + arguments[1]; } f (1, 2)", "2,2" },
+    { "function f (a, b) { a = 7; var s = ''; for (var i in arguments) s += i + '=' + arguments[i] + ',';"
+      " return s + arguments.length; } f (1, 2, 3)",
+      "0=7,1=2,2=3,3" },
+  };
+
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ (run (c.source), c.expected) << c.source;
+  }
+}
 } /* namespace */

@@ -391,4 +391,29 @@ TEST_F (array_object_test, length_is_listed_last_never_enumerable_and_never_dele
   EXPECT_EQ (length_of (array_p), 2);
   EXPECT_EQ (own_names (array_p, true), "0,x");
 }
+TEST_F (array_object_test, scripts_grow_and_truncate_arrays)
+{
+  const struct
+  {
+    const char *source;
+    const char *expected;
+  } cases[] = {
+    { "var a = [1, 2, 3, 4, 5]; a.length = 2; a.length + ',' + a[2] + ',' + a[1]", "2,undefined,2" },
+    { "var a = []; a[10] = 1; a.length", "11" },
+    { "var a = []; a[4294967295] = 2; a.length + ',' + a[4294967295]", "0,2" },
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    { "var a = []; a[4294967294] = 1; var l = a.length; a.length = 0; l + ',' + a.length + ',' + a[4294967294]",
+      "4294967295,0,undefined" },
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    { "var a = [1, , 3]; var k = ''; for (var i in a) k += i; k + a.length", "023" },
+    { "[].length = -1", "<error 3>" },
+    { "var a = [1, 2]; a.length = '1'; a.length", "1" },
+    { "var a = [1, 2]; delete a.length", "false" },
+  };
+
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ (run (c.source), c.expected) << c.source;
+  }
+}
 } /* namespace */

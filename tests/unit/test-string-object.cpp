@@ -145,4 +145,20 @@ TEST_F (string_object_test, indices_come_first_and_length_is_never_enumerable)
   ecma_free_values_collection (names_p, ECMA_COLLECTION_NO_FLAGS);
   EXPECT_EQ (listed, "0,1,2,5,x");
 }
+TEST_F (string_object_test, scripts_list_and_read_wrapped_strings)
+{
+  const struct
+  {
+    const char *source;
+    const char *expected;
+  } cases[] = {
+    { "var k = ''; for (var i in 'abc') k += i; k", "012" },
+    { "var o = {}; o.s = 'xy'; var k = ''; for (var i in o.s) k += i + o.s[i]; k", "0x1y" },
+  };
+
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ (run (c.source), c.expected) << c.source;
+  }
+}
 } /* namespace */
