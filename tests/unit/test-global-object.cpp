@@ -11,6 +11,7 @@
 #include "ecma-exceptions.h"
 #include "ecma-objects.h"
 #include "ecma-value-fixture.h"
+#include "zorvy.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ protected:
     return actual == expected && signbit (actual) == signbit (expected);
   }
 
-  /* The result is the error mark with a message-less error of the kind pending. */
-  static bool raised (ecma_value_t value, ecma_std_error_kind_t kind)
+  /* The result is the error mark with an error of the kind pending, without a message unless allowed. */
+  static bool raised (ecma_value_t value, ecma_std_error_kind_t kind, bool may_have_message = false)
   {
     if (value != ECMA_VALUE_ERROR_MARK)
     {
@@ -79,7 +80,8 @@ protected:
     }
     ecma_object_t *error_p = take_pending_error ();
     ecma_string_t *message_p = ecma_get_magic_string (LIT_MAGIC_STRING_MESSAGE);
-    const bool is_kind = ecma_get_error_type (error_p) == kind && ecma_find_named_property (error_p, message_p) == NULL;
+    const bool is_kind = (ecma_get_error_type (error_p) == kind
+                          && (may_have_message || ecma_find_named_property (error_p, message_p) == NULL));
     ecma_deref_object (error_p);
     return is_kind;
   }
@@ -98,6 +100,25 @@ protected:
     }
     ecma_deref_object (thrower_p);
     return ecma_make_object_value (obj_p);
+  }
+
+  /* A script's completion value as text; a thrown error as "<error N>" with its standard kind. */
+  static std::string run (const char *source_p)
+  {
+    const zorvy_api_value_t result =
+      zorvy_eval ((const zorvy_char_t *) source_p, (zorvy_size_t) strlen (source_p), false);
+    if (zorvy_value_has_error_flag (result))
+    {
+      const zorvy_api_value_t thrown = zorvy_get_value_without_error_flag (result);
+      const std::string message = "<error " + std::to_string ((int) zorvy_get_error_type (thrown)) + ">";
+      zorvy_release_value (thrown);
+      zorvy_release_value (result);
+      return message;
+    }
+    const zorvy_api_value_t string = zorvy_value_to_string (result);
+    zorvy_release_value (result);
+    EXPECT_FALSE (zorvy_value_has_error_flag (string));
+    return take_text (string);
   }
 
   static ecma_object_t *global ()
@@ -705,6 +726,86 @@ TEST_F (global_test, eval_returns_what_is_not_a_string)
 
   /* Empty source text gives undefined without being compiled. */
   EXPECT_EQ (call (LIT_MAGIC_STRING_EVAL, { str ("") }), ECMA_VALUE_UNDEFINED);
+
+  /* Called from the host no frame runs: the code is indirect, global and not strict. */
+  EXPECT_TRUE (same_number (call (LIT_MAGIC_STRING_EVAL, { str ("var host_var = 4; host_var * 2") }), 8));
+  EXPECT_EQ (run ("typeof host_var"), "number");
+  EXPECT_EQ (run ("this === eval ('this')"), "true");
+  EXPECT_TRUE (raised (call (LIT_MAGIC_STRING_EVAL, { str ("1 +") }), ECMA_STD_ERROR_SYNTAX, true));
+}
+
+TEST_F (global_test, direct_and_indirect_eval_from_scripts)
+{
+  const struct
+  {
+    const char *source;
+    const char *expected;
+  } cases[] = {
+    /* A direct call sees the caller's scope, an indirect one the global scope. */
+    { "var x = 'global'; function f () { var x = 'local'; return eval ('x'); } f ()", "local" },
+    { "var x = 'global'; function f () { var x = 'local'; var e = eval; return e ('x'); } f ()", "global" },
+    { "var x = 'global'; function f () { var x = 'local'; return (0, eval) ('x'); } f ()", "global" },
+    { "function f () { var e = eval; e ('var made_by_indirect = 5'); } f (); made_by_indirect", "5" },
+    { "function f () { eval ('var made_by_direct = 5'); return made_by_direct; } f () + typeof made_by_direct",
+      "5undefined" },
+    /* A direct call in strict code is strict and keeps its variables to itself. */
+    { "'use strict'; eval ('var y = 1'); typeof y", "undefined" },
+    { "eval ('var z = 1'); typeof z", "number" },
+    { "function f () { 'use strict'; return eval ('(function () { return this; }) ()') === undefined; } f ()",
+      "true" },
+    { "function f () { 'use strict'; return eval ('var public = 1; public'); } f ()", "<error 5>" },
+    /* An indirect call is never strict, whatever code makes it. */
+    { "function f () { 'use strict'; var e = eval; return e ('(function () { return this; }) ()') === this; } "
+      "f ()",
+      "false" },
+    { "function f () { 'use strict'; var e = eval; return e ('var public = 1; public'); } f ()", "1" },
+    /* eval itself: its value, non-strings, errors. */
+    { "eval ('1; 2')", "2" },
+    { "eval ('')", "undefined" },
+    { "var o = {}; eval (o) === o", "true" },
+    { "eval (5) + eval (true)", "6" },
+    { "eval ('(')", "<error 5>" },
+    { "try { eval ('throw 7') } catch (e) { e }", "7" },
+    { "eval.length", "1" },
+  };
+
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ (run (c.source), c.expected) << c.source;
+  }
+}
+
+TEST_F (global_test, scripts_reach_the_global_functions_and_never_an_absent_constructor)
+{
+  const struct
+  {
+    const char *source;
+    const char *expected;
+  } cases[] = {
+    { "parseInt ('  -0x1F') + parseFloat (' -.5e1x')", "-36" },
+    { "1 / parseInt ('-0')", "-Infinity" },
+    { "parseInt.length + ',' + parseFloat.length + ',' + escape.length", "2,1,1" },
+    { "encodeURIComponent ('a b;') + ' ' + encodeURI ('a b;')", "a%20b%3B a%20b;" },
+    { "decodeURI ('%3B%41') + ' ' + decodeURIComponent ('%3B%41')", "%3BA ;A" },
+    { "try { decodeURI ('%C0%80') } catch (e) { e instanceof URIError }", "true" },
+    { "unescape (escape ('\u0100 x'))", "\xc4\x80 x" },
+    { "isNaN ('abc') + ',' + isFinite ('12')", "true,true" },
+    { "NaN = 1; undefined = 2; Infinity = 3; (NaN !== NaN) + ',' + (undefined === void 0) + ',' + (Infinity === 1 / 0)",
+      "true,true,true" },
+    { "'use strict'; try { NaN = 1 } catch (e) { e instanceof TypeError }", "true" },
+    { "delete parseInt; typeof parseInt", "undefined" },
+    { "var s = '|'; for (var k in this) { if (k !== 'k' && k !== 's') s += k; } s", "|" }, /* no row enumerable */
+    /* Constructors and namespaces that have not joined are plainly not defined. */
+    { "typeof Math + typeof Object + typeof JSON", "undefinedundefinedundefined" },
+    { "try { Math.abs (1) } catch (e) { e instanceof ReferenceError }", "true" },
+    { "try { new Object () } catch (e) { e instanceof ReferenceError }", "true" },
+    { "var Promise = 3; Promise", "3" },
+  };
+
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ (run (c.source), c.expected) << c.source;
+  }
 }
 
 /* ---------------------------------------------------------- character sets */
