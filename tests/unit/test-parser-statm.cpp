@@ -463,6 +463,14 @@ TEST_F (ParserStatmTest, statement_nesting_is_bounded)
   }
   EXPECT_EQ (compile_and_list ((labels + ";").c_str ()).error, (uint32_t) PARSER_FAIL_STACK_TOO_DEEP);
 
+  /* a switch body is scanned once more by every switch around it, so few may nest */
+  EXPECT_EQ (compile_and_list (repeated ("switch (a) { case 1: ", "", "}", 31).c_str ()).error, 0u);
+  EXPECT_EQ (compile_and_list (repeated ("switch (a) { case 1: ", "", "}", 33).c_str ()).error,
+             (uint32_t) PARSER_FAIL_STACK_TOO_DEEP);
+  EXPECT_EQ (compile_and_list (repeated ("while (function () { ", "", "}) ;", 40).c_str ()).error,
+             (uint32_t) PARSER_FAIL_STACK_TOO_DEEP);
+  EXPECT_EQ (compile_and_list (repeated ("while (function () { ", "", "}) ;", 20).c_str ()).error, 0u);
+
   /* a long else-if chain nests one record per branch */
   std::string chain = "if (a) x;";
 

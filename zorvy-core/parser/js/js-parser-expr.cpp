@@ -287,32 +287,41 @@ parser_parse_function_expression (parser_context_t *context_p, uint32_t status_f
   context_p->last_cbc.literal_object_type = LEXER_LITERAL_OBJECT_ANY;
 }
 
+/* The byte below a place on the parser stack, moving the place down; records of one object
+ * literal are walked this way because a literal may hold thousands of them. */
+static inline uint8_t
+parser_stack_byte_below (parser_mem_page_t **page_pp, uint32_t *position_p)
+{
+  if (*position_p == 0)
+  {
+    *page_pp = (*page_pp)->next_p;
+    *position_p = PARSER_STACK_PAGE_SIZE;
+  }
+
+  return (*page_pp)->bytes[--*position_p];
+}
+
 extern "C" void
 parser_record_object_literal_property (parser_context_t *context_p, uint16_t literal_index, uint8_t kind)
 {
-  parser_stack_iterator_t iterator;
-
-  parser_stack_iterator_init (context_p, &iterator);
+  parser_mem_page_t *page_p = context_p->stack.first_p;
+  uint32_t position = context_p->stack.last_position;
 
   while (true)
   {
-    uint8_t current_kind;
-
-    parser_stack_iterator_read (&iterator, &current_kind, 1);
+    const uint8_t current_kind = parser_stack_byte_below (&page_p, &position);
 
     if (current_kind == 0)
     {
       break;
     }
 
-    parser_stack_iterator_t kind_iterator = iterator;
-    uint8_t index_bytes[2];
+    parser_mem_page_t *kind_page_p = page_p;
+    const uint32_t kind_position = position;
+    const uint8_t index_low = parser_stack_byte_below (&page_p, &position);
+    const uint8_t index_high = parser_stack_byte_below (&page_p, &position); /* pushed first */
 
-    parser_stack_iterator_skip (&iterator, 1);
-    parser_stack_iterator_read (&iterator, index_bytes, 2);
-    parser_stack_iterator_skip (&iterator, 2);
-
-    if ((uint16_t) ((index_bytes[0] << 8) | index_bytes[1]) != literal_index) /* pushed high byte first */
+    if ((uint16_t) ((index_high << 8) | index_low) != literal_index)
     {
       continue;
     }
@@ -326,11 +335,12 @@ parser_record_object_literal_property (parser_context_t *context_p, uint16_t lit
     if ((kind == PARSER_PROPERTY_ITEM_GETTER && current_kind == PARSER_PROPERTY_ITEM_SETTER)
         || (kind == PARSER_PROPERTY_ITEM_SETTER && current_kind == PARSER_PROPERTY_ITEM_GETTER))
     {
-      const uint8_t both = PARSER_PROPERTY_ITEM_GETTER_AND_SETTER;
+      kind_page_p->bytes[kind_position] = PARSER_PROPERTY_ITEM_GETTER_AND_SETTER;
 
-      parser_stack_iterator_write (&kind_iterator, &both, 1);
-      /* The record may be the top one, whose byte is cached. */
-      context_p->stack_top_uint8 = context_p->stack.first_p->bytes[context_p->stack.last_position - 1];
+      if (kind_page_p == context_p->stack.first_p && kind_position == context_p->stack.last_position - 1)
+      {
+        context_p->stack_top_uint8 = PARSER_PROPERTY_ITEM_GETTER_AND_SETTER; /* the cached top byte */
+      }
       return;
     }
 
@@ -339,6 +349,23 @@ parser_record_object_literal_property (parser_context_t *context_p, uint16_t lit
 
   parser_stack_push_uint16 (context_p, literal_index);
   parser_stack_push_uint8 (context_p, kind);
+}
+
+/* Records a property name; a name that reading it has just entered in the pool cannot have been
+ * recorded before, so the walk is skipped. */
+static void
+parser_record_property_name (parser_context_t *context_p, uint16_t literal_count_before, uint8_t kind)
+{
+  const uint16_t literal_index = context_p->lit_object.index;
+
+  if (literal_index == literal_count_before && context_p->literal_count == literal_count_before + 1)
+  {
+    parser_stack_push_uint16 (context_p, literal_index);
+    parser_stack_push_uint8 (context_p, kind);
+    return;
+  }
+
+  parser_record_object_literal_property (context_p, literal_index, kind);
 }
 
 /* ------------------------------------------------------------------ operands */
@@ -353,6 +380,8 @@ parser_parse_object_literal (parser_context_t *context_p)
 
   while (true)
   {
+    uint16_t literal_count_before = context_p->literal_count;
+
     lexer_expect_object_literal_id (context_p, false);
 
     if (context_p->token.type == LEXER_RIGHT_BRACE)
@@ -366,13 +395,14 @@ parser_parse_object_literal (parser_context_t *context_p)
       const uint32_t status_flags =
         PARSER_IS_FUNCTION | PARSER_BODY_IN_BRACES | (is_getter ? PARSER_GETTER_BODY : PARSER_SETTER_BODY);
 
+      literal_count_before = context_p->literal_count;
       lexer_expect_object_literal_id (context_p, true);
 
       const uint16_t literal_index = context_p->lit_object.index;
 
-      parser_record_object_literal_property (context_p,
-                                             literal_index,
-                                             is_getter ? PARSER_PROPERTY_ITEM_GETTER : PARSER_PROPERTY_ITEM_SETTER);
+      parser_record_property_name (context_p,
+                                   literal_count_before,
+                                   is_getter ? PARSER_PROPERTY_ITEM_GETTER : PARSER_PROPERTY_ITEM_SETTER);
       parser_flush_cbc (context_p);
 
       const uint16_t function_literal_index = lexer_construct_function_object (context_p, status_flags);
@@ -390,7 +420,7 @@ parser_parse_object_literal (parser_context_t *context_p)
     {
       const uint16_t literal_index = context_p->lit_object.index;
 
-      parser_record_object_literal_property (context_p, literal_index, PARSER_PROPERTY_ITEM_DATA);
+      parser_record_property_name (context_p, literal_count_before, PARSER_PROPERTY_ITEM_DATA);
       lexer_next_token (context_p);
 
       if (context_p->token.type != LEXER_COLON)

@@ -247,6 +247,7 @@ typedef struct
   uint32_t total_byte_code_size;
   uintptr_t native_stack_base; /* frame address at the compiler's entry; 0: nesting is not measured */
   uint16_t statement_depth; /* open statement records of every nesting level */
+  uint16_t prescan_depth; /* pre-scanned stretches (switch bodies, loop heads) being compiled now */
 } parser_context_t;
 
 /* The parser stack's top byte is cached and every page's bytes fit 8 bits of position. */
@@ -442,6 +443,10 @@ typedef struct
 /* Open statements of one compilation; deeper nesting is refused so that the walks over the
  * records stay short. */
 #define PARSER_MAXIMUM_STATEMENT_DEPTH 4096u
+
+/* Each pre-scanned stretch being compiled scans what it holds once more (a switch body its inner
+ * switch bodies); their nesting is bounded so that no text is scanned more than this many times. */
+#define PARSER_MAXIMUM_PRESCAN_DEPTH 32u
 
 extern "C" {
 void parser_parse_expression (parser_context_t *context_p, int options);

@@ -170,6 +170,20 @@ parser_set_lexer_range (parser_context_t *context_p, const lexer_range_t *range_
   context_p->token.flags = 0;
 }
 
+/* Compiling a pre-scanned stretch: scans inside it read its text once more. */
+static inline void
+parser_enter_prescanned (parser_context_t *context_p)
+{
+  context_p->prescan_depth++;
+}
+
+static inline void
+parser_leave_prescanned (parser_context_t *context_p)
+{
+  ZORVY_ASSERT (context_p->prescan_depth > 0);
+  context_p->prescan_depth--;
+}
+
 /* ------------------------------------------------------------------ records */
 
 extern "C" void
@@ -657,6 +671,7 @@ parser_parse_while_statement_end (parser_context_t *context_p)
   parser_set_continues_to_current_position (context_p, loop.branch_list_p);
 
   parser_set_lexer_range (context_p, &while_statement.condition_location);
+  parser_enter_prescanned (context_p);
   lexer_next_token (context_p);
   parser_parse_expression (context_p, PARSER_EXPR_NO_OPTS);
 
@@ -664,6 +679,8 @@ parser_parse_while_statement_end (parser_context_t *context_p)
   {
     parser_raise_error (context_p, PARSER_FAIL_INVALID_EXPRESSION);
   }
+
+  parser_leave_prescanned (context_p);
 
   const uint16_t opcode = parser_loop_condition_opcode (context_p);
 
@@ -804,6 +821,7 @@ parser_parse_for_statement_start (parser_context_t *context_p)
 
     parser_save_lexer_state (context_p, &lexer_state);
     parser_set_lexer_range (context_p, &start_range);
+    parser_enter_prescanned (context_p);
     lexer_next_token (context_p);
     parser_parse_for_in_target (context_p);
 
@@ -812,6 +830,7 @@ parser_parse_for_statement_start (parser_context_t *context_p)
       parser_raise_error (context_p, PARSER_FAIL_IN_EXPECTED);
     }
 
+    parser_leave_prescanned (context_p);
     parser_flush_cbc (context_p);
     parser_restore_lexer_state (context_p, &lexer_state);
     lexer_next_token (context_p);
@@ -828,6 +847,7 @@ parser_parse_for_statement_start (parser_context_t *context_p)
 
   parser_save_lexer_state (context_p, &lexer_state);
   parser_set_lexer_range (context_p, &start_range);
+  parser_enter_prescanned (context_p);
   lexer_next_token (context_p);
 
   if (context_p->token.type != LEXER_EOS)
@@ -847,6 +867,7 @@ parser_parse_for_statement_start (parser_context_t *context_p)
     }
   }
 
+  parser_leave_prescanned (context_p);
   parser_restore_lexer_state (context_p, &lexer_state);
 
   parser_for_statement_t for_statement;
@@ -884,6 +905,7 @@ parser_parse_for_statement_end (parser_context_t *context_p)
   parser_set_continues_to_current_position (context_p, loop.branch_list_p);
 
   parser_set_lexer_range (context_p, &for_statement.expression_location);
+  parser_enter_prescanned (context_p);
   lexer_next_token (context_p);
 
   if (context_p->token.type != LEXER_EOS)
@@ -915,6 +937,7 @@ parser_parse_for_statement_end (parser_context_t *context_p)
     opcode = parser_loop_condition_opcode (context_p);
   }
 
+  parser_leave_prescanned (context_p);
   parser_emit_cbc_backward_branch (context_p, opcode, for_statement.start_offset);
   parser_set_breaks_to_current_position (context_p, loop.branch_list_p);
   parser_pop_statement (context_p, NULL, sizeof (parser_loop_statement_t) + sizeof (parser_for_statement_t));
@@ -1098,6 +1121,7 @@ parser_parse_switch_statement_start (parser_context_t *context_p)
   }
 
   parser_restore_lexer_state (context_p, &body_start);
+  parser_enter_prescanned (context_p); /* until the switch ends */
   lexer_next_token (context_p);
 }
 
@@ -1180,6 +1204,7 @@ parser_parse_switch_statement_end (parser_context_t *context_p)
   parser_stack_pop (context_p, NULL, sizeof (parser_switch_statement_t));
   context_p->statement_depth--;
   parser_stack_iterator_init (context_p, &context_p->last_statement);
+  parser_leave_prescanned (context_p);
 
   lexer_next_token (context_p);
 }

@@ -607,6 +607,11 @@ parser_scan_until (parser_context_t *context_p, lexer_range_t *range_p, lexer_to
   scan_state_t scan;
   scan_mode_t mode = SCAN_MODE_PRIMARY_EXPRESSION;
 
+  if (context_p->prescan_depth >= PARSER_MAXIMUM_PRESCAN_DEPTH)
+  {
+    parser_raise_error (context_p, PARSER_FAIL_STACK_TOO_DEEP);
+  }
+
   range_p->source_p = context_p->source_p;
   range_p->source_end_p = context_p->source_p;
   range_p->line = context_p->line;
