@@ -380,6 +380,33 @@ vm_is_boxed_number (ecma_value_t value)
   return (value & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_FLOAT;
 }
 
+/* Copies and releases of the hot paths: words that own nothing need no call. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+vm_copy_value (ecma_value_t value)
+{
+  if ((value & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_IMMEDIATE)
+  {
+    return value;
+  }
+  return ecma_copy_value (value);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+vm_free_value (ecma_value_t value)
+{
+  if ((value & ECMA_VALUE_TYPE_MASK) != ECMA_TYPE_IMMEDIATE)
+  {
+    ecma_free_value (value);
+  }
+}
+
+/* A direct integer of a value known to be in range. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+vm_make_integer (ecma_integer_value_t number)
+{
+  return (ecma_value_t) number << ECMA_IMMEDIATE_SHIFT;
+}
+
 /* An int32 result: direct when it fits, else boxed.  Every integer fast path
  * ends here, so no out-of-range word can leave it (the 32-bit-number
  * configuration's direct range is not closed under & | ^ ~). */
@@ -388,19 +415,10 @@ vm_make_int32 (int32_t number)
 {
   if (ZORVY_LIKELY (ECMA_IS_INTEGER_NUMBER (number)))
   {
-    return (ecma_value_t) number << ECMA_IMMEDIATE_SHIFT;
+    return vm_make_integer (number);
   }
   return ecma_make_int32_value (number);
 }
-
-/* Largest factors whose product stays a direct integer. */
-#if ZORVY_NUMBER_TYPE_FLOAT64
-#define VM_MULTIPLY_FAST_LIMIT 11585
-#else
-#define VM_MULTIPLY_FAST_LIMIT 2896
-#endif
-static_assert ((int64_t) VM_MULTIPLY_FAST_LIMIT * VM_MULTIPLY_FAST_LIMIT <= ECMA_IMMEDIATE_INT_MAX);
-static_assert ((int64_t) (VM_MULTIPLY_FAST_LIMIT + 1) * (VM_MULTIPLY_FAST_LIMIT + 1) > ECMA_IMMEDIATE_INT_MAX);
 
 /* Arithmetic with a boxed operand writes the result into that box: a boxed
  * left with a number right, or a boxed right with a direct integer left. */
@@ -540,8 +558,8 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
 
   if (literal_index < register_end)
   {
-    ecma_fast_free_value (registers_p[literal_index]);
-    registers_p[literal_index] = value_index < register_end ? ecma_fast_copy_value (lit_value) : lit_value;
+    vm_free_value (registers_p[literal_index]);
+    registers_p[literal_index] = value_index < register_end ? vm_copy_value (lit_value) : lit_value;
     return;
   }
 
@@ -670,7 +688,7 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
 
       if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
       {
-        return ecma_fast_copy_value (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+        return vm_copy_value (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
       }
 
       return ecma_op_object_get (object_p, property_name_p);
@@ -805,16 +823,16 @@ vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
 
   for (uint32_t i = 0; i < arguments_list_len; i++)
   {
-    ecma_fast_free_value (stack_top_p[i]);
+    vm_free_value (stack_top_p[i]);
   }
 
-  ecma_fast_free_value (*--stack_top_p);
+  vm_free_value (*--stack_top_p);
 
   if (is_call_prop)
   {
     stack_top_p -= 2;
-    ecma_fast_free_value (stack_top_p[0]);
-    ecma_fast_free_value (stack_top_p[1]);
+    vm_free_value (stack_top_p[0]);
+    vm_free_value (stack_top_p[1]);
   }
 
   *stack_top_p++ = completion;
@@ -848,10 +866,10 @@ vm_perform_construct (vm_frame_ctx_t *frame_ctx_p)
 
   for (uint32_t i = 0; i < arguments_list_len; i++)
   {
-    ecma_fast_free_value (stack_top_p[i]);
+    vm_free_value (stack_top_p[i]);
   }
 
-  ecma_fast_free_value (stack_top_p[-1]);
+  vm_free_value (stack_top_p[-1]);
   stack_top_p[-1] = completion;
   frame_ctx_p->stack_top_p = stack_top_p;
 }
@@ -947,7 +965,7 @@ vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
 {
   if (literal_index < register_end)
   {
-    return ecma_fast_copy_value (frame_ctx_p->registers_p[literal_index]);
+    return vm_copy_value (frame_ctx_p->registers_p[literal_index]);
   }
 
   if (literal_index < ident_end)
@@ -958,7 +976,7 @@ vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
 
   if (literal_index < const_literal_end)
   {
-    return ecma_fast_copy_value (frame_ctx_p->literal_start_p[literal_index]);
+    return vm_copy_value (frame_ctx_p->literal_start_p[literal_index]);
   }
 
   return vm_instantiate_code_literal (frame_ctx_p, frame_ctx_p->literal_start_p[literal_index]);
@@ -1009,12 +1027,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
     }
     else if (opcode_data & VM_OC_PUT_BLOCK)
     {
-      ecma_fast_free_value (block_result);
+      vm_free_value (block_result);
       block_result = result;
     }
     else
     {
-      ecma_fast_free_value (result);
+      vm_free_value (result);
     }
   }
 
@@ -1159,12 +1177,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_POP:
         {
-          ecma_fast_free_value (*--stack_top_p);
+          vm_free_value (*--stack_top_p);
           continue;
         }
         case VM_OC_POP_BLOCK:
         {
-          ecma_fast_free_value (block_result);
+          vm_free_value (block_result);
           block_result = *--stack_top_p;
           continue;
         }
@@ -1226,17 +1244,17 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_PUSH_NUMBER_0:
         {
-          *stack_top_p++ = ecma_make_integer_value (0);
+          *stack_top_p++ = vm_make_integer (0);
           continue;
         }
         case VM_OC_PUSH_NUMBER_POS_BYTE:
         {
-          *stack_top_p++ = ecma_make_integer_value ((ecma_integer_value_t) *byte_code_p++ + 1);
+          *stack_top_p++ = vm_make_integer ((ecma_integer_value_t) *byte_code_p++ + 1);
           continue;
         }
         case VM_OC_PUSH_NUMBER_NEG_BYTE:
         {
-          *stack_top_p++ = ecma_make_integer_value (-((ecma_integer_value_t) *byte_code_p++ + 1));
+          *stack_top_p++ = vm_make_integer (-((ecma_integer_value_t) *byte_code_p++ + 1));
           continue;
         }
         case VM_OC_PUSH_OBJECT:
@@ -1330,7 +1348,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           {
             *stack_top_p++ = ECMA_VALUE_REGISTER_REF;
             *stack_top_p++ = literal_index;
-            *stack_top_p++ = ecma_fast_copy_value (registers_p[literal_index]);
+            *stack_top_p++ = vm_copy_value (registers_p[literal_index]);
             continue;
           }
 
@@ -1420,8 +1438,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
 
           if (vm_is_direct_integer (left_value)
-              && left_value != (is_decrement ? ecma_make_integer_value (ECMA_IMMEDIATE_INT_MIN)
-                                             : ecma_make_integer_value (ECMA_IMMEDIATE_INT_MAX)))
+              && left_value != (is_decrement ? vm_make_integer (ECMA_IMMEDIATE_INT_MIN)
+                                             : vm_make_integer (ECMA_IMMEDIATE_INT_MAX)))
           {
             old_value = left_value;
             const ecma_value_t step = 1u << ECMA_IMMEDIATE_SHIFT;
@@ -1483,18 +1501,18 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             }
             else if (opcode_data & VM_OC_PUT_BLOCK)
             {
-              ecma_fast_free_value (block_result);
+              vm_free_value (block_result);
               block_result = old_value;
               opcode_data &= ~VM_OC_PUT_BLOCK;
             }
             else
             {
-              ecma_fast_free_value (old_value);
+              vm_free_value (old_value);
             }
           }
           else
           {
-            ecma_fast_free_value (old_value);
+            vm_free_value (old_value);
           }
           break;
         }
@@ -1625,7 +1643,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           else
           {
             boolean_value = ecma_op_to_boolean (value);
-            ecma_fast_free_value (value);
+            vm_free_value (value);
           }
 
           if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_TRUE))
@@ -1645,7 +1663,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           else
           {
-            ecma_fast_free_value (*--stack_top_p);
+            vm_free_value (*--stack_top_p);
           }
           continue;
         }
@@ -1666,7 +1684,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             if (number != 0 && number != ECMA_IMMEDIATE_INT_MIN)
             {
-              *stack_top_p++ = ecma_make_integer_value (-number);
+              *stack_top_p++ = vm_make_integer (-number);
               continue;
             }
           }
@@ -1792,12 +1810,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           {
             const ecma_integer_value_t left_integer = vm_integer_of (left_value);
             const ecma_integer_value_t right_integer = vm_integer_of (right_value);
+            const int64_t product = (int64_t) left_integer * right_integer;
 
-            if (left_integer != 0 && right_integer != 0 && left_integer >= -VM_MULTIPLY_FAST_LIMIT
-                && left_integer <= VM_MULTIPLY_FAST_LIMIT && right_integer >= -VM_MULTIPLY_FAST_LIMIT
-                && right_integer <= VM_MULTIPLY_FAST_LIMIT)
+            /* A zero product of a negative factor is -0, which only a number holds. */
+            if (product != 0 && ECMA_IS_INTEGER_NUMBER (product))
             {
-              result = ecma_integer_multiply (left_integer, right_integer);
+              result = vm_make_integer ((ecma_integer_value_t) product);
             }
             else
             {
@@ -1842,7 +1860,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
               if (mod_result != 0 || left_integer >= 0) /* a zero from a negative dividend is -0 */
               {
-                result = ecma_make_integer_value (mod_result);
+                result = vm_make_integer (mod_result);
                 break;
               }
             }
@@ -1904,7 +1922,13 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
               if (is_less)
               {
-                byte_code_p = branch_p - vm_decode_branch_offset (branch_p + 1, length);
+                uint32_t offset = branch_p[1];
+
+                for (uint32_t i = 2; i <= length; i++)
+                {
+                  offset = (offset << 8) | branch_p[i];
+                }
+                byte_code_p = branch_p - offset;
               }
               else
               {
@@ -2239,8 +2263,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (literal_index < register_end)
           {
-            ecma_fast_free_value (registers_p[literal_index]);
-            registers_p[literal_index] = is_kept ? ecma_fast_copy_value (result) : result;
+            vm_free_value (registers_p[literal_index]);
+            registers_p[literal_index] = is_kept ? vm_copy_value (result) : result;
 
             if (!is_kept)
             {
@@ -2269,8 +2293,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (object == ECMA_VALUE_REGISTER_REF)
           {
-            ecma_fast_free_value (registers_p[property]);
-            registers_p[property] = is_kept ? ecma_fast_copy_value (result) : result;
+            vm_free_value (registers_p[property]);
+            registers_p[property] = is_kept ? vm_copy_value (result) : result;
 
             if (!is_kept)
             {
@@ -2300,25 +2324,25 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       }
       else if (opcode_data & VM_OC_PUT_BLOCK)
       {
-        ecma_fast_free_value (block_result);
+        vm_free_value (block_result);
         block_result = result;
       }
       else
       {
-        ecma_fast_free_value (result);
+        vm_free_value (result);
       }
 
     free_both_values:
-      ecma_fast_free_value (right_value);
+      vm_free_value (right_value);
     free_left_value:
-      ecma_fast_free_value (left_value);
+      vm_free_value (left_value);
       continue;
     }
 
   return_value:
     /* result is the value returned; it runs through the finally blocks on the way. */
-    ecma_fast_free_value (left_value);
-    ecma_fast_free_value (right_value);
+    vm_free_value (left_value);
+    vm_free_value (right_value);
     left_value = ECMA_VALUE_UNDEFINED;
     right_value = ECMA_VALUE_UNDEFINED;
 
@@ -2335,13 +2359,13 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       }
     }
 
-    ecma_fast_free_value (block_result);
+    vm_free_value (block_result);
     frame_ctx_p->stack_top_p = stack_top_p;
     return result;
 
   error:
-    ecma_fast_free_value (left_value);
-    ecma_fast_free_value (right_value);
+    vm_free_value (left_value);
+    vm_free_value (right_value);
     left_value = ECMA_VALUE_UNDEFINED;
     right_value = ECMA_VALUE_UNDEFINED;
 
@@ -2357,7 +2381,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           vm_stack_p += 2; /* the marker and the bare register index */
           continue;
         }
-        ecma_fast_free_value (*vm_stack_p++);
+        vm_free_value (*vm_stack_p++);
       }
 
       stack_top_p = registers_p + register_end + frame_ctx_p->context_depth;
@@ -2410,7 +2434,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       }
     }
 
-    ecma_fast_free_value (block_result);
+    vm_free_value (block_result);
     frame_ctx_p->stack_top_p = stack_top_p;
     return ECMA_VALUE_ERROR_MARK;
   }
@@ -2431,7 +2455,7 @@ vm_execute (vm_frame_ctx_t *frame_ctx_p,
 
   for (uint32_t i = 0; i < copied; i++)
   {
-    registers_p[i] = ecma_fast_copy_value (arg_p[i]);
+    registers_p[i] = vm_copy_value (arg_p[i]);
   }
 
   for (uint32_t i = copied; i < register_end; i++)
@@ -2454,7 +2478,7 @@ vm_execute (vm_frame_ctx_t *frame_ctx_p,
       {
         for (uint32_t i = 0; i < register_end; i++)
         {
-          ecma_fast_free_value (registers_p[i]);
+          vm_free_value (registers_p[i]);
         }
 
         ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p->prev_context_p;
