@@ -370,7 +370,9 @@ zorvy_api_value_t zorvy_create_number_nan (void);
 /* A plain object with Object.prototype as its prototype. */
 zorvy_api_value_t zorvy_create_object (void);
 
-/* An Array whose length is size and which has no elements. */
+/* An Array whose length is size and which has no elements, made as new
+ * Array (size) makes it.  In the -f builds a size that a 32-bit float cannot
+ * hold exactly (such as 16777217) gives an error value holding a RangeError. */
 zorvy_api_value_t zorvy_create_array (zorvy_length_t size);
 
 /* Strings from host text.  The _sz forms take a byte size; the others a

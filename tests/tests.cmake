@@ -62,3 +62,14 @@ foreach(c99 ${zorvy_c99_tests})
   target_compile_options(zorvy-c99-${name} PRIVATE -pedantic-errors)
   add_test(NAME c99.${name} COMMAND zorvy-c99-${name})
 endforeach()
+
+# Host behaviour: each tests/js/expect/*.js states the exit status and the
+# exact output the host must give for it (failing scripts included).
+file(GLOB zorvy_js_expect_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/js/expect/*.js)
+foreach(js ${zorvy_js_expect_tests})
+  get_filename_component(name ${js} NAME_WE)
+  add_test(NAME js-expect.${name}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/js/expect/run-expect.sh $<TARGET_FILE:zorvy-host> ${js})
+endforeach()
+add_test(NAME host.example-hello COMMAND zorvy-host ${CMAKE_SOURCE_DIR}/examples/hello.js)
+set_tests_properties(host.example-hello PROPERTIES PASS_REGULAR_EXPRESSION "^Hello, Zorvylite!\nsquares: 1 4 9 16 25\n$")

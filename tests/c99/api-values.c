@@ -390,12 +390,18 @@ test_arrays (void)
   zorvy_init (ZORVY_START_PLAIN);
 
   const zorvy_api_value_t three = zorvy_create_array (3);
-  const zorvy_api_value_t huge = zorvy_create_array (0xffffffffu);
+  const zorvy_api_value_t huge = zorvy_create_array (ZORVY_NUMBER_TYPE_FLOAT64 ? 0xffffffffu : 0xffffff00u);
+  const zorvy_api_value_t inexact = zorvy_create_array (16777217u);
   const zorvy_api_value_t object = zorvy_create_object ();
 
   CHECK (zorvy_value_is_array (three) && zorvy_value_is_object (three));
   CHECK_EQ (zorvy_get_array_length (three), 3);
-  CHECK_EQ (zorvy_get_array_length (huge), 0xffffffffu);
+  CHECK_EQ (zorvy_get_array_length (huge), ZORVY_NUMBER_TYPE_FLOAT64 ? 0xffffffffu : 0xffffff00u);
+#if ZORVY_NUMBER_TYPE_FLOAT64
+  CHECK_EQ (zorvy_get_array_length (inexact), 16777217u);
+#else
+  CHECK_EQ (c99_error_kind (inexact), ZORVY_ERROR_KIND_RANGE); /* 16777217 is no 32-bit float */
+#endif
   CHECK (!zorvy_value_is_array (object));
   CHECK_EQ (zorvy_get_array_length (object), 0);
   CHECK_EQ (zorvy_get_array_length (zorvy_create_number (3)), 0);
@@ -412,6 +418,7 @@ test_arrays (void)
 
   zorvy_release_value (flagged);
   zorvy_release_value (object);
+  zorvy_release_value (inexact);
   zorvy_release_value (huge);
   zorvy_release_value (three);
   zorvy_cleanup ();

@@ -391,13 +391,18 @@ zorvy_create_array (zorvy_length_t size)
 {
   zorvy_assert_api_available ();
 
-  /* As new Array (size): every 32-bit length is a valid one. */
+  /* As new Array (size).  With 32-bit floats the number argument would
+   * round a size above 2^24 to another length: such a size is refused. */
+  if ((uint64_t) (ecma_number_t) size != size)
+  {
+    return zorvy_api_result (ecma_raise_range_error (NULL));
+  }
+
   const ecma_value_t length = ecma_make_uint32_value (size);
   const ecma_value_t array = ecma_op_create_array_object (&length, 1, true);
   ecma_free_value (length);
 
-  ZORVY_ASSERT (!ecma_is_value_error_mark (array));
-  return array;
+  return zorvy_api_result (array);
 }
 
 extern "C" zorvy_api_value_t

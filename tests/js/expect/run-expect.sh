@@ -1,0 +1,31 @@
+#!/bin/sh
+# Runs one script in the host and compares its exit status, standard output and standard error
+# with the script's header lines "// status: N", "// stdout: TEXT" and "// stderr: TEXT" (one
+# line of output each, in order; a stream without such lines must stay empty).
+# usage: run-expect.sh HOST SCRIPT
+host=$1
+script=$2
+dir=$(mktemp -d) || exit 1
+trap 'rm -rf "$dir"' EXIT
+
+expected_status=$(sed -n 's|^// status: ||p' "$script")
+sed -n 's|^// stdout: \{0,1\}||p' "$script" >"$dir/stdout.expected"
+sed -n 's|^// stderr: \{0,1\}||p' "$script" >"$dir/stderr.expected"
+
+"$host" "$script" >"$dir/stdout" 2>"$dir/stderr"
+status=$?
+
+failed=0
+if [ "$status" != "${expected_status:-0}" ]; then
+  echo "exit status $status, expected ${expected_status:-0}"
+  failed=1
+fi
+for stream in stdout stderr; do
+  if ! diff -u "$dir/$stream.expected" "$dir/$stream" >"$dir/$stream.diff"; then
+    echo "$stream differs:"
+    cat "$dir/$stream.diff"
+    failed=1
+  fi
+done
+[ $failed = 0 ] && echo "passed: $script"
+exit $failed

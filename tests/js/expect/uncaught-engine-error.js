@@ -1,0 +1,4 @@
+// status: 1
+// stderr: Uncaught TypeError
+var nothing = null;
+nothing.property;
