@@ -256,7 +256,13 @@ zorvy_api_value_t zorvy_parse_function (const zorvy_char_t *resource_name_p,
  * with the global object as this.  Returns the completion value, or an error
  * value with what the script threw (an abort keeps its abort flag).  Any
  * other value (a nested function, a built-in, a number) gives an error value
- * holding a TypeError.  The function stays the host's. */
+ * holding a TypeError.  The function stays the host's; the result is the
+ * host's to release.
+ *
+ *   zorvy_api_value_t result = zorvy_run (code);
+ *   if (zorvy_value_has_error_flag (result)) ...  // what the script threw
+ *   zorvy_release_value (result);
+ */
 zorvy_api_value_t zorvy_run (const zorvy_api_value_t func_val);
 
 /* Compiles and runs source as indirect eval code of the global scope and
@@ -272,10 +278,18 @@ zorvy_api_value_t zorvy_eval (const zorvy_char_t *source_p, zorvy_size_t source_
 /* Runs the queued promise jobs, first in first out, jobs queued meanwhile
  * included.  Returns undefined for an empty queue, the last job's result, or
  * the error value of the first job that failed (the jobs behind it stay
- * queued for the next call).  Jobs run only here. */
+ * queued for the next call).  Jobs run only here; the result is the host's.
+ *
+ *   zorvy_release_value (zorvy_run_all_enqueued_jobs ());
+ */
 zorvy_api_value_t zorvy_run_all_enqueued_jobs (void);
 
-/* The global object, with one reference for the host. */
+/* The global object, with one reference for the host to release.
+ *
+ *   zorvy_api_value_t global = zorvy_get_global_object ();
+ *   ...
+ *   zorvy_release_value (global);
+ */
 zorvy_api_value_t zorvy_get_global_object (void);
 
 /* Starts the engine, parses and runs one script, stops the engine.  True when
@@ -292,6 +306,10 @@ bool zorvy_run_simple (const zorvy_char_t *script_source_p, zorvy_size_t script_
  * with an error value holding a TypeError.  Handles passed in stay the
  * host's; every handle returned is the host's to release. */
 
+/* Kind tests; they never fail and look through the error flag.
+ *
+ *   if (zorvy_value_is_string (args_p[0])) ...
+ */
 bool zorvy_value_is_undefined (const zorvy_api_value_t value);
 bool zorvy_value_is_null (const zorvy_api_value_t value);
 bool zorvy_value_is_boolean (const zorvy_api_value_t value);
@@ -326,9 +344,17 @@ void zorvy_value_clear_error_flag (zorvy_api_value_t *value_p);
 void zorvy_value_set_error_flag (zorvy_api_value_t *value_p);
 void zorvy_value_set_abort_flag (zorvy_api_value_t *value_p);
 
-/* The standard error type of an error object, ZORVY_ERROR_KIND_NONE for
- * anything else. */
+/* The standard error type of an error object (through the flag),
+ * ZORVY_ERROR_KIND_NONE for anything else.
+ *
+ *   if (zorvy_get_error_type (result) == ZORVY_ERROR_KIND_SYNTAX) ...
+ */
 zorvy_error_kind_t zorvy_get_error_type (const zorvy_api_value_t value);
+
+/* Getters never fail: a value of another kind answers false or 0.
+ *
+ *   zorvy_float_num_t x = zorvy_get_number_value (args_p[0]);
+ */
 
 /* True only for the boolean true. */
 bool zorvy_get_boolean_value (const zorvy_api_value_t value);
@@ -349,7 +375,11 @@ zorvy_api_value_t zorvy_value_to_object (const zorvy_api_value_t value);
 zorvy_api_value_t zorvy_value_to_primitive (const zorvy_api_value_t value);
 zorvy_api_value_t zorvy_value_to_string (const zorvy_api_value_t value);
 
-/* A second handle of the same value, to be released on its own. */
+/* A second handle of the same value, to be released on its own; a host
+ * function returns one to give an argument back.
+ *
+ *   return zorvy_acquire_value (args_p[0]);
+ */
 zorvy_api_value_t zorvy_acquire_value (zorvy_api_value_t value);
 
 /* A new handle of the value an error value holds (of the value itself when it
@@ -360,6 +390,11 @@ zorvy_api_value_t zorvy_get_value_without_error_flag (zorvy_api_value_t value);
  * once, or zorvy_cleanup fails its empty-heap check. */
 void zorvy_release_value (zorvy_api_value_t value);
 
+/* Creators; each value made is the host's to release (releasing a simple
+ * value or a small integer costs nothing, but is allowed).
+ *
+ *   zorvy_api_value_t ok = zorvy_create_boolean (true);
+ */
 zorvy_api_value_t zorvy_create_undefined (void);
 zorvy_api_value_t zorvy_create_null (void);
 zorvy_api_value_t zorvy_create_boolean (bool value);
@@ -367,12 +402,22 @@ zorvy_api_value_t zorvy_create_number (zorvy_float_num_t value);
 zorvy_api_value_t zorvy_create_number_infinity (bool sign); /* true: -Infinity */
 zorvy_api_value_t zorvy_create_number_nan (void);
 
-/* A plain object with Object.prototype as its prototype. */
+/* A plain object with Object.prototype as its prototype.
+ *
+ *   zorvy_api_value_t point = zorvy_create_object ();
+ *   ...
+ *   zorvy_release_value (point);
+ */
 zorvy_api_value_t zorvy_create_object (void);
 
 /* An Array whose length is size and which has no elements, made as new
  * Array (size) makes it.  In the -f builds a size that a 32-bit float cannot
- * hold exactly (such as 16777217) gives an error value holding a RangeError. */
+ * hold exactly (such as 16777217) gives an error value holding a RangeError.
+ *
+ *   zorvy_api_value_t list = zorvy_create_array (3);
+ *   zorvy_release_value (zorvy_set_property_by_index (list, 0, item));
+ *   zorvy_release_value (list);
+ */
 zorvy_api_value_t zorvy_create_array (zorvy_length_t size);
 
 /* Strings from host text.  The _sz forms take a byte size; the others a
@@ -418,13 +463,19 @@ zorvy_api_value_t zorvy_create_error_sz (zorvy_error_kind_t error_type,
 zorvy_api_value_t zorvy_create_external_function (zorvy_host_handler_t handler_p);
 
 /* Sizes of a string, 0 for anything else: CESU-8 bytes, UTF-8 bytes, UTF-16
- * code units, and characters (a surrogate pair counts once). */
+ * code units, and characters (a surrogate pair counts once).
+ *
+ *   zorvy_size_t bytes = zorvy_get_utf8_string_size (text);  // the buffer zorvy_string_to_utf8_char_buffer needs
+ */
 zorvy_size_t zorvy_get_string_size (const zorvy_api_value_t value);
 zorvy_size_t zorvy_get_utf8_string_size (const zorvy_api_value_t value);
 zorvy_length_t zorvy_get_string_length (const zorvy_api_value_t value);
 zorvy_length_t zorvy_get_utf8_string_length (const zorvy_api_value_t value);
 
-/* The length of an Array, 0 for anything else. */
+/* The length of an Array, 0 for anything else (a plain object included).
+ *
+ *   for (uint32_t i = 0; i < zorvy_get_array_length (list); i++) ...
+ */
 uint32_t zorvy_get_array_length (const zorvy_api_value_t value);
 
 /* Copies the whole text of a string (CESU-8, or UTF-8) into the buffer
@@ -445,7 +496,12 @@ zorvy_size_t zorvy_string_to_utf8_char_buffer (const zorvy_api_value_t value,
  * UTF-16 code units, or UTF-8 with positions in characters), as many whole
  * characters as fit, and returns the bytes copied; end past the string's
  * length is taken as the length, and start at or past the length or not
- * below end copies nothing. */
+ * below end copies nothing (0, as for a null buffer or a value that is no
+ * string).
+ *
+ *   zorvy_char_t piece[256];
+ *   zorvy_size_t n = zorvy_substring_to_char_buffer (text, 0, 256, piece, sizeof (piece));
+ */
 zorvy_size_t zorvy_substring_to_char_buffer (const zorvy_api_value_t value,
                                              zorvy_length_t start_pos,
                                              zorvy_length_t end_pos,
@@ -474,7 +530,10 @@ zorvy_api_value_t zorvy_has_property (const zorvy_api_value_t obj_val, const zor
 zorvy_api_value_t zorvy_has_own_property (const zorvy_api_value_t obj_val, const zorvy_api_value_t prop_name_val);
 
 /* True when the property is gone (or was never there); false when it cannot
- * be deleted or the arguments have the wrong kind. */
+ * be deleted or the arguments have the wrong kind.
+ *
+ *   if (!zorvy_delete_property (object, name)) ...  // non-configurable
+ */
 bool zorvy_delete_property (const zorvy_api_value_t obj_val, const zorvy_api_value_t prop_name_val);
 bool zorvy_delete_property_by_index (const zorvy_api_value_t obj_val, uint32_t index);
 
@@ -490,7 +549,13 @@ zorvy_api_value_t zorvy_get_property_by_index (const zorvy_api_value_t obj_val, 
 
 /* Stores the value as a strict-mode assignment would: the value true, or an
  * error value (a read-only property, a frozen object, a throwing setter, an
- * error-flagged value).  The value stays the host's. */
+ * error-flagged value).  The value stays the host's; the result is the
+ * host's to release.
+ *
+ *   zorvy_api_value_t done = zorvy_set_property (object, name, value);
+ *   if (zorvy_value_has_error_flag (done)) ...
+ *   zorvy_release_value (done);
+ */
 zorvy_api_value_t zorvy_set_property (const zorvy_api_value_t obj_val,
                                       const zorvy_api_value_t prop_name_val,
                                       const zorvy_api_value_t value_to_set);
@@ -522,7 +587,16 @@ zorvy_api_value_t zorvy_define_own_property (const zorvy_api_value_t obj_val,
 /* Fills the descriptor of an own property and returns true; false, leaving
  * it untouched, when there is none or the arguments have the wrong kind.  The
  * values placed in it are the host's: free them with
- * zorvy_free_property_descriptor_fields. */
+ * zorvy_free_property_descriptor_fields.  A getter or setter part without a
+ * function reads as null.
+ *
+ *   zorvy_prop_desc_t desc;
+ *   if (zorvy_get_own_property_descriptor (object, name, &desc))
+ *   {
+ *     ...
+ *     zorvy_free_property_descriptor_fields (&desc);
+ *   }
+ */
 bool zorvy_get_own_property_descriptor (const zorvy_api_value_t obj_val,
                                         const zorvy_api_value_t prop_name_val,
                                         zorvy_prop_desc_t *prop_desc_p);
@@ -544,24 +618,50 @@ zorvy_api_value_t zorvy_call_function (const zorvy_api_value_t func_obj_val,
                                        const zorvy_api_value_t args_p[],
                                        zorvy_size_t args_count);
 
-/* new func (args...): the new object, or an error value. */
+/* new func (args...): the new object, or an error value (a TypeError for a
+ * value that is no constructor or an argument with the error flag).
+ *
+ *   zorvy_api_value_t instance = zorvy_construct_object (constructor, NULL, 0);
+ *   zorvy_release_value (instance);
+ */
 zorvy_api_value_t zorvy_construct_object (const zorvy_api_value_t func_obj_val,
                                           const zorvy_api_value_t args_p[],
                                           zorvy_size_t args_count);
 
-/* An Array of the object's own enumerable property names. */
+/* An Array of the object's own enumerable property names (array indices
+ * first), or an error value holding a TypeError for a non-object.
+ *
+ *   zorvy_api_value_t keys = zorvy_get_object_keys (object);
+ *   uint32_t count = zorvy_get_array_length (keys);
+ *   zorvy_release_value (keys);
+ */
 zorvy_api_value_t zorvy_get_object_keys (const zorvy_api_value_t obj_val);
 
-/* The prototype, with one reference for the host, or null. */
+/* The prototype, with one reference for the host, or null; an error value
+ * holding a TypeError for a non-object.
+ *
+ *   zorvy_api_value_t proto = zorvy_get_prototype (object);
+ *   zorvy_release_value (proto);
+ */
 zorvy_api_value_t zorvy_get_prototype (const zorvy_api_value_t obj_val);
 
 /* Makes proto (an object or null) the object's prototype; the value true, or
  * an error value holding a TypeError for wrong kinds or when the object
- * would become its own prototype through the chain. */
+ * would become its own prototype through the chain.
+ *
+ *   zorvy_release_value (zorvy_set_prototype (derived, base));
+ */
 zorvy_api_value_t zorvy_set_prototype (const zorvy_api_value_t obj_val, const zorvy_api_value_t proto_obj_val);
 
-/* Attaches a native handle to an object (replacing one it had); the free
- * callback, when set, gets the handle when the object is freed. */
+/* Attaches a native handle to an object (replacing one it had, whose
+ * callback is then not called); the free callback, when set, gets the handle
+ * when the object is freed.  Nothing happens for a non-object.  The getter
+ * answers false when the object has none.
+ *
+ *   zorvy_set_object_native_handle (object, (uintptr_t) fd, close_fd);
+ *   uintptr_t handle;
+ *   if (zorvy_get_object_native_handle (object, &handle)) ...
+ */
 void zorvy_set_object_native_handle (const zorvy_api_value_t obj_val,
                                      uintptr_t handle,
                                      zorvy_handle_free_cb_t freecb_p);
@@ -585,8 +685,19 @@ bool zorvy_get_object_native_pointer (const zorvy_api_value_t obj_val,
 
 /* Calls the callback with every live object, newest first (objects the
  * callbacks make are not visited).  The object lent to the callback and the
- * next one stay alive while it runs.  Returns true when a callback stopped
- * the walk, false after the last object. */
+ * next one stay alive while it runs; a callback that collects may reorder
+ * the walk, which still ends after at most as many visits as there were
+ * objects.  Returns true when a callback stopped the walk, false after the
+ * last object.
+ *
+ *   static bool count (const zorvy_api_value_t object, void *user_data_p)
+ *   {
+ *     (*(size_t *) user_data_p)++;
+ *     return true;
+ *   }
+ *   size_t objects = 0;
+ *   zorvy_objects_foreach (count, &objects);
+ */
 bool zorvy_objects_foreach (zorvy_object_visit_cb_t foreach_p, void *user_data_p);
 
 /* The same over the objects whose native pointer has this type record. */
@@ -595,8 +706,12 @@ bool zorvy_objects_foreach_by_native_info (const zorvy_native_type_t *native_inf
                                            void *user_data_p);
 
 /* Calls the callback with each name a for-in over the object sees and its
- * value.  False for a non-object and when a getter threw (the error is
- * dropped); true otherwise, also when the callback stopped the walk. */
+ * value (both lent for the call).  False for a non-object and when a getter
+ * threw (the error is dropped); true otherwise, also when the callback
+ * stopped the walk.
+ *
+ *   zorvy_foreach_object_property (object, print_pair, NULL);
+ */
 bool zorvy_foreach_object_property (const zorvy_api_value_t obj_val,
                                     zorvy_property_visit_cb_t foreach_p,
                                     void *user_data_p);
