@@ -319,6 +319,7 @@ bool zorvy_value_is_object (const zorvy_api_value_t value);
 bool zorvy_value_is_array (const zorvy_api_value_t value); /* an Array object */
 bool zorvy_value_is_function (const zorvy_api_value_t value); /* callable */
 bool zorvy_value_is_constructor (const zorvy_api_value_t value);
+bool zorvy_value_is_promise (const zorvy_api_value_t value);
 
 /* The typeof kind of the value: null answers ZORVY_KIND_NULL.
  *

@@ -32,7 +32,7 @@ test_kinds_look_through_the_flag (void)
     CHECK_EQ (zorvy_value_is_number (flagged), kinds[i] == ZORVY_KIND_NUMBER);
     CHECK_EQ (zorvy_value_is_string (flagged), kinds[i] == ZORVY_KIND_STRING);
     CHECK_EQ (zorvy_value_is_object (flagged), kinds[i] == ZORVY_KIND_OBJECT);
-    CHECK (!zorvy_value_is_function (flagged) && !zorvy_value_is_array (flagged));
+    CHECK (!zorvy_value_is_function (flagged) && !zorvy_value_is_array (flagged) && !zorvy_value_is_promise (flagged));
 
     /* Conversions take values as data and refuse the flag. */
     const zorvy_api_value_t conversions[] = {

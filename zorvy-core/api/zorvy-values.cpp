@@ -93,6 +93,17 @@ zorvy_value_is_constructor (const zorvy_api_value_t value)
   return ecma_is_constructor (zorvy_api_held_value (value));
 }
 
+extern "C" bool
+zorvy_value_is_promise (const zorvy_api_value_t value)
+{
+  zorvy_assert_api_available ();
+
+  const ecma_value_t held = zorvy_api_held_value (value);
+
+  return ecma_is_value_object (held)
+         && ecma_object_class_is (ecma_get_object_from_value (held), LIT_MAGIC_STRING_PROMISE_UL);
+}
+
 extern "C" zorvy_value_kind_t
 zorvy_value_get_type (const zorvy_api_value_t value)
 {
