@@ -220,6 +220,7 @@ TEST_F (vm_test, fast_path_results_keep_the_canonical_form)
     { "-4 % 2", false },
     { "0 * -5", false },
     { "6 % 4", true },
+    { "function f (o) { return o.p++; } f ({ p: 5 })", true }, /* keeps one more slot than its stack depth */
   };
 
   for (const form_case_t &c : cases)
