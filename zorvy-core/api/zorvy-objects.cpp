@@ -187,6 +187,11 @@ zorvy_set_property_by_index (const zorvy_api_value_t obj_val, uint32_t index, co
 extern "C" void
 zorvy_init_property_descriptor_fields (zorvy_prop_desc_t *prop_desc_p)
 {
+  if (prop_desc_p == NULL)
+  {
+    return;
+  }
+
   prop_desc_p->is_value_defined = false;
   prop_desc_p->is_get_defined = false;
   prop_desc_p->is_set_defined = false;
@@ -349,6 +354,11 @@ zorvy_get_own_property_descriptor (const zorvy_api_value_t obj_val,
 extern "C" void
 zorvy_free_property_descriptor_fields (const zorvy_prop_desc_t *prop_desc_p)
 {
+  if (prop_desc_p == NULL)
+  {
+    return;
+  }
+
   if (prop_desc_p->is_value_defined)
   {
     zorvy_release_value (prop_desc_p->value);

@@ -164,7 +164,7 @@ zorvy_value_clear_error_flag (zorvy_api_value_t *value_p)
 {
   zorvy_assert_api_available ();
 
-  if (ecma_is_value_error_reference (*value_p))
+  if (value_p != NULL && ecma_is_value_error_reference (*value_p))
   {
     *value_p = ecma_clear_error_reference (*value_p, false);
   }
@@ -175,6 +175,11 @@ zorvy_value_clear_error_flag (zorvy_api_value_t *value_p)
 static void
 zorvy_value_set_error_kind (zorvy_api_value_t *value_p, bool is_abort)
 {
+  if (value_p == NULL)
+  {
+    return;
+  }
+
   if (ecma_is_value_error_reference (*value_p))
   {
     const uint32_t flags = ecma_get_error_reference_from_value (*value_p)->refs_and_flags;
