@@ -1,7 +1,9 @@
 #!/bin/sh
-# Runs one script in the host and compares its exit status, standard output and standard error
+# Runs a script in the host and compares its exit status, standard output and standard error
 # with the script's header lines "// status: N", "// stdout: TEXT" and "// stderr: TEXT" (one
-# line of output each, in order; a stream without such lines must stay empty).
+# line of output each, in order; a stream without such lines must stay empty).  Header lines
+# "// also: FILE" name further scripts, relative to the script's folder, that the host gets
+# after it in the same run.
 # usage: run-expect.sh HOST SCRIPT
 host=$1
 script=$2
@@ -12,7 +14,12 @@ expected_status=$(sed -n 's|^// status: ||p' "$script")
 sed -n 's|^// stdout: \{0,1\}||p' "$script" >"$dir/stdout.expected"
 sed -n 's|^// stderr: \{0,1\}||p' "$script" >"$dir/stderr.expected"
 
-"$host" "$script" >"$dir/stdout" 2>"$dir/stderr"
+set -- "$script"
+for also in $(sed -n 's|^// also: ||p' "$script"); do
+  set -- "$@" "$(dirname "$script")/$also"
+done
+
+"$host" "$@" >"$dir/stdout" 2>"$dir/stderr"
 status=$?
 
 failed=0
