@@ -346,7 +346,7 @@ TEST_F (ParserExprTest, calls_inside_with_take_this_from_the_reference)
   });
 }
 
-TEST_F (ParserExprTest, strict_code_names_and_property_conflicts)
+TEST_F (ParserExprTest, eval_and_arguments_are_plain_targets_outside_strict_code)
 {
   /* outside strict code these compile */
   expect_listings ({

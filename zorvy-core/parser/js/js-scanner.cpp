@@ -28,7 +28,7 @@ typedef enum
   SCAN_MODE_POST_PRIMARY_EXPRESSION = 3,
   SCAN_MODE_PRIMARY_EXPRESSION_END = 4,
   SCAN_MODE_STATEMENT = 5,
-  SCAN_MODE_FUNCTION_ARGUMENTS = 6,
+  SCAN_MODE_FUNCTION_ARGUMENTS = 6, /* a function head is read at once by scan_function_head */
   SCAN_MODE_PROPERTY_NAME = 7,
 } scan_mode_t;
 
