@@ -639,6 +639,35 @@ for (var ka in { a: 1, b: 2, c: 3 })
 }
 check ("break out of for-in", keys, "a");
 
+keys = "";
+try
+{
+  for (var kt in { a: 1, b: 2, c: 3 })
+  {
+    keys += kt;
+    if (kt == "b")
+    {
+      throw "!";
+    }
+  }
+}
+catch (err)
+{
+  keys += err;
+}
+check ("throw out of for-in", keys, "ab!");
+
+keys = "";
+for (var kb in many)
+{
+  if (kb == "k6")
+  {
+    break; /* the names of later chunks are released */
+  }
+  keys += kb;
+}
+check ("break in a later chunk", keys, "k0k1k2k3k4k5");
+
 var target = {};
 keys = "";
 for (target.name in { u: 1, v: 2 })

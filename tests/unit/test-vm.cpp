@@ -346,6 +346,34 @@ TEST_F (vm_test, eval_entries)
   ecma_bytecode_deref (bytecode_p);
 }
 
+/* Code run in place: the prologue follows the pointer to the real first instruction. */
+TEST_F (vm_test, byte_code_pointer_moves_the_code_start)
+{
+  const char *source_p = "var a = 40; a + 2";
+  ecma_compiled_code_t *original_p = NULL;
+  ASSERT_EQ (parser_parse_script (NULL, 0, (const lit_utf8_octet_t *) source_p, strlen (source_p), false, &original_p),
+             ECMA_VALUE_BOOLEAN_TRUE);
+
+  const vm_code_ranges_t ranges = vm_get_code_ranges (original_p);
+  ASSERT_EQ (ranges.const_literal_end, ranges.literal_end); /* no code literals to carry over */
+
+  const size_t head_size = ranges.header_size + (ranges.literal_end - ranges.register_end) * sizeof (ecma_value_t);
+  const uint8_t *code_p = (const uint8_t *) original_p + head_size;
+  const size_t block_size = ZMEM_ALIGN_UP (head_size + 1 + sizeof (const uint8_t *));
+  uint8_t *block_p = (uint8_t *) zmem_heap_alloc_block (block_size);
+
+  memset (block_p, 0, block_size);
+  memcpy (block_p, original_p, head_size);
+  block_p[head_size] = CBC_SET_BYTECODE_PTR;
+  memcpy (block_p + head_size + 1, &code_p, sizeof (code_p));
+  ((ecma_compiled_code_t *) block_p)->block_size = (uint16_t) (block_size / ZMEM_ALIGNMENT);
+
+  EXPECT_EQ (vm_run_global ((const ecma_compiled_code_t *) block_p), ecma_make_integer_value (42));
+
+  zmem_heap_free_block (block_p, block_size);
+  ecma_bytecode_deref (original_p);
+}
+
 TEST_F (vm_test, strict_mode_question_needs_a_frame)
 {
   EXPECT_EXIT (vm_is_strict_mode (), testing::ExitedWithCode (ERR_FAILED_INTERNAL_ASSERTION), "");
