@@ -288,6 +288,29 @@ test_host_text (void)
     zorvy_release_value (string);
   }
 
+  /* Random bytes, mostly lead and continuation bytes: always a string, and
+   * its UTF-8 form copies out whole. */
+  uint32_t seed = 12345;
+  for (int round = 0; round < 3000; round++)
+  {
+    zorvy_char_t bytes[40];
+    zorvy_char_t copy[3 * sizeof (bytes)];
+    const zorvy_size_t size = (zorvy_size_t) (round % (int) sizeof (bytes));
+
+    for (zorvy_size_t i = 0; i < size; i++)
+    {
+      seed = seed * 1103515245u + 12345u;
+      bytes[i] = (zorvy_char_t) ((seed >> 16) % 3 == 0 ? 'a' : 0x80 | ((seed >> 8) & 0x7f));
+    }
+
+    const zorvy_api_value_t string = (round & 1) ? zorvy_create_string_sz_from_utf8 (bytes, size)
+                                                 : zorvy_create_string_sz (bytes, size);
+    const zorvy_size_t utf8_size = zorvy_get_utf8_string_size (string);
+    CHECK (zorvy_value_is_string (string) && utf8_size <= sizeof (copy));
+    CHECK_EQ (zorvy_string_to_utf8_char_buffer (string, copy, sizeof (copy)), utf8_size);
+    zorvy_release_value (string);
+  }
+
   /* A null text is the empty string, whatever size comes with it. */
   const zorvy_api_value_t empty = zorvy_create_string_sz (NULL, 40);
   CHECK (zorvy_value_is_string (empty) && zorvy_get_string_size (empty) == 0);
