@@ -591,7 +591,8 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
   }
 }
 
-static void
+/* Out of line, so that its locals take no stack during the calls of the frame. */
+static ZORVY_ATTR_NOINLINE void
 vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
 {
   const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
@@ -982,7 +983,9 @@ vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
   return vm_instantiate_code_literal (frame_ctx_p, frame_ctx_p->literal_start_p[literal_index]);
 }
 
-static ecma_value_t
+/* Kept out of line: the loop returns before every call it asks for, so its
+ * frame is not on the native stack while the callee runs. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
 vm_loop (vm_frame_ctx_t *frame_ctx_p)
 {
   const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
