@@ -983,6 +983,21 @@ vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
   return vm_instantiate_code_literal (frame_ctx_p, frame_ctx_p->literal_start_p[literal_index]);
 }
 
+/* Reads the next literal operand of the instruction into an operand slot; a
+ * failed read (an unresolvable name) leaves the slot harmless and unwinds. */
+#define VM_GET_LITERAL_OPERAND(target)                                                         \
+  do                                                                                           \
+  {                                                                                            \
+    VM_READ_LITERAL_INDEX (byte_code_p, literal_index);                                        \
+    (target) = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end); \
+    if (ECMA_IS_VALUE_ERROR (target))                                                          \
+    {                                                                                          \
+      (target) = ECMA_VALUE_UNDEFINED;                                                         \
+      result = ECMA_VALUE_ERROR_MARK;                                                          \
+      goto error;                                                                              \
+    }                                                                                          \
+  } while (0)
+
 /* Kept out of line: the loop returns before every call it asks for, so its
  * frame is not on the native stack while the callee runs. */
 static ZORVY_ATTR_NOINLINE ecma_value_t
@@ -1096,40 +1111,15 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           uint32_t literal_index;
 
-          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
-          left_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
-
-          if (ECMA_IS_VALUE_ERROR (left_value))
-          {
-            left_value = ECMA_VALUE_UNDEFINED;
-            result = ECMA_VALUE_ERROR_MARK;
-            goto error;
-          }
+          VM_GET_LITERAL_OPERAND (left_value);
           break;
         }
         case VM_OC_GET_LITERAL_LITERAL:
         {
           uint32_t literal_index;
 
-          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
-          left_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
-
-          if (ECMA_IS_VALUE_ERROR (left_value))
-          {
-            left_value = ECMA_VALUE_UNDEFINED;
-            result = ECMA_VALUE_ERROR_MARK;
-            goto error;
-          }
-
-          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
-          right_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
-
-          if (ECMA_IS_VALUE_ERROR (right_value))
-          {
-            right_value = ECMA_VALUE_UNDEFINED;
-            result = ECMA_VALUE_ERROR_MARK;
-            goto error;
-          }
+          VM_GET_LITERAL_OPERAND (left_value);
+          VM_GET_LITERAL_OPERAND (right_value);
           break;
         }
         case VM_OC_GET_STACK_LITERAL:
@@ -1137,30 +1127,14 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           uint32_t literal_index;
 
           left_value = *--stack_top_p;
-          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
-          right_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
-
-          if (ECMA_IS_VALUE_ERROR (right_value))
-          {
-            right_value = ECMA_VALUE_UNDEFINED;
-            result = ECMA_VALUE_ERROR_MARK;
-            goto error;
-          }
+          VM_GET_LITERAL_OPERAND (right_value);
           break;
         }
         case VM_OC_GET_THIS_LITERAL:
         {
           uint32_t literal_index;
 
-          VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
-          right_value = vm_read_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end);
-
-          if (ECMA_IS_VALUE_ERROR (right_value))
-          {
-            right_value = ECMA_VALUE_UNDEFINED;
-            result = ECMA_VALUE_ERROR_MARK;
-            goto error;
-          }
+          VM_GET_LITERAL_OPERAND (right_value);
 
           left_value = ecma_copy_value (frame_ctx_p->this_binding);
           break;
