@@ -3,6 +3,7 @@
 #define ECMA_BUILTINS_INTERNAL_H
 
 #include "ecma-builtins.h"
+#include "ecma-exceptions.h"
 #include "ecma-helpers.h"
 #include "lit-magic-strings.h"
 
@@ -140,6 +141,91 @@ ECMA_BUILTIN_DECLARE_OBJECT (syntax_error_prototype)
 ECMA_BUILTIN_DECLARE_OBJECT (type_error_prototype)
 ECMA_BUILTIN_DECLARE_OBJECT (uri_error_prototype)
 ECMA_BUILTIN_DECLARE_OBJECT (global)
+ECMA_BUILTIN_DECLARE_FUNCTION (object)
+ECMA_BUILTIN_DECLARE_FUNCTION (array)
+ECMA_BUILTIN_DECLARE_FUNCTION (string)
+ECMA_BUILTIN_DECLARE_FUNCTION (boolean)
+ECMA_BUILTIN_DECLARE_FUNCTION (number)
+ECMA_BUILTIN_DECLARE_FUNCTION (function)
+#if ZORVY_NUMBER_TYPE_FLOAT64
+ECMA_BUILTIN_DECLARE_FUNCTION (date)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+ECMA_BUILTIN_DECLARE_FUNCTION (regexp)
+ECMA_BUILTIN_DECLARE_FUNCTION (arraybuffer)
+ECMA_BUILTIN_DECLARE_FUNCTION (typedarray)
+ECMA_BUILTIN_DECLARE_FUNCTION (int8array)
+ECMA_BUILTIN_DECLARE_FUNCTION (uint8array)
+ECMA_BUILTIN_DECLARE_FUNCTION (int16array)
+ECMA_BUILTIN_DECLARE_FUNCTION (uint16array)
+ECMA_BUILTIN_DECLARE_FUNCTION (int32array)
+ECMA_BUILTIN_DECLARE_FUNCTION (uint32array)
+ECMA_BUILTIN_DECLARE_FUNCTION (float32array)
+#if ZORVY_NUMBER_TYPE_FLOAT64
+ECMA_BUILTIN_DECLARE_FUNCTION (float64array)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+ECMA_BUILTIN_DECLARE_FUNCTION (uint8clampedarray)
+ECMA_BUILTIN_DECLARE_FUNCTION (promise)
+ECMA_BUILTIN_DECLARE_OBJECT (array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (string_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (boolean_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (number_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (math)
+ECMA_BUILTIN_DECLARE_OBJECT (json)
+#if ZORVY_NUMBER_TYPE_FLOAT64
+ECMA_BUILTIN_DECLARE_OBJECT (date_prototype)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+ECMA_BUILTIN_DECLARE_OBJECT (regexp_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (arraybuffer_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (typedarray_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (int8array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (uint8array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (int16array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (uint16array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (int32array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (uint32array_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (float32array_prototype)
+#if ZORVY_NUMBER_TYPE_FLOAT64
+ECMA_BUILTIN_DECLARE_OBJECT (float64array_prototype)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+ECMA_BUILTIN_DECLARE_OBJECT (uint8clampedarray_prototype)
+ECMA_BUILTIN_DECLARE_OBJECT (promise_prototype)
 }
+
+/* ------------------------------------------- built-ins not joined yet */
+
+/* An empty row list: the registry leaves such a built-in out of every
+ * listing, so none of its routines or handlers can be reached from script;
+ * engine code that fetched the constructor itself gets a TypeError. */
+#define ECMA_BUILTIN_ABSENT_OBJECT(name)                                                                               \
+  extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_##name##_property_descriptor_list[] = {               \
+    ecma_builtin_row_end (),                                                                                           \
+  };                                                                                                                   \
+  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_routine (uint16_t builtin_routine_id,                         \
+                                                                  ecma_value_t this_arg,                               \
+                                                                  const ecma_value_t arguments_list_p[],               \
+                                                                  uint32_t arguments_number)                           \
+  {                                                                                                                    \
+    ZORVY_UNUSED (builtin_routine_id);                                                                                 \
+    ZORVY_UNUSED (this_arg);                                                                                           \
+    ZORVY_UNUSED (arguments_list_p);                                                                                   \
+    ZORVY_UNUSED (arguments_number);                                                                                   \
+    ZORVY_UNREACHABLE ();                                                                                              \
+  }
+#define ECMA_BUILTIN_ABSENT_FUNCTION(name)                                                                             \
+  ECMA_BUILTIN_ABSENT_OBJECT (name)                                                                                    \
+  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_call (const ecma_value_t arguments_list_p[],                  \
+                                                               uint32_t arguments_number)                              \
+  {                                                                                                                    \
+    ZORVY_UNUSED (arguments_list_p);                                                                                   \
+    ZORVY_UNUSED (arguments_number);                                                                                   \
+    return ecma_raise_type_error (NULL);                                                                               \
+  }                                                                                                                    \
+  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_construct (const ecma_value_t arguments_list_p[],             \
+                                                                    uint32_t arguments_number)                         \
+  {                                                                                                                    \
+    ZORVY_UNUSED (arguments_list_p);                                                                                   \
+    ZORVY_UNUSED (arguments_number);                                                                                   \
+    return ecma_raise_type_error (NULL);                                                                               \
+  }
 
 #endif /* !ECMA_BUILTINS_INTERNAL_H */

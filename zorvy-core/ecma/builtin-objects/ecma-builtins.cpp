@@ -47,35 +47,8 @@ static_assert (1.1754943508222875e-38f == FLT_MIN);
 
 /* ---------------------------------------------------------------- tables */
 
-/* Built-ins whose own sources have not joined yet: no rows, so they are
- * absent from every list that would name them, and nothing of theirs can be
- * called. */
-static constexpr ecma_builtin_prop_desc_row_t ecma_builtin_no_property_descriptor_list[] = {
-  ecma_builtin_row_end (),
-};
-
-static ecma_value_t
-ecma_builtin_absent_dispatch_routine (uint16_t builtin_routine_id,
-                                      ecma_value_t this_arg,
-                                      const ecma_value_t arguments_list_p[],
-                                      uint32_t arguments_number)
-{
-  ZORVY_UNUSED (builtin_routine_id);
-  ZORVY_UNUSED (this_arg);
-  ZORVY_UNUSED (arguments_list_p);
-  ZORVY_UNUSED (arguments_number);
-  ZORVY_UNREACHABLE (); /* a built-in without rows has no routine objects */
-}
-
-/* Reached only by engine code that fetched such a constructor itself. */
-static ecma_value_t
-ecma_builtin_absent_dispatch_call (const ecma_value_t arguments_list_p[], uint32_t arguments_number)
-{
-  ZORVY_UNUSED (arguments_list_p);
-  ZORVY_UNUSED (arguments_number);
-  return ecma_raise_type_error (NULL);
-}
-
+/* Every id has its entry below; the defaults only keep the switches total
+ * and are refused by the fullness check. */
 static constexpr const ecma_builtin_prop_desc_row_t *
 ecma_builtin_list_of (uint32_t id)
 {
@@ -100,7 +73,55 @@ ecma_builtin_list_of (uint32_t id)
     case ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE: return ecma_builtin_type_error_prototype_property_descriptor_list;
     case ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE: return ecma_builtin_uri_error_prototype_property_descriptor_list;
     case ECMA_BUILTIN_ID_GLOBAL: return ecma_builtin_global_property_descriptor_list;
-    default: return ecma_builtin_no_property_descriptor_list;
+    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_property_descriptor_list;
+    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_property_descriptor_list;
+    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_property_descriptor_list;
+    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_property_descriptor_list;
+    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_property_descriptor_list;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_property_descriptor_list;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_property_descriptor_list;
+    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_property_descriptor_list;
+    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_property_descriptor_list;
+    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_property_descriptor_list;
+    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_property_descriptor_list;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_property_descriptor_list;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_property_descriptor_list;
+    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_property_descriptor_list;
+    case ECMA_BUILTIN_ID_ARRAY_PROTOTYPE: return ecma_builtin_array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_STRING_PROTOTYPE: return ecma_builtin_string_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE: return ecma_builtin_boolean_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_NUMBER_PROTOTYPE: return ecma_builtin_number_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_MATH: return ecma_builtin_math_property_descriptor_list;
+    case ECMA_BUILTIN_ID_JSON: return ecma_builtin_json_property_descriptor_list;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_DATE_PROTOTYPE: return ecma_builtin_date_prototype_property_descriptor_list;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_REGEXP_PROTOTYPE: return ecma_builtin_regexp_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE: return ecma_builtin_arraybuffer_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE: return ecma_builtin_typedarray_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE: return ecma_builtin_int8array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE: return ecma_builtin_uint8array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE: return ecma_builtin_int16array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE: return ecma_builtin_uint16array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE: return ecma_builtin_int32array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE: return ecma_builtin_uint32array_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE: return ecma_builtin_float32array_prototype_property_descriptor_list;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE: return ecma_builtin_float64array_prototype_property_descriptor_list;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE: return ecma_builtin_uint8clampedarray_prototype_property_descriptor_list;
+    case ECMA_BUILTIN_ID_PROMISE_PROTOTYPE: return ecma_builtin_promise_prototype_property_descriptor_list;
+    default: return nullptr;
   }
 }
 
@@ -127,7 +148,55 @@ ecma_builtin_dispatcher_of (uint32_t id)
     case ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE: return ecma_builtin_type_error_prototype_dispatch_routine;
     case ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE: return ecma_builtin_uri_error_prototype_dispatch_routine;
     case ECMA_BUILTIN_ID_GLOBAL: return ecma_builtin_global_dispatch_routine;
-    default: return ecma_builtin_absent_dispatch_routine;
+    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_dispatch_routine;
+    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_dispatch_routine;
+    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_dispatch_routine;
+    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_dispatch_routine;
+    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_dispatch_routine;
+    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_dispatch_routine;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_dispatch_routine;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_dispatch_routine;
+    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_dispatch_routine;
+    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_dispatch_routine;
+    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_dispatch_routine;
+    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_dispatch_routine;
+    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_dispatch_routine;
+    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_dispatch_routine;
+    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_dispatch_routine;
+    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_dispatch_routine;
+    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_dispatch_routine;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_dispatch_routine;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_dispatch_routine;
+    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_dispatch_routine;
+    case ECMA_BUILTIN_ID_ARRAY_PROTOTYPE: return ecma_builtin_array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_STRING_PROTOTYPE: return ecma_builtin_string_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE: return ecma_builtin_boolean_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_NUMBER_PROTOTYPE: return ecma_builtin_number_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_MATH: return ecma_builtin_math_dispatch_routine;
+    case ECMA_BUILTIN_ID_JSON: return ecma_builtin_json_dispatch_routine;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_DATE_PROTOTYPE: return ecma_builtin_date_prototype_dispatch_routine;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_REGEXP_PROTOTYPE: return ecma_builtin_regexp_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE: return ecma_builtin_arraybuffer_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE: return ecma_builtin_typedarray_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE: return ecma_builtin_int8array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE: return ecma_builtin_uint8array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE: return ecma_builtin_int16array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE: return ecma_builtin_uint16array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE: return ecma_builtin_int32array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE: return ecma_builtin_uint32array_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE: return ecma_builtin_float32array_prototype_dispatch_routine;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE: return ecma_builtin_float64array_prototype_dispatch_routine;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE: return ecma_builtin_uint8clampedarray_prototype_dispatch_routine;
+    case ECMA_BUILTIN_ID_PROMISE_PROTOTYPE: return ecma_builtin_promise_prototype_dispatch_routine;
+    default: return nullptr;
   }
 }
 
@@ -145,7 +214,31 @@ ecma_builtin_call_function_of (uint32_t id)
     case ECMA_BUILTIN_ID_TYPE_ERROR: return ecma_builtin_type_error_dispatch_call;
     case ECMA_BUILTIN_ID_URI_ERROR: return ecma_builtin_uri_error_dispatch_call;
     case ECMA_BUILTIN_ID_TYPE_ERROR_THROWER: return ecma_builtin_type_error_thrower_dispatch_call;
-    default: return ecma_builtin_absent_dispatch_call;
+    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_dispatch_call;
+    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_dispatch_call;
+    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_dispatch_call;
+    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_dispatch_call;
+    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_dispatch_call;
+    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_dispatch_call;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_dispatch_call;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_dispatch_call;
+    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_dispatch_call;
+    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_dispatch_call;
+    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_dispatch_call;
+    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_dispatch_call;
+    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_dispatch_call;
+    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_dispatch_call;
+    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_dispatch_call;
+    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_dispatch_call;
+    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_dispatch_call;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_dispatch_call;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_dispatch_call;
+    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_dispatch_call;
+    default: return nullptr;
   }
 }
 
@@ -163,7 +256,31 @@ ecma_builtin_construct_function_of (uint32_t id)
     case ECMA_BUILTIN_ID_TYPE_ERROR: return ecma_builtin_type_error_dispatch_construct;
     case ECMA_BUILTIN_ID_URI_ERROR: return ecma_builtin_uri_error_dispatch_construct;
     case ECMA_BUILTIN_ID_TYPE_ERROR_THROWER: return ecma_builtin_type_error_thrower_dispatch_construct;
-    default: return ecma_builtin_absent_dispatch_call;
+    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_dispatch_construct;
+    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_dispatch_construct;
+    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_dispatch_construct;
+    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_dispatch_construct;
+    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_dispatch_construct;
+    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_dispatch_construct;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_dispatch_construct;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_dispatch_construct;
+    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_dispatch_construct;
+    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_dispatch_construct;
+    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_dispatch_construct;
+    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_dispatch_construct;
+    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_dispatch_construct;
+    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_dispatch_construct;
+    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_dispatch_construct;
+    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_dispatch_construct;
+    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_dispatch_construct;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_dispatch_construct;
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_dispatch_construct;
+    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_dispatch_construct;
+    default: return nullptr;
   }
 }
 
@@ -207,16 +324,18 @@ ecma_builtin_tables_are_full (void)
 {
   for (uint32_t i = 0; i < ECMA_BUILTIN_ID__COUNT; i++)
   {
-    if (ecma_builtin_descriptor_lists[i] != ecma_builtin_list_of (i)
-        || ecma_builtin_routine_dispatchers[i] != ecma_builtin_dispatcher_of (i))
+    if (ecma_builtin_descriptor_lists[i] != ecma_builtin_list_of (i) || ecma_builtin_descriptor_lists[i] == nullptr
+        || ecma_builtin_routine_dispatchers[i] != ecma_builtin_dispatcher_of (i)
+        || ecma_builtin_routine_dispatchers[i] == nullptr)
     {
       return false;
     }
   }
   for (uint32_t i = 0; i < ECMA_BUILTIN_FUNCTION_COUNT; i++)
   {
-    if (ecma_builtin_call_functions[i] != ecma_builtin_call_function_of (i)
-        || ecma_builtin_construct_functions[i] != ecma_builtin_construct_function_of (i))
+    if (ecma_builtin_call_functions[i] != ecma_builtin_call_function_of (i) || ecma_builtin_call_functions[i] == nullptr
+        || ecma_builtin_construct_functions[i] != ecma_builtin_construct_function_of (i)
+        || ecma_builtin_construct_functions[i] == nullptr)
     {
       return false;
     }
@@ -537,13 +656,14 @@ ecma_builtin_function_is_routine (ecma_object_t *func_obj_p)
   return ecma_get_object_builtin_info (func_obj_p)->routine_id >= ECMA_BUILTIN_ID__COUNT;
 }
 
-/* An object row naming a built-in whose source has not joined yet makes no
- * property and lists no name, so nothing of that built-in can be reached. */
+/* An object row naming a built-in with an empty row list (its source has not
+ * joined yet) makes no property and lists no name, so nothing of that
+ * built-in can be reached. */
 static inline bool
 ecma_builtin_row_is_reachable (const ecma_builtin_prop_desc_row_t *row_p)
 {
   return (row_p->kind != ECMA_BUILTIN_ROW_OBJECT
-          || ecma_builtin_descriptor_lists[row_p->payload] != ecma_builtin_no_property_descriptor_list);
+          || ecma_builtin_descriptor_lists[row_p->payload][0].kind != ECMA_BUILTIN_ROW_END);
 }
 
 /* A built-in function object whose routine id names a routine of its owner. */

@@ -1,0 +1,6 @@
+/* Not joined yet: an empty row list keeps this built-in out of reach. */
+#include "ecma-builtins-internal.h"
+
+#if ZORVY_NUMBER_TYPE_FLOAT64
+ECMA_BUILTIN_ABSENT_FUNCTION (date)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
