@@ -2,6 +2,7 @@
 #include "ecma-gc.h"
 
 #include "ecma-alloc.h"
+#include "ecma-arraybuffer-object.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 #include "ecma-property-hashmap.h"
@@ -388,6 +389,19 @@ ecma_gc_free_class_payload (ecma_object_ext_t *ext_object_p)
       }
       return;
     }
+    case LIT_MAGIC_STRING_ARRAY_BUFFER_UL:
+    {
+      if (ext_object_p->u.class_prop.extra_info & ECMA_ARRAYBUFFER_HOST_MEMORY)
+      {
+        ecma_arraybuffer_host_part_t *host_part_p = ecma_arraybuffer_host_part (&ext_object_p->object);
+
+        if (host_part_p->free_cb != NULL)
+        {
+          host_part_p->free_cb (host_part_p->buffer_p);
+        }
+      }
+      return;
+    }
     case LIT_MAGIC_STRING_BOOLEAN_UL:
     case LIT_MAGIC_STRING_ERROR_UL:
     case LIT_MAGIC_STRING_ARGUMENTS_UL:
@@ -432,6 +446,11 @@ ecma_gc_free_object (ecma_object_t *object_p)
     {
       ecma_gc_free_class_payload (ext_object_p);
       size = ECMA_OBJECT_CLASS_SIZE;
+
+      if (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_ARRAY_BUFFER_UL)
+      {
+        size = ecma_arraybuffer_object_size (object_p); /* the bytes, or the host part */
+      }
 
       if (ecma_gc_is_builtin (object_p))
       {

@@ -15,47 +15,34 @@
 #include "ecma-objects-arguments.h"
 #include "ecma-objects-general.h"
 #include "ecma-string-object.h"
+#include "ecma-typedarray-object.h"
 
-/* ------------------------------------------ kinds with components of their own
- *
- * Typed arrays keep part of their behaviour in a component of their own; the
- * entries below stand for those operations and are faults to reach until the
- * component is linked in. */
+/* ------------------------------------------ kinds with components of their own */
 
-static ecma_value_t
+static inline ecma_value_t
 ecma_objects_typedarray_get_index_prop (ecma_object_t *object_p, uint32_t index)
 {
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (index);
-  ZORVY_UNREACHABLE (); /* ecma_op_typedarray_get_index_prop */
+  return ecma_op_typedarray_get_index_prop (object_p, index);
 }
 
-static bool
+static inline bool
 ecma_objects_typedarray_set_index_prop (ecma_object_t *object_p, uint32_t index, ecma_value_t value)
 {
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (index);
-  ZORVY_UNUSED (value);
-  ZORVY_UNREACHABLE (); /* ecma_op_typedarray_set_index_prop */
+  return ecma_op_typedarray_set_index_prop (object_p, index, value);
 }
 
-static bool
+static inline bool
 ecma_objects_typedarray_define_index_prop (ecma_object_t *object_p,
                                            uint32_t index,
                                            const ecma_prop_descriptor_t *property_desc_p)
 {
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (index);
-  ZORVY_UNUSED (property_desc_p);
-  ZORVY_UNREACHABLE (); /* ecma_op_typedarray_define_index_prop */
+  return ecma_op_typedarray_define_index_prop (object_p, index, property_desc_p);
 }
 
-static void
+static inline void
 ecma_objects_typedarray_list_lazy_property_names (ecma_object_t *object_p, ecma_values_collection_t *main_collection_p)
 {
-  ZORVY_UNUSED (object_p);
-  ZORVY_UNUSED (main_collection_p);
-  ZORVY_UNREACHABLE (); /* ecma_op_typedarray_list_lazy_property_names */
+  ecma_op_typedarray_list_lazy_property_names (object_p, main_collection_p);
 }
 
 /* ------------------------------------------------------------- helpers */

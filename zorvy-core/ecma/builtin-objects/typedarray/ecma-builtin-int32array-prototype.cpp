@@ -1,4 +1,7 @@
-/* Not joined yet: an empty row list keeps this built-in out of reach. */
-#include "ecma-builtins-internal.h"
-
-ECMA_BUILTIN_ABSENT_OBJECT (int32array_prototype)
+/* Int32Array.prototype: the kind's constructor link and element size. */
+#define ZORVY_TYPEDARRAY_STEM int32array
+#define ZORVY_TYPEDARRAY_ID INT32ARRAY
+#define ZORVY_TYPEDARRAY_CLASS LIT_MAGIC_STRING_INT32_ARRAY_UL
+#define ZORVY_TYPEDARRAY_SHIFT 2
+#define ZORVY_TYPEDARRAY_PROTOTYPE
+#include "ecma-builtin-typedarray-kind-template.h"
