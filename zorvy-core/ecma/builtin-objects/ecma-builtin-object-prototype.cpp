@@ -18,8 +18,10 @@ typedef enum
   ECMA_OBJECT_PROTOTYPE_ROUTINE_PROPERTY_IS_ENUMERABLE,
 } ecma_object_prototype_routine_t;
 
-/* The constructor row joins with the Object constructor. */
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_object_prototype_property_descriptor_list[] = {
+  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR,
+                           ECMA_BUILTIN_ID_OBJECT,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_routine (LIT_MAGIC_STRING_TO_STRING,
                             ECMA_OBJECT_PROTOTYPE_ROUTINE_TO_STRING,
                             0,
