@@ -717,6 +717,142 @@ bool zorvy_foreach_object_property (const zorvy_api_value_t obj_val,
                                     zorvy_property_visit_cb_t foreach_p,
                                     void *user_data_p);
 
+/* ------------------------------------------ array buffers and typed arrays
+ *
+ * Buffers and typed arrays passed in are looked at through the error flag.
+ * Byte offsets and lengths are checked against the buffer: nothing is read
+ * or written outside it. */
+
+/* Element kinds of typed arrays.  The -f builds have no Float64Array: there
+ * ZORVY_TA_FLOAT64 is refused like a kind that does not exist. */
+typedef enum
+{
+  ZORVY_TA_NONE = 0, /* not a typed array */
+  ZORVY_TA_UINT8 = 1,
+  ZORVY_TA_UINT8_CLAMPED = 2,
+  ZORVY_TA_INT8 = 3,
+  ZORVY_TA_UINT16 = 4,
+  ZORVY_TA_INT16 = 5,
+  ZORVY_TA_UINT32 = 6,
+  ZORVY_TA_INT32 = 7,
+  ZORVY_TA_FLOAT32 = 8,
+  ZORVY_TA_FLOAT64 = 9
+} zorvy_typed_array_kind_t;
+
+bool zorvy_value_is_arraybuffer (const zorvy_api_value_t value);
+bool zorvy_value_is_typedarray (const zorvy_api_value_t value);
+
+/* A new ArrayBuffer of zeroed bytes that the engine owns.  A length the heap
+ * cannot hold ends the process with ERR_OUT_OF_MEMORY.
+ *
+ *   zorvy_api_value_t buffer = zorvy_create_arraybuffer (16);
+ *   zorvy_release_value (buffer);
+ */
+zorvy_api_value_t zorvy_create_arraybuffer (const zorvy_length_t size);
+
+/* An ArrayBuffer over the host's bytes, which the host keeps valid until
+ * free_cb (may be NULL) is called with buffer_p; the collector calls it once,
+ * when the buffer object is freed (at the latest in zorvy_cleanup).  A size
+ * of 0, a size above 0xFFFFFFE0 or a null pointer gives an error value
+ * holding a RangeError, and free_cb is not called.
+ *
+ *   static uint8_t bytes[64];
+ *   zorvy_api_value_t buffer = zorvy_create_arraybuffer_external (sizeof (bytes), bytes, NULL);
+ *   zorvy_release_value (buffer);
+ */
+zorvy_api_value_t zorvy_create_arraybuffer_external (const zorvy_length_t size,
+                                                     uint8_t *buffer_p,
+                                                     zorvy_native_free_cb_t free_cb);
+
+/* Copy bytes into or out of the buffer from byte offset on, at most up to its
+ * end, and return the count copied: 0 for a value that is no ArrayBuffer, an
+ * offset at or past its end or a null pointer.
+ *
+ *   uint8_t out[8];
+ *   zorvy_length_t n = zorvy_arraybuffer_read (buffer, 0, out, sizeof (out));
+ */
+zorvy_length_t zorvy_arraybuffer_write (const zorvy_api_value_t value,
+                                        zorvy_length_t offset,
+                                        const uint8_t *buf_p,
+                                        zorvy_length_t buf_size);
+zorvy_length_t zorvy_arraybuffer_read (const zorvy_api_value_t value,
+                                       zorvy_length_t offset,
+                                       uint8_t *buf_p,
+                                       zorvy_length_t buf_size);
+
+/* The byte length of an ArrayBuffer, 0 for anything else. */
+zorvy_length_t zorvy_get_arraybuffer_byte_length (const zorvy_api_value_t value);
+
+/* The host's bytes of a buffer made by zorvy_create_arraybuffer_external,
+ * with one more reference of the handle taken: release the handle once more
+ * when done with the pointer.  NULL, taking nothing, for an engine-owned
+ * buffer and any other value.
+ *
+ *   uint8_t *bytes = zorvy_get_arraybuffer_pointer (buffer);
+ *   if (bytes != NULL)
+ *   {
+ *     ...
+ *     zorvy_release_value (buffer);
+ *   }
+ */
+uint8_t *zorvy_get_arraybuffer_pointer (const zorvy_api_value_t value);
+
+/* A new typed array of length elements over a new zeroed buffer, or an error
+ * value: a TypeError for an unknown kind, a RangeError when the byte size
+ * exceeds 0xFFFFFFE0.
+ *
+ *   zorvy_api_value_t words = zorvy_create_typedarray (ZORVY_TA_INT32, 4);  // 16 bytes
+ *   zorvy_release_value (words);
+ */
+zorvy_api_value_t zorvy_create_typedarray (zorvy_typed_array_kind_t kind, zorvy_length_t length);
+
+/* A typed array over length elements of the buffer from byte_offset on, as
+ * new Kind (buffer, byte_offset, length) makes it, or an error value: a
+ * TypeError for an unknown kind or a value that is no ArrayBuffer, a
+ * RangeError for a misaligned offset, a view past the buffer's end, or an
+ * offset or length above 2^31 - 1 or (in the -f builds) above what a 32-bit
+ * float holds exactly.
+ *
+ *   zorvy_api_value_t tail = zorvy_create_typedarray_for_arraybuffer_sz (ZORVY_TA_UINT16, buffer, 4, 2);
+ *   zorvy_release_value (tail);
+ */
+zorvy_api_value_t zorvy_create_typedarray_for_arraybuffer_sz (zorvy_typed_array_kind_t kind,
+                                                              const zorvy_api_value_t arraybuffer,
+                                                              zorvy_length_t byte_offset,
+                                                              zorvy_length_t length);
+
+/* The same over as many whole elements as the buffer holds. */
+zorvy_api_value_t zorvy_create_typedarray_for_arraybuffer (zorvy_typed_array_kind_t kind,
+                                                           const zorvy_api_value_t arraybuffer);
+
+/* The kind of a typed array, ZORVY_TA_NONE for anything else. */
+zorvy_typed_array_kind_t zorvy_get_typedarray_type (zorvy_api_value_t value);
+
+/* The element count of a typed array, 0 for anything else. */
+zorvy_length_t zorvy_get_typedarray_length (zorvy_api_value_t value);
+
+/* The typed array's ArrayBuffer, with one reference for the host; its byte
+ * offset and byte length go to the outputs that are not null.  An error
+ * value holding a TypeError for anything else.
+ *
+ *   zorvy_length_t offset, length;
+ *   zorvy_api_value_t buffer = zorvy_get_typedarray_buffer (words, &offset, &length);
+ *   zorvy_release_value (buffer);
+ */
+zorvy_api_value_t zorvy_get_typedarray_buffer (zorvy_api_value_t value,
+                                               zorvy_length_t *byte_offset,
+                                               zorvy_length_t *byte_length);
+
+/* Whether the bytes are well-formed UTF-8 (no overlong forms, nothing above
+ * U+10FFFF, no pair of surrogates where one four-byte form belongs) or
+ * CESU-8; false for a null pointer with a non-zero size.  Need no running
+ * engine.
+ *
+ *   if (!zorvy_is_valid_utf8_string (text, size)) ...  // refuse the text
+ */
+bool zorvy_is_valid_utf8_string (const zorvy_char_t *utf8_buf_p, zorvy_size_t buf_size);
+bool zorvy_is_valid_cesu8_string (const zorvy_char_t *cesu8_buf_p, zorvy_size_t buf_size);
+
 /* ---------------------------------------------------- extension handlers
  *
  * Ready-made host functions; install them with zorvyx_handler_register_global. */
