@@ -183,8 +183,12 @@ TEST_F (builtins_test, every_built_in_is_made_as_its_table_row_says)
     EXPECT_EQ (ecma_get_object_extensible (object_p), c.is_extensible) << c.id;
     EXPECT_EQ (ecma_get_object_builtin_id (object_p), c.id);
     EXPECT_EQ (info (object_p)->routine_id, c.id);
-    /* Only the global object's list has more than 32 rows so far. */
-    EXPECT_EQ (info (object_p)->length_and_flags, c.id == ECMA_BUILTIN_ID_GLOBAL ? ECMA_BUILTIN_INFO_EXTENDED_MASK : 0);
+    /* Only the global object's and Date.prototype's lists have more than 32 rows. */
+    bool is_extended = c.id == ECMA_BUILTIN_ID_GLOBAL;
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    is_extended = is_extended || c.id == ECMA_BUILTIN_ID_DATE_PROTOTYPE;
+#endif
+    EXPECT_EQ (info (object_p)->length_and_flags, is_extended ? ECMA_BUILTIN_INFO_EXTENDED_MASK : 0);
 
     ecma_object_t *prototype_p = ecma_get_object_prototype (object_p);
     if (c.prototype_id == ECMA_BUILTIN_ID__COUNT)
