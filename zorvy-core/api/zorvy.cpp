@@ -5,7 +5,9 @@
 #include "ecma-eval.h"
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-jobqueue.h"
 #include "ecma-lex-env.h"
+#include "ecma-promise-object.h"
 #include "js-parser.h"
 #include "lit-magic-strings.h"
 #include "vm.h"
@@ -29,13 +31,40 @@ zorvy_init (zorvy_start_flags_t flags)
   ecma_init ();
 }
 
-/* Queued promise jobs own copies of values; they are released before the
- * heap's final check rather than failing it.  Nothing can queue a job until
- * promises exist, and the queue's release joins them here. */
+/* Queued promise jobs own copies of values; they are released unrun before
+ * the heap's final check rather than failing it. */
 static void
 zorvy_release_queued_jobs (void)
 {
-  ZORVY_ASSERT (ZORVY_CONTEXT (ecma_jobs_first_p) == NULL);
+  ecma_job_node_t *node_p = ZORVY_CONTEXT (ecma_jobs_first_p);
+
+  while (node_p != NULL)
+  {
+    ecma_job_node_t *next_p = node_p->link_p;
+
+    if (node_p->run_fn == ecma_process_promise_reaction_job)
+    {
+      ecma_reaction_job_data_t *job_p = (ecma_reaction_job_data_t *) node_p->data_p;
+      ecma_free_value (job_p->reaction);
+      ecma_free_value (job_p->argument);
+      zmem_heap_free_block (job_p, sizeof (ecma_reaction_job_data_t));
+    }
+    else
+    {
+      ZORVY_ASSERT (node_p->run_fn == ecma_run_resolve_thenable_job);
+
+      ecma_thenable_job_data_t *job_p = (ecma_thenable_job_data_t *) node_p->data_p;
+      ecma_free_value (job_p->promise);
+      ecma_free_value (job_p->thenable);
+      ecma_free_value (job_p->then_fn);
+      zmem_heap_free_block (job_p, sizeof (ecma_thenable_job_data_t));
+    }
+
+    zmem_heap_free_block (node_p, sizeof (ecma_job_node_t));
+    node_p = next_p;
+  }
+
+  ecma_job_queue_init ();
 }
 
 extern "C" void
@@ -176,14 +205,6 @@ zorvy_run_global_code (const ecma_compiled_code_t *bytecode_p)
   return vm_run_global (bytecode_p);
 }
 
-/* The queue is empty until promises exist; their job runner joins here. */
-static ecma_value_t
-zorvy_run_queued_jobs (void)
-{
-  ZORVY_ASSERT (ZORVY_CONTEXT (ecma_jobs_first_p) == NULL);
-  return ECMA_VALUE_UNDEFINED;
-}
-
 /* A null text is taken as the empty one, whatever size comes with it. */
 static const lit_utf8_octet_t zorvy_empty_text[1] = { 0 };
 
@@ -319,7 +340,7 @@ zorvy_run_all_enqueued_jobs (void)
 {
   zorvy_assert_api_available ();
 
-  return zorvy_api_result (zorvy_run_queued_jobs ());
+  return zorvy_api_result (ecma_process_all_enqueued_jobs ());
 }
 
 extern "C" zorvy_api_value_t

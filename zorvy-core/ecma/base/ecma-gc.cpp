@@ -5,6 +5,7 @@
 #include "ecma-arraybuffer-object.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
+#include "ecma-promise-object.h"
 #include "ecma-property-hashmap.h"
 #include "ecma-ref-overflow.h"
 #include "lit-magic-strings.h"
@@ -176,6 +177,24 @@ ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t ind
   }
 }
 
+/* A promise holds its result and its waiting reactions uncounted. */
+static void
+ecma_gc_mark_promise (ecma_promise_object_t *promise_p)
+{
+  ecma_gc_set_value_visited (promise_p->header.u.class_prop.u.value);
+
+  ecma_values_collection_t *const lists[] = { promise_p->fulfill_reactions_p, promise_p->reject_reactions_p };
+
+  for (ecma_values_collection_t *list_p : lists)
+  {
+    for (ecma_value_t *item_p = ecma_collection_iterator_init (list_p); item_p != NULL;
+         item_p = ecma_collection_iterator_next (item_p))
+    {
+      ecma_gc_set_value_visited (*item_p);
+    }
+  }
+}
+
 extern "C" void
 ecma_gc_mark (ecma_object_t *object_p)
 {
@@ -199,6 +218,14 @@ ecma_gc_mark (ecma_object_t *object_p)
      * function, array) have nothing beyond their prototype and properties. */
     switch (ecma_gc_get_kind (object_p))
     {
+      case ECMA_OBJECT_TYPE_CLASS:
+      {
+        if (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_PROMISE_UL)
+        {
+          ecma_gc_mark_promise ((ecma_promise_object_t *) object_p);
+        }
+        break;
+      }
       case ECMA_OBJECT_TYPE_FUNCTION:
       {
         if (!ecma_gc_is_builtin (object_p))
@@ -402,6 +429,23 @@ ecma_gc_free_class_payload (ecma_object_ext_t *ext_object_p)
       }
       return;
     }
+    case LIT_MAGIC_STRING_PROMISE_UL:
+    {
+      ecma_promise_object_t *promise_p = (ecma_promise_object_t *) ext_object_p;
+
+      ecma_free_value_if_not_object (ext_object_p->u.class_prop.u.value);
+
+      /* Lists not made yet when a collection caught the promise half built. */
+      if (promise_p->fulfill_reactions_p != NULL)
+      {
+        ecma_free_values_collection (promise_p->fulfill_reactions_p, ECMA_COLLECTION_SKIP_OBJECT_REFS);
+      }
+      if (promise_p->reject_reactions_p != NULL)
+      {
+        ecma_free_values_collection (promise_p->reject_reactions_p, ECMA_COLLECTION_SKIP_OBJECT_REFS);
+      }
+      return;
+    }
     case LIT_MAGIC_STRING_BOOLEAN_UL:
     case LIT_MAGIC_STRING_ERROR_UL:
     case LIT_MAGIC_STRING_ARGUMENTS_UL:
@@ -444,8 +488,9 @@ ecma_gc_free_object (ecma_object_t *object_p)
   {
     case ECMA_OBJECT_TYPE_CLASS:
     {
+      size = (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_PROMISE_UL) ? sizeof (ecma_promise_object_t)
+                                                                                   : ECMA_OBJECT_CLASS_SIZE;
       ecma_gc_free_class_payload (ext_object_p);
-      size = ECMA_OBJECT_CLASS_SIZE;
 
       if (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_ARRAY_BUFFER_UL)
       {

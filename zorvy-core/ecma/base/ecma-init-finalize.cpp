@@ -1,6 +1,7 @@
 /* Value runtime start and stop. */
 #include "ecma-builtins.h"
 #include "ecma-gc.h"
+#include "ecma-jobqueue.h"
 #include "ecma-lcache.h"
 #include "ecma-lex-env.h"
 #include "ecma-literal-storage.h"
@@ -19,8 +20,7 @@ ecma_init (void)
   ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_GC_ESCALATED;
   ZORVY_CONTEXT (ecma_hashmap_alloc_level) = 0;
 
-  ZORVY_CONTEXT (ecma_jobs_first_p) = NULL;
-  ZORVY_CONTEXT (ecma_jobs_last_p) = NULL;
+  ecma_job_queue_init ();
 }
 
 extern "C" void
