@@ -880,6 +880,141 @@ zorvy_api_value_t zorvy_get_typedarray_buffer (zorvy_api_value_t value,
 bool zorvy_is_valid_utf8_string (const zorvy_char_t *utf8_buf_p, zorvy_size_t buf_size);
 bool zorvy_is_valid_cesu8_string (const zorvy_char_t *cesu8_buf_p, zorvy_size_t buf_size);
 
+/* -------------------------------------------------------------- snapshots
+ *
+ * A snapshot is compiled code saved into a buffer of 32-bit words that the
+ * host owns, to be run later without compiling the source again.  It is good
+ * only for the configuration (number width) that wrote it.  Sizes are in
+ * bytes.  A static snapshot holds only code whose names and constants need no
+ * literal table (built-in names, small integers) and runs from the host's
+ * buffer without any copy. */
+
+/* Flags of zorvy_parse_and_save_snapshot_with_args. */
+typedef enum
+{
+  ZORVY_SNAPSHOT_WRITE_STATIC = 0x1, /* a static snapshot */
+  ZORVY_SNAPSHOT_WRITE_STRICT = 0x2, /* compile as strict code */
+  ZORVY_SNAPSHOT_WRITE_AS_EVAL = 0x4 /* the code runs as eval code */
+} zorvy_snapshot_write_flags_t;
+
+/* Compiles a script and saves it into the buffer.  Returns the bytes written,
+ * or 0 when the source does not compile or the snapshot does not fit (the
+ * buffer's content is then undefined).  With is_for_global false the code
+ * later runs as indirect eval code, whose completion value is returned.
+ *
+ *   static uint32_t buffer[1024];
+ *   size_t size = zorvy_parse_and_save_snapshot ((const zorvy_char_t *) "6 * 7", 5, true, false,
+ *                                                buffer, sizeof (buffer));
+ */
+size_t zorvy_parse_and_save_snapshot (const zorvy_char_t *source_p,
+                                      size_t source_size,
+                                      bool is_for_global,
+                                      bool is_strict,
+                                      uint32_t *buffer_p,
+                                      size_t buffer_size);
+
+/* As zorvy_parse_and_save_snapshot, as a static snapshot: 0 also when the
+ * code names anything but built-in names or holds any other constant than a
+ * small integer (a regular expression included). */
+size_t zorvy_parse_and_save_static_snapshot (const zorvy_char_t *source_p,
+                                             size_t source_size,
+                                             bool is_for_global,
+                                             bool is_strict,
+                                             uint32_t *buffer_p,
+                                             size_t buffer_size);
+
+/* Compiles a function body with a formal parameter list and saves it; load
+ * it with zorvy_load_function_snapshot_at.
+ *
+ *   size_t size = zorvy_parse_and_save_function_snapshot ((const zorvy_char_t *) "return a + b", 12,
+ *                                                         (const zorvy_char_t *) "a, b", 4, false,
+ *                                                         buffer, sizeof (buffer));
+ */
+size_t zorvy_parse_and_save_function_snapshot (const zorvy_char_t *source_p,
+                                               size_t source_size,
+                                               const zorvy_char_t *args_p,
+                                               size_t args_size,
+                                               bool is_strict,
+                                               uint32_t *buffer_p,
+                                               size_t buffer_size);
+
+/* As zorvy_parse_and_save_function_snapshot, as a static snapshot. */
+size_t zorvy_parse_and_save_static_function_snapshot (const zorvy_char_t *source_p,
+                                                      size_t source_size,
+                                                      const zorvy_char_t *args_p,
+                                                      size_t args_size,
+                                                      bool is_strict,
+                                                      uint32_t *buffer_p,
+                                                      size_t buffer_size);
+
+/* The common writer: args_p null compiles script code, otherwise function
+ * code with that parameter list; flags are zorvy_snapshot_write_flags_t. */
+size_t zorvy_parse_and_save_snapshot_with_args (const zorvy_char_t *source_p,
+                                                size_t source_size,
+                                                const zorvy_char_t *args_p,
+                                                size_t args_size,
+                                                uint32_t flags,
+                                                uint32_t *buffer_p,
+                                                size_t buffer_size);
+
+/* Runs function 0 of a snapshot as global code (or as indirect eval code when
+ * it was saved so) and returns its completion value, or an error value: a
+ * TypeError for a buffer that is not a valid snapshot of this configuration,
+ * or what the code threw.  Without copy_bytecode the byte code stays in the
+ * host's buffer, which must then stay unchanged and allocated until
+ * zorvy_cleanup; a static snapshot always runs so, and with copy_bytecode
+ * set it gives an Error.
+ *
+ *   zorvy_api_value_t result = zorvy_exec_snapshot (buffer, size, true);  // 42
+ *   zorvy_release_value (result);
+ */
+zorvy_api_value_t zorvy_exec_snapshot (const uint32_t *snapshot_p, size_t snapshot_size, bool copy_bytecode);
+
+/* zorvy_exec_snapshot of function func_index of a merged snapshot; an index
+ * past the last function gives an error value holding a RangeError. */
+zorvy_api_value_t zorvy_exec_snapshot_at (const uint32_t *snapshot_p,
+                                          size_t snapshot_size,
+                                          size_t func_index,
+                                          bool copy_bytecode);
+
+/* A new function object of the global scope over function func_index of the
+ * snapshot, or an error value as zorvy_exec_snapshot_at.  The host releases it.
+ *
+ *   zorvy_api_value_t add = zorvy_load_function_snapshot_at (buffer, size, 0, false);
+ */
+zorvy_api_value_t zorvy_load_function_snapshot_at (const uint32_t *snapshot_p,
+                                                   size_t snapshot_size,
+                                                   size_t func_index,
+                                                   bool copy_bytecode);
+
+/* Joins two or more snapshots into one whose functions keep the inputs' order
+ * (function i of the result is reached with zorvy_exec_snapshot_at).  Returns
+ * the bytes written, or 0 with *error_p set to a constant text naming the
+ * failure; *error_p is null after a success.  The inputs are not changed.
+ *
+ *   const uint32_t *inputs[2] = { first, second };
+ *   size_t sizes[2] = { first_size, second_size };
+ *   const char *error_p;
+ *   size_t size = zorvy_merge_snapshots (inputs, sizes, 2, out, sizeof (out), &error_p);
+ */
+size_t zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
+                              size_t *inp_buffer_sizes_p,
+                              size_t number_of_snapshots,
+                              uint32_t *out_buffer_p,
+                              size_t out_buffer_size,
+                              const char **error_p);
+
+/* Compiles a script and writes the identifier-like names it uses, shortest
+ * first, as declarations for zorvy_register_magic_strings (is_c_format) or as
+ * lines "size name".  Returns the bytes written (no terminating zero), or 0
+ * when the source does not compile, no name qualifies or the text does not fit. */
+size_t zorvy_parse_and_save_literals (const zorvy_char_t *source_p,
+                                      size_t source_size,
+                                      bool is_strict,
+                                      uint32_t *buffer_p,
+                                      size_t buffer_size,
+                                      bool is_c_format);
+
 /* ---------------------------------------------------- extension handlers
  *
  * Ready-made host functions; install them with zorvyx_handler_register_global. */
