@@ -375,7 +375,7 @@ static void
 create_huge_script_buffer (void)
 {
   zorvy_init (ZORVY_START_PLAIN);
-  eval_text ("new ArrayBuffer (4294967264)");
+  eval_text ("new ArrayBuffer (4294967040)"); /* a length 32-bit floats hold too */
 }
 
 static void
