@@ -19,8 +19,10 @@ typedef enum
 /* apply passes at most this many arguments. */
 #define ECMA_FUNCTION_APPLY_ARGUMENT_COUNT_LIMIT 0xfffeu
 
-/* The constructor row joins with the Function constructor. */
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_function_prototype_property_descriptor_list[] = {
+  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR,
+                           ECMA_BUILTIN_ID_FUNCTION,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_number (LIT_MAGIC_STRING_LENGTH, 0, ECMA_BUILTIN_ATTR_NONE),
   ecma_builtin_row_routine (LIT_MAGIC_STRING_TO_STRING,
                             ECMA_FUNCTION_PROTOTYPE_ROUTINE_TO_STRING,
