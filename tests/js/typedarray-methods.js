@@ -1,0 +1,265 @@
+// %TypedArray%.prototype and the constructors' from and of: getters, the
+// callback walks, map, filter, reverse and set with views that overlap.
+
+var failures = 0;
+
+function same (actual, expected)
+{
+  if (actual !== actual)
+  {
+    return expected !== expected;
+  }
+  if (actual === 0 && expected === 0)
+  {
+    return 1 / actual === 1 / expected;
+  }
+  return actual === expected;
+}
+
+function check (name, actual, expected)
+{
+  if (!same (actual, expected))
+  {
+    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
+    failures++;
+  }
+}
+
+function thrown (fn)
+{
+  try
+  {
+    fn ();
+  }
+  catch (e)
+  {
+    return e instanceof RangeError ? "RangeError" : e instanceof TypeError ? "TypeError" : "other: " + e;
+  }
+  return "none";
+}
+
+/* The elements as text, "1,2,3". */
+function text (array)
+{
+  var out = "";
+  for (var i = 0; i < array.length; i++)
+  {
+    out += (i > 0 ? "," : "") + array[i];
+  }
+  return out;
+}
+
+var wide = 16777217 !== 16777216;
+var proto = Object.getPrototypeOf (Int8Array.prototype);
+
+/* ---------------------------------------------------------------- getters */
+
+var buffer = new ArrayBuffer (16);
+var view = new Int32Array (buffer, 4, 2);
+check ("buffer", view.buffer, buffer);
+check ("byteLength", view.byteLength, 8);
+check ("byteOffset", view.byteOffset, 4);
+check ("length", view.length, 2);
+check ("length is not own", view.hasOwnProperty ("length"), false);
+var getters = ["buffer", "byteLength", "byteOffset", "length"];
+for (var g = 0; g < getters.length; g++)
+{
+  var name = getters[g];
+  check (name + " of the prototype", thrown (function () { return Int8Array.prototype[name]; }), "TypeError");
+  var getter = Object.getOwnPropertyDescriptor (proto, name).get;
+  check (name + " of a buffer", thrown (function () { getter.call (buffer); }), "TypeError");
+  check (name + " getter length", getter.length, 0);
+}
+
+/* A method on anything but a typed array is a TypeError. */
+var methods = ["every", "some", "forEach", "map", "reduce", "reduceRight", "filter", "reverse", "set"];
+var lengths = [1, 1, 1, 1, 1, 1, 1, 0, 1];
+for (var m = 0; m < methods.length; m++)
+{
+  var method = proto[methods[m]];
+  check (methods[m] + " length", method.length, lengths[m]);
+  check (methods[m] + " on an array", thrown (function () { method.call ([1, 2], function () {}); }), "TypeError");
+  check (methods[m] + " on undefined", thrown (function () { method.call (undefined, function () {}); }),
+         "TypeError");
+  if (methods[m] !== "reverse" && methods[m] !== "set")
+  {
+    check (methods[m] + " without a callback", thrown (function () { method.call (new Uint8Array (1)); }),
+           "TypeError");
+  }
+}
+
+/* --------------------------------------------------- every, some, forEach */
+
+var small = new Uint8Array ([3, 5, 7]);
+var log = "";
+var this_seen;
+small.forEach (function (value, index, array)
+{
+  log += value + "@" + index + (array === small ? "" : "?") + " ";
+  this_seen = this;
+}, "ctx");
+check ("forEach walk", log, "3@0 5@1 7@2 ");
+check ("forEach this", String (this_seen), "ctx");
+check ("forEach result", small.forEach (function () {}), undefined);
+check ("every true", small.every (function (v) { return v & 1; }), true);
+log = "";
+check ("every false", small.every (function (v) { log += v; return v < 5; }), false);
+check ("every stops", log, "35");
+log = "";
+check ("some true", small.some (function (v) { log += v; return v === 5; }), true);
+check ("some stops", log, "35");
+check ("some false", small.some (function () { return 0; }), false);
+check ("every of empty", new Uint8Array (0).every (function () { return false; }), true);
+check ("some of empty", new Uint8Array (0).some (function () { return true; }), false);
+check ("every throws", thrown (function () { small.every (function () { throw 5; }); }), "other: 5");
+
+/* ------------------------------------------------------------ reductions */
+
+check ("reduce", small.reduce (function (a, v) { return a + "," + v; }), "3,5,7");
+check ("reduceRight", small.reduceRight (function (a, v) { return a + "," + v; }), "7,5,3");
+check ("reduce initial", small.reduce (function (a, v, i) { return a + i; }, 10), 13);
+check ("reduceRight initial", small.reduceRight (function (a, v, i) { return a + "" + i; }, ""), "210");
+check ("reduce single", new Uint8Array ([9]).reduce (function () { throw 1; }), 9);
+check ("reduceRight single", new Uint8Array ([9]).reduceRight (function () { throw 1; }), 9);
+check ("reduce empty", thrown (function () { new Uint8Array (0).reduce (function () {}); }), "TypeError");
+check ("reduce empty undefined", thrown (function () { new Uint8Array (0).reduce (function () {}, undefined); }),
+       "TypeError");
+check ("reduceRight empty", thrown (function () { new Uint8Array (0).reduceRight (function () {}); }), "TypeError");
+check ("reduce empty initial", new Uint8Array (0).reduce (function () {}, 5), 5);
+var reduce_this;
+small.reduce (function () { reduce_this = this; }, 0);
+check ("reduce this", reduce_this === undefined || reduce_this === this, true);
+check ("reduce array argument", small.reduce (function (a, v, i, arr) { return arr === small; }, 0), true);
+check ("reduce throws", thrown (function () { small.reduce (function () { throw 6; }); }), "other: 6");
+
+/* -------------------------------------------------------------------- map */
+
+var doubled = small.map (function (v) { return v * 100; });
+check ("map kind", doubled instanceof Uint8Array, true);
+check ("map values wrap", text (doubled), "44,244,188");
+check ("map leaves the source", text (small), "3,5,7");
+check ("map this", text (small.map (function () { return this.k; }, { k: 2 })), "2,2,2");
+check ("map clamped", text (new Uint8ClampedArray ([1, 2]).map (function (v) { return v * 200; })), "200,255");
+check ("map throws", thrown (function () { small.map (function () { throw 7; }); }), "other: 7");
+check ("map result that cannot convert", thrown (function () {
+  small.map (function () { return { valueOf: function () { throw 8; } }; });
+}), "TypeError");
+check ("map of empty", new Float32Array (0).map (function () { throw 1; }).length, 0);
+
+/* ----------------------------------------------------------------- filter */
+
+var called = false;
+var none = new Uint8Array (0).filter (function () { called = true; });
+check ("filter empty kind", none instanceof Uint8Array, true);
+check ("filter empty length", none.length, 0);
+check ("filter empty no call", called, false);
+var odd = new Int16Array ([1, -2, 3, -4, 5]).filter (function (v) { return v & 1; });
+check ("filter kind", odd instanceof Int16Array, true);
+check ("filter values", text (odd), "1,3,5");
+check ("filter own buffer", odd.byteOffset + "/" + odd.buffer.byteLength, "0/6");
+check ("filter nothing kept", new Int32Array ([1, 2]).filter (function () { return false; }).length, 0);
+check ("filter throws", thrown (function () { odd.filter (function () { throw 9; }); }), "other: 9");
+var view_filter = new Uint16Array (new Uint16Array ([1, 2, 3, 4]).buffer, 2, 2).filter (function () { return 1; });
+check ("filter of a view", text (view_filter), "2,3");
+
+/* Kept elements are copied bit for bit: a NaN keeps its payload. */
+var nan_bits = new Uint8Array ([1, 0, 0xc0, 0x7f]);
+var kept = new Float32Array (nan_bits.buffer).filter (function () { return true; });
+check ("filter keeps NaN payload", text (new Uint8Array (kept.buffer)), "1,0,192,127");
+
+/* ---------------------------------------------------------------- reverse */
+
+var odd_length = new Uint8Array ([1, 2, 3]);
+check ("reverse returns this", odd_length.reverse (), odd_length);
+check ("reverse odd", text (odd_length), "3,2,1");
+check ("reverse even", text (new Int16Array ([1, -2, 3, -4]).reverse ()), "-4,3,-2,1");
+check ("reverse empty", new Int8Array (0).reverse ().length, 0);
+var outer = new Uint8Array ([1, 2, 3, 4, 5, 6]);
+new Uint8Array (outer.buffer, 1, 4).reverse ();
+check ("reverse of a view", text (outer), "1,5,4,3,2,6");
+if (wide)
+{
+  check ("reverse float64", text (new Float64Array ([0.5, -1.25]).reverse ()), "-1.25,0.5");
+}
+
+/* -------------------------------------------------------------------- set */
+
+var target = new Uint8Array (4);
+check ("set result", target.set ([1, 2], 1), undefined);
+check ("set values", text (target), "0,1,2,0");
+target.set ([9]);
+check ("set default offset", target[0], 9);
+target.set ([300]);
+check ("set wraps", target[0], 44);
+var clamp = new Uint8ClampedArray (1);
+clamp.set ([300]);
+check ("set clamps", clamp[0], 255);
+target.set ({ length: 2, 0: "7", 1: 8 }, 2);
+check ("set from array-like", text (target), "44,1,7,8");
+target.set ([5, 6], "2");
+check ("set offset string", text (target), "44,1,5,6");
+target.set ([1], NaN);
+check ("set NaN offset", target[0], 1);
+target.set ([], 4);
+check ("set empty at end", target.length, 4);
+check ("set past end", thrown (function () { new Uint8Array (4).set ([1, 2], 3); }), "RangeError");
+check ("set negative offset", thrown (function () { target.set ([1], -1); }), "RangeError");
+check ("set huge offset", thrown (function () { target.set ([1], 4294967296); }), "RangeError");
+check ("set offset wraps 32 bits", thrown (function () { target.set ({ length: 2 }, 4294967295); }), "RangeError");
+check ("set fractional length", thrown (function () { target.set ({ length: 1.5 }); }), "RangeError");
+check ("set typed array source", thrown (function () { target.set (new Uint8Array (1)); }), "TypeError");
+check ("set on a non-array", thrown (function () { proto.set.call ({}, [1]); }), "TypeError");
+check ("set from undefined", thrown (function () { target.set (undefined); }), "TypeError");
+check ("set element throws", thrown (function () {
+  target.set ([{ valueOf: function () { throw 10; } }]);
+}), "other: 10");
+check ("set getter throws", thrown (function () { target.set ({ length: 1, get 0 () { throw 11; } }); }),
+       "other: 11");
+target.set ({ length: -5 });
+check ("set negative length", text (target), "1,1,5,6");
+
+/* Overlapping views: set reads its source element by element through [[Get]],
+ * so a source that is the same bytes (seen through an array-like wrapper)
+ * sees the writes already made. */
+var bytes = new Uint8Array ([1, 2, 3, 4, 5]);
+var shifted = new Uint8Array (bytes.buffer, 1, 4);
+shifted.set ({ length: 4, get 0 () { return bytes[0]; }, get 1 () { return bytes[1]; },
+               get 2 () { return bytes[2]; }, get 3 () { return bytes[3]; } });
+check ("set forward overlap", text (bytes), "1,1,1,1,1");
+var words = new Uint16Array (4);
+var word_bytes = new Uint8Array (words.buffer, 2, 4);
+word_bytes.set ([1, 0, 2, 0]);
+check ("set through a narrower view", text (words), "0,1,2,0");
+var as_floats = new Float32Array (2);
+as_floats.set ([0.1, "x"]);
+check ("set float32 rounds", as_floats[0], 0.10000000149011612);
+check ("set float32 NaN", as_floats[1], NaN);
+
+/* ------------------------------------------------------------ from and of */
+
+check ("from array", text (Uint8Array.from ([1, 2])), "1,2");
+check ("from kind", Int16Array.from ([1]) instanceof Int16Array, true);
+check ("from map", text (Int8Array.from ([1, 2], function (v, i) { return v * 10 + i + this.add; }, { add: 100 })),
+       "110,121");
+check ("from map arguments", Uint8Array.from ([5], function () { return arguments.length; })[0], 2);
+check ("from string", text (Uint8Array.from ("12")), "1,2");
+check ("from sparse skips the map", text (Uint8Array.from ([1, , 3], function (v) { return v + 1; })), "2,0,4");
+check ("from no arguments", thrown (function () { Uint8Array.from (); }), "TypeError");
+check ("from undefined map", thrown (function () { Uint8Array.from ([1, 2], undefined); }), "TypeError");
+check ("from non-callable map", thrown (function () { Uint8Array.from ([1], {}); }), "TypeError");
+check ("from on the parent", thrown (function () { proto.constructor.from ([1]); }), "TypeError");
+check ("from on Array", thrown (function () { Uint8Array.from.call (Array, [1]); }), "TypeError");
+check ("from on a non-constructor", thrown (function () { Uint8Array.from.call (Uint8Array.from, [1]); }), "TypeError");
+check ("from null source", thrown (function () { Uint8Array.from (null); }), "TypeError");
+check ("from map throws", thrown (function () { Uint8Array.from ([1], function () { throw 12; }); }), "other: 12");
+check ("from value cannot convert", thrown (function () {
+  Uint8Array.from ([1], function () { return { valueOf: function () { throw 13; } }; });
+}), "TypeError");
+check ("of", Int8Array.of (1, 2), undefined);
+check ("of length", Int8Array.of.length, 0);
+check ("from length", Int8Array.from.length, 1);
+
+if (failures > 0)
+{
+  throw new Error (failures + " failures");
+}
