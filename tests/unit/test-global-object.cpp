@@ -795,10 +795,10 @@ TEST_F (global_test, scripts_reach_the_global_functions_and_never_an_absent_cons
     { "'use strict'; try { NaN = 1 } catch (e) { e instanceof TypeError }", "true" },
     { "delete parseInt; typeof parseInt", "undefined" },
     { "var s = '|'; for (var k in this) { if (k !== 'k' && k !== 's') s += k; } s", "|" }, /* no row enumerable */
-    /* Constructors and namespaces that have not joined are plainly not defined. */
-    { "typeof Math + typeof Object + typeof JSON", "undefinedundefinedundefined" },
-    { "try { Math.abs (1) } catch (e) { e instanceof ReferenceError }", "true" },
-    { "try { new Object () } catch (e) { e instanceof ReferenceError }", "true" },
+    /* Constructors and namespaces that have joined are reachable by their names. */
+    { "typeof Math + typeof Object", "objectfunction" },
+    { "Math.abs (-1)", "1" },
+    { "new Object () instanceof Object", "true" },
     { "var Promise = 3; Promise", "3" },
   };
 

@@ -318,11 +318,15 @@ TEST_F (vm_test, prologue_drops_failed_initialisations)
   EXPECT_EQ (run_text ("function guarded () {} typeof guarded + ' ran'"), "undefined ran");
   EXPECT_EQ (ZORVY_CONTEXT (ecma_pending_error_value), ECMA_VALUE_UNDEFINED);
 
-  /* Declarations in a global object that takes no new properties are
-   * refused without an error, in strict code too. */
+  /* A global object that takes no new properties fails the run before its
+   * first statement, in strict and in sloppy code; names already there are
+   * declared again without harm. */
   ecma_set_object_extensible (global_p, false);
-  EXPECT_EQ (run_text ("'use strict'; var refused; function refused_f () {} typeof refused_f"), "undefined");
-  EXPECT_EQ (run_text ("var refused2 = 1; typeof refused2"), "undefined");
+  EXPECT_EQ (run_text ("'use strict'; var refused; 1"), "<error>");
+  EXPECT_EQ (run_text ("function refused_f () {} 1"), "<error>");
+  EXPECT_EQ (run_text ("guarded = 2; var refused2 = 1; typeof refused2"), "<error>");
+  EXPECT_EQ (ZORVY_CONTEXT (vm_top_context_p), nullptr);
+  EXPECT_EQ (run_text ("var guarded; typeof refused_f"), "undefined");
   ecma_set_object_extensible (global_p, true);
   ecma_deref_object (global_p);
 }

@@ -35,12 +35,11 @@ vm_var_decl (vm_frame_ctx_t *frame_ctx_p, ecma_string_t *var_name_str_p)
     ecma_op_create_mutable_binding (lex_env_p, var_name_str_p, frame_ctx_p->is_eval_code != 0);
   ZORVY_ASSERT (ecma_is_value_empty (completion));
 
-  /* A non-extensible global object takes no new variable, in strict code
-   * too: the declaration is silently refused and later uses of the name
-   * behave as for an undeclared one. */
+  /* A non-extensible binding object (the global object after
+   * Object.preventExtensions) cannot take the declaration: the run fails. */
   if (!ecma_op_has_binding (lex_env_p, var_name_str_p))
   {
-    return ECMA_VALUE_EMPTY;
+    return ecma_raise_type_error (NULL);
   }
 
   const bool is_strict = (frame_ctx_p->bytecode_header_p->status_flags & CBC_CODE_FLAGS_STRICT) != 0;

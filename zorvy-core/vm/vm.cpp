@@ -17,6 +17,7 @@
 #include "ecma-objects-general.h"
 #include "ecma-objects.h"
 #include "ecma-reference.h"
+#include "ecma-regexp-object.h"
 #include "opcodes.h"
 #include "vm-stack.h"
 
@@ -471,12 +472,10 @@ vm_code_literal_block (const vm_frame_ctx_t *frame_ctx_p, ecma_value_t lit_value
   return zmem_cp_get<const ecma_compiled_code_t> (lit_value);
 }
 
-/* Compiled regular expressions have no objects to become in this build. */
 static ecma_value_t
 vm_create_regexp_object (const ecma_compiled_code_t *bytecode_p)
 {
-  ZORVY_UNUSED (bytecode_p);
-  return ecma_raise_syntax_error (NULL);
+  return ecma_op_create_regexp_object_from_bytecode ((const re_compiled_code_t *) bytecode_p);
 }
 
 extern "C" ecma_value_t
@@ -517,8 +516,9 @@ vm_instantiate_code_literal (vm_frame_ctx_t *frame_ctx_p, ecma_value_t lit_value
     }                                                                                   \
   } while (0)
 
-/* One initialisation of the prologue: target index, value index. */
-static void
+/* One initialisation of the prologue: target index, value index.  Empty, or
+ * the error mark when the name cannot be declared. */
+static ecma_value_t
 vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
                   ecma_object_t *callee_p,
                   uint32_t register_end,
@@ -560,7 +560,7 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
   {
     vm_free_value (registers_p[literal_index]);
     registers_p[literal_index] = value_index < register_end ? vm_copy_value (lit_value) : lit_value;
-    return;
+    return ECMA_VALUE_EMPTY;
   }
 
   ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[literal_index]);
@@ -571,7 +571,14 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
   }
   else
   {
-    vm_var_decl (frame_ctx_p, name_p);
+    if (ecma_is_value_error_mark (vm_var_decl (frame_ctx_p, name_p)))
+    {
+      if (value_index >= register_end)
+      {
+        ecma_free_value (lit_value);
+      }
+      return ECMA_VALUE_ERROR_MARK;
+    }
 
     ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
     const bool is_strict = (frame_ctx_p->bytecode_header_p->status_flags & CBC_CODE_FLAGS_STRICT) != 0;
@@ -589,10 +596,12 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
   {
     ecma_free_value (lit_value);
   }
+  return ECMA_VALUE_EMPTY;
 }
 
-/* Out of line, so that its locals take no stack during the calls of the frame. */
-static ZORVY_ATTR_NOINLINE void
+/* Out of line, so that its locals take no stack during the calls of the frame.
+ * Empty, or the error mark when a declaration failed. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
 vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
 {
   const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
@@ -615,7 +624,12 @@ vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
 
         for (uint32_t literal_index = ranges.register_end; literal_index <= literal_index_end; literal_index++)
         {
-          vm_var_decl (frame_ctx_p, ecma_get_string_from_value (frame_ctx_p->literal_start_p[literal_index]));
+          ecma_string_t *name_p = ecma_get_string_from_value (frame_ctx_p->literal_start_p[literal_index]);
+
+          if (ecma_is_value_error_mark (vm_var_decl (frame_ctx_p, name_p)))
+          {
+            return ECMA_VALUE_ERROR_MARK;
+          }
         }
         break;
       }
@@ -639,7 +653,12 @@ vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
           uint32_t value_index;
 
           VM_READ_LITERAL_INDEX (byte_code_p, value_index);
-          vm_init_variable (frame_ctx_p, callee_p, ranges.register_end, literal_index, value_index);
+
+          if (ecma_is_value_error_mark (
+                vm_init_variable (frame_ctx_p, callee_p, ranges.register_end, literal_index, value_index)))
+          {
+            return ECMA_VALUE_ERROR_MARK;
+          }
         }
         break;
       }
@@ -652,7 +671,7 @@ vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
       default:
       {
         frame_ctx_p->byte_code_p = byte_code_p;
-        return;
+        return ECMA_VALUE_EMPTY;
       }
     }
   }
@@ -2443,7 +2462,16 @@ vm_execute (vm_frame_ctx_t *frame_ctx_p,
   ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_DIRECT_EVAL_CALL;
   ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p;
 
-  vm_init_loop (frame_ctx_p, callee_p);
+  if (ZORVY_UNLIKELY (ecma_is_value_error_mark (vm_init_loop (frame_ctx_p, callee_p))))
+  {
+    for (uint32_t i = 0; i < register_end; i++)
+    {
+      vm_free_value (registers_p[i]);
+    }
+
+    ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p->prev_context_p;
+    return ECMA_VALUE_ERROR_MARK;
+  }
 
   while (true)
   {
