@@ -457,7 +457,7 @@ ecma_builtin_string_prototype_object_char_at (ecma_string_t *string_p, ecma_valu
   const ecma_length_t length = ecma_string_get_length (string_p);
 
   /* NaN passes both tests and reads index 0 */
-  if (length == 0 || position < 0 || position >= (ecma_number_t) length)
+  if (length == 0 || position < 0 || (double) position >= (double) length)
   {
     return want_code ? ecma_make_nan_value () : ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
   }
