@@ -290,7 +290,8 @@ ecma_date_timezone_offset (ecma_number_t time)
 {
   ZORVY_ASSERT (!ecma_number_is_nan (time));
 
-  return ecma_date_local_offset () / -ECMA_DATE_MS_PER_MINUTE;
+  /* adding +0 turns the -0 of a zero offset into +0 */
+  return ecma_date_local_offset () / -ECMA_DATE_MS_PER_MINUTE + 0;
 }
 
 static bool
