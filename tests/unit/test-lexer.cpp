@@ -472,16 +472,23 @@ TEST_F (LexerTest, RegexpErrors)
     EXPECT_EQ (run.error_column, test_case.column);
   }
 
-  /* Compiling a pattern needs the regexp compiler, which the engine does not have: every
-   * regexp literal that would be compiled is a regexp error. */
-  const char *const compiled[] = { "/a/", "x = /(/", "/[a-z]+/gi" };
-
-  for (const char *source : compiled)
+  /* Compiled patterns: one the regexp compiler refuses is a regexp error. */
+  const struct
   {
-    SCOPED_TRACE (source);
+    const char *source_p;
+    parser_fail_code_t error;
+  } compiled[] = {
+    { "/a/", PARSER_FAIL_NONE },
+    { "x = /(/", PARSER_FAIL_INVALID_REGEXP },
+    { "/[a-z]+/gi", PARSER_FAIL_NONE },
+  };
+
+  for (const auto &test_case : compiled)
+  {
+    SCOPED_TRACE (test_case.source_p);
     lexer_test_run_t run = {};
     run.regexps = true;
-    EXPECT_EQ (lexer_test_run (&run, source, strlen (source)), PARSER_FAIL_INVALID_REGEXP);
+    EXPECT_EQ (lexer_test_run (&run, test_case.source_p, strlen (test_case.source_p)), test_case.error);
   }
 }
 

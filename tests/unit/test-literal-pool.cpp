@@ -463,7 +463,7 @@ TEST_F (LiteralPoolTest, ErrorsAnywhereLeaveTheHeapEmpty)
   const size_t size = sizeof (program) - 1;
 
   ASSERT_EQ (run_program (program, size, 0, true), PARSER_FAIL_NONE);
-  EXPECT_EQ (run_program (program, size, 0, false), PARSER_FAIL_INVALID_REGEXP);
+  EXPECT_EQ (run_program (program, size, 0, false), PARSER_FAIL_NONE);
   EXPECT_EQ (run_program (program, size, PARSER_STRICT_MODE, true), PARSER_FAIL_OCTAL_ESCAPE_IN_STRICT);
   zorvy_cleanup ();
 

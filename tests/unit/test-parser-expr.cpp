@@ -389,7 +389,7 @@ const failure_case_t expression_failures[] = {
   { "a. 1", PARSER_FAIL_IDENTIFIER_EXPECTED, false },
   { "()", PARSER_FAIL_PRIMARY_EXPECTED, false },
   { "(a, 1) => a", PARSER_FAIL_SEMICOLON_EXPECTED, false },
-  { "/a/", PARSER_FAIL_INVALID_REGEXP, false }, /* until the regexp compiler exists */
+  { "/(/", PARSER_FAIL_INVALID_REGEXP, false },
   /* strict code */
   { "eval = 1", PARSER_FAIL_EVAL_ASSIGNMENT_IN_STRICT, true },
   { "a, eval += 1", PARSER_FAIL_EVAL_ASSIGNMENT_IN_STRICT, true },

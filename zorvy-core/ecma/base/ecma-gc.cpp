@@ -7,6 +7,7 @@
 #include "ecma-helpers.h"
 #include "ecma-promise-object.h"
 #include "ecma-property-hashmap.h"
+#include "re-compiler.h"
 #include "ecma-ref-overflow.h"
 #include "lit-magic-strings.h"
 
@@ -785,6 +786,8 @@ ecma_gc_run (zmem_severity_t severity)
 
   ZORVY_CONTEXT (ecma_gc_objects_head) = black_head_p;
   ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_GC_RUNNING;
+
+  re_cache_gc_run (); /* programs that only the cache still holds */
 }
 
 extern "C" void

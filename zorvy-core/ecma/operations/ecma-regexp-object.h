@@ -37,7 +37,7 @@ void re_set_result_array_properties (ecma_object_t *array_obj_p,
 ecma_value_t ecma_op_create_regexp_object (ecma_string_t *pattern_p, ecma_string_t *flags_str_p);
 ecma_value_t ecma_op_create_regexp_object_from_bytecode (const re_compiled_code_t *bytecode_p);
 
-/* The match array, ECMA_VALUE_NULL, or the error mark. Arguments are borrowed. */
+/* The match array, ECMA_VALUE_JS_NULL, or the error mark. Arguments are borrowed. */
 ecma_value_t ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, bool ignore_global);
 }
 

@@ -1,12 +1,14 @@
 /* Lexer: tokens from UTF-8 source text, and the literal pool that identifiers, strings, numbers and regexps enter. */
 #include <string.h>
 
+#include "ecma-exceptions.h"
 #include "ecma-helpers-conversion.h"
 #include "ecma-helpers.h"
 #include "ecma-literal-storage.h"
 #include "js-parser-internal.h"
 #include "lit-char-helpers.h"
 #include "lit-strings.h"
+#include "re-compiler.h"
 
 /* ------------------------------------------------------- source characters */
 
@@ -1930,14 +1932,41 @@ lexer_construct_regexp_object (parser_context_t *context_p, bool parse_only)
   literal_p->status_flags = 0;
   context_p->literal_count++;
 
-  /* A pattern that mixes four-byte characters with surrogate halves is neither form. */
-  if (!lit_is_valid_cesu8_string (regex_start_p, (lit_utf8_byte_count_t) pattern_length)
-      && !lit_is_valid_utf8_string (regex_start_p, (lit_utf8_byte_count_t) pattern_length))
+  ecma_string_t *pattern_str_p;
+
+  if (lit_is_valid_cesu8_string (regex_start_p, (lit_utf8_byte_count_t) pattern_length))
   {
+    pattern_str_p = ecma_new_ecma_string_from_utf8 (regex_start_p, (lit_utf8_byte_count_t) pattern_length);
+  }
+  else if (lit_is_valid_utf8_string (regex_start_p, (lit_utf8_byte_count_t) pattern_length))
+  {
+    pattern_str_p =
+      ecma_new_ecma_string_from_utf8_converted_to_cesu8 (regex_start_p, (lit_utf8_byte_count_t) pattern_length);
+  }
+  else
+  {
+    /* A pattern that mixes four-byte characters with surrogate halves is neither form. */
     parser_raise_error (context_p, PARSER_FAIL_INVALID_REGEXP);
   }
 
-  /* No regular-expression compiler is part of the engine yet: every pattern is refused. */
-  ZORVY_UNUSED (current_flags);
-  parser_raise_error (context_p, PARSER_FAIL_INVALID_REGEXP);
+  const re_compiled_code_t *re_bytecode_p = NULL;
+  const ecma_value_t completion = re_compile_bytecode (&re_bytecode_p, pattern_str_p, (uint16_t) current_flags);
+  ecma_deref_ecma_string (pattern_str_p);
+
+  if (ecma_is_value_error_mark (completion))
+  {
+    /* The compile error takes the place of the regexp's own error. */
+    ecma_free_value (ZORVY_CONTEXT (ecma_pending_error_value));
+    ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+    parser_raise_error (context_p, PARSER_FAIL_INVALID_REGEXP);
+  }
+
+  literal_p->u.bytecode_p = (ecma_compiled_code_t *) &re_bytecode_p->header;
+  literal_p->type = LEXER_REGEXP_LITERAL;
+
+  context_p->token.type = LEXER_LITERAL;
+  context_p->token.lit_location.type = LEXER_REGEXP_LITERAL;
+  context_p->lit_object.literal_p = literal_p;
+  context_p->lit_object.index = (uint16_t) (context_p->literal_count - 1);
+  context_p->lit_object.type = LEXER_LITERAL_OBJECT_ANY;
 }

@@ -18,6 +18,7 @@ typedef struct
   re_token_t current_token;
   re_parser_ctx_t *parser_ctx_p;
   uint32_t depth; /* groups open around the code being compiled */
+  bool is_too_large; /* a class named more ranges than a program can hold */
 } re_compiler_ctx_t;
 
 extern "C" {

@@ -1,0 +1,1047 @@
+/* RegExp objects: creation, own properties, the backtracking matcher and the exec step. */
+#include "ecma-regexp-object.h"
+
+#include <string.h>
+
+#include "ecma-array-object.h"
+#include "ecma-builtin-helpers.h"
+#include "ecma-builtins.h"
+#include "ecma-conversion.h"
+#include "ecma-exceptions.h"
+#include "ecma-function-object.h"
+#include "ecma-gc.h"
+#include "ecma-helpers-conversion.h"
+#include "ecma-helpers-string.h"
+#include "ecma-helpers.h"
+#include "ecma-objects.h"
+#include "lit-char-helpers.h"
+#include "lit-strings.h"
+#include "zmem.h"
+#include "zorvy-port.h"
+
+/* Native stack the matcher may use, measured from the outermost call into the
+ * engine: the calls' own budget and a quarter of a megabyte more, so a 1 MiB
+ * stack still has room for the error that ends a too-deep match. */
+#define RE_MATCHER_STACK_LIMIT (ECMA_CALL_STACK_LIMIT + (uintptr_t) 256u * 1024u)
+
+/* Matcher calls one exec may make: patterns that backtrack exponentially end
+ * in a RangeError within seconds instead of running for ages. */
+#define RE_MATCHER_STEP_LIMIT (1u << 28)
+
+/* "source", "global", "ignoreCase" and "multiline" are neither writable, enumerable nor configurable. */
+#define RE_PROPERTY_ATTR_NONE 0u
+
+/* ------------------------------------------------------------ characters */
+
+extern "C" lit_code_unit_t
+re_canonicalize (lit_code_unit_t ch, bool is_ignorecase)
+{
+  if (!is_ignorecase)
+  {
+    return ch;
+  }
+
+  if (ch < 128)
+  {
+    if (ch >= LIT_CHAR_LOWERCASE_A && ch <= LIT_CHAR_LOWERCASE_Z)
+    {
+      return (lit_code_unit_t) (ch - (LIT_CHAR_LOWERCASE_A - LIT_CHAR_UPPERCASE_A));
+    }
+    return ch;
+  }
+
+  lit_code_unit_t buffer[3];
+  const uint32_t size = lit_char_to_upper_case (ch, buffer, 3);
+
+  /* A non-ASCII unit never folds onto ASCII, and one that grows stays itself. */
+  if (size == 1 && buffer[0] >= 128)
+  {
+    return buffer[0];
+  }
+  return ch;
+}
+
+/* ---------------------------------------------------------------- matcher */
+
+/* Whether the one-unit atom at *bc_p (a character, a period or a class) matches
+ * the unit at *str_p; both cursors advance past it on success. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+re_match_atom (const re_matcher_ctx_t *re_ctx_p, const uint8_t **bc_p, const lit_utf8_octet_t **str_p)
+{
+  if (*str_p >= re_ctx_p->input_end_p)
+  {
+    return false;
+  }
+
+  const bool is_ignorecase = (re_ctx_p->flags & RE_FLAG_CASE_FOLD) != 0;
+  const uint8_t *bc_cursor_p = *bc_p;
+  const lit_utf8_octet_t *str_cursor_p = *str_p;
+  const re_op_t op = re_get_opcode (&bc_cursor_p);
+  lit_code_unit_t curr_ch = lit_utf8_read_next (&str_cursor_p);
+
+  switch (op)
+  {
+    case RE_OP_CHAR:
+    {
+      const lit_code_unit_t ch = re_get_char (&bc_cursor_p);
+
+      if (re_canonicalize (curr_ch, is_ignorecase) != ch)
+      {
+        return false;
+      }
+      break;
+    }
+    case RE_OP_PERIOD:
+    {
+      if (lit_char_is_line_terminator (curr_ch))
+      {
+        return false;
+      }
+      break;
+    }
+    default:
+    {
+      ZORVY_ASSERT (op == RE_OP_CHAR_CLASS || op == RE_OP_INV_CHAR_CLASS);
+
+      const uint32_t num_of_ranges = re_get_value (&bc_cursor_p);
+      bool is_match = false;
+
+      curr_ch = re_canonicalize (curr_ch, is_ignorecase);
+
+      for (uint32_t i = 0; i < num_of_ranges; i++)
+      {
+        const lit_code_unit_t ch1 = re_canonicalize (re_get_char (&bc_cursor_p), is_ignorecase);
+        const lit_code_unit_t ch2 = re_canonicalize (re_get_char (&bc_cursor_p), is_ignorecase);
+
+        if (curr_ch >= ch1 && curr_ch <= ch2)
+        {
+          is_match = true;
+          bc_cursor_p += (num_of_ranges - i - 1) * 2 * sizeof (lit_code_unit_t);
+          break;
+        }
+      }
+
+      if (is_match != (op == RE_OP_CHAR_CLASS))
+      {
+        return false;
+      }
+      break;
+    }
+  }
+
+  *bc_p = bc_cursor_p;
+  *str_p = str_cursor_p;
+  return true;
+}
+
+static inline bool
+re_is_word_char_before (const re_matcher_ctx_t *re_ctx_p, const lit_utf8_octet_t *str_p)
+{
+  return str_p > re_ctx_p->input_start_p && lit_char_is_word_char (lit_utf8_peek_prev (str_p));
+}
+
+static inline bool
+re_is_word_char_after (const re_matcher_ctx_t *re_ctx_p, const lit_utf8_octet_t *str_p)
+{
+  return str_p < re_ctx_p->input_end_p && lit_char_is_word_char (lit_utf8_peek_next (str_p));
+}
+
+/* Tries each alternative that starts with the length word at bc_p in turn. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+re_match_alternatives (re_matcher_ctx_t *re_ctx_p,
+                       const uint8_t *bc_p,
+                       const lit_utf8_octet_t *str_p,
+                       const lit_utf8_octet_t **out_str_p)
+{
+  while (true)
+  {
+    const uint32_t length = re_get_value (&bc_p);
+    const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p);
+
+    if (!ecma_is_value_false (match_value))
+    {
+      return match_value;
+    }
+
+    bc_p += length;
+
+    if (*bc_p != RE_OP_ALTERNATIVE)
+    {
+      return ECMA_VALUE_BOOLEAN_FALSE;
+    }
+    bc_p++;
+  }
+}
+
+/* A lookahead: the cursor stands after its opcode. Kept out of the matcher's
+ * frame, which every level of recursion pays for. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
+re_match_lookahead (re_matcher_ctx_t *re_ctx_p,
+                    bool is_positive,
+                    const uint8_t *bc_p,
+                    const lit_utf8_octet_t *str_p,
+                    const lit_utf8_octet_t **out_str_p)
+{
+  const size_t saved_size = (re_ctx_p->num_of_captures + re_ctx_p->num_of_non_captures) * sizeof (lit_utf8_octet_t *);
+  const lit_utf8_octet_t **saved_copy_p = (const lit_utf8_octet_t **) zmem_heap_alloc_block (saved_size);
+  memcpy (saved_copy_p, re_ctx_p->saved_p, saved_size);
+
+  ecma_value_t match_value = ECMA_VALUE_BOOLEAN_FALSE;
+  const lit_utf8_octet_t *sub_str_p = NULL;
+
+  while (true)
+  {
+    const uint32_t length = re_get_value (&bc_p);
+    match_value = re_match_regexp (re_ctx_p, bc_p, str_p, &sub_str_p);
+    bc_p += length;
+
+    if (!ecma_is_value_false (match_value) || *bc_p != RE_OP_ALTERNATIVE)
+    {
+      break;
+    }
+    bc_p++;
+  }
+
+  if (!ecma_is_value_error_mark (match_value))
+  {
+    /* The rest of the alternatives, up to the body's end. */
+    while (*bc_p == RE_OP_ALTERNATIVE)
+    {
+      bc_p++;
+      const uint32_t length = re_get_value (&bc_p);
+      bc_p += length;
+    }
+
+    ZORVY_ASSERT (*bc_p == RE_OP_MATCH);
+    bc_p++;
+
+    if (ecma_is_value_true (match_value) == is_positive)
+    {
+      match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p); /* a lookahead consumes nothing */
+    }
+    else
+    {
+      match_value = ECMA_VALUE_BOOLEAN_FALSE;
+    }
+  }
+
+  if (!ecma_is_value_true (match_value))
+  {
+    memcpy (re_ctx_p->saved_p, saved_copy_p, saved_size);
+  }
+
+  zmem_heap_free_block (saved_copy_p, saved_size);
+  return match_value;
+}
+
+static ZORVY_ATTR_NOINLINE ecma_value_t
+re_match_limit_error (void)
+{
+  return ecma_raise_range_error (NULL);
+}
+
+extern "C" ecma_value_t
+re_match_regexp (re_matcher_ctx_t *re_ctx_p,
+                 const uint8_t *bc_p,
+                 const lit_utf8_octet_t *str_p,
+                 const lit_utf8_octet_t **out_str_p)
+{
+  /* Every branch recurses: the depth follows the input, so both the stack and
+   * the total work are bounded, and either bound ends the match with an error. */
+  if (ZORVY_UNLIKELY ((uintptr_t) __builtin_frame_address (0) < re_ctx_p->stack_limit || re_ctx_p->steps_left == 0))
+  {
+    return re_match_limit_error ();
+  }
+  re_ctx_p->steps_left--;
+
+  while (true)
+  {
+    const uint8_t *op_p = bc_p;
+    const re_op_t op = re_get_opcode (&bc_p);
+
+    switch (op)
+    {
+      case RE_OP_MATCH:
+      {
+        *out_str_p = str_p;
+        return ECMA_VALUE_BOOLEAN_TRUE;
+      }
+      case RE_OP_CHAR:
+      case RE_OP_PERIOD:
+      case RE_OP_CHAR_CLASS:
+      case RE_OP_INV_CHAR_CLASS:
+      {
+        bc_p = op_p;
+
+        if (!re_match_atom (re_ctx_p, &bc_p, &str_p))
+        {
+          return ECMA_VALUE_BOOLEAN_FALSE;
+        }
+        break;
+      }
+      case RE_OP_ASSERT_START:
+      {
+        if (str_p > re_ctx_p->input_start_p
+            && (!(re_ctx_p->flags & RE_FLAG_LINE_ANCHORS) || !lit_char_is_line_terminator (lit_utf8_peek_prev (str_p))))
+        {
+          return ECMA_VALUE_BOOLEAN_FALSE;
+        }
+        break;
+      }
+      case RE_OP_ASSERT_END:
+      {
+        if (str_p < re_ctx_p->input_end_p
+            && (!(re_ctx_p->flags & RE_FLAG_LINE_ANCHORS) || !lit_char_is_line_terminator (lit_utf8_peek_next (str_p))))
+        {
+          return ECMA_VALUE_BOOLEAN_FALSE;
+        }
+        break;
+      }
+      case RE_OP_ASSERT_WORD_BOUNDARY:
+      case RE_OP_ASSERT_NOT_WORD_BOUNDARY:
+      {
+        const bool is_boundary = re_is_word_char_before (re_ctx_p, str_p) != re_is_word_char_after (re_ctx_p, str_p);
+
+        if (is_boundary != (op == RE_OP_ASSERT_WORD_BOUNDARY))
+        {
+          return ECMA_VALUE_BOOLEAN_FALSE;
+        }
+        break;
+      }
+      case RE_OP_LOOKAHEAD_POS:
+      case RE_OP_LOOKAHEAD_NEG:
+      {
+        return re_match_lookahead (re_ctx_p, op == RE_OP_LOOKAHEAD_POS, bc_p, str_p, out_str_p);
+      }
+      case RE_OP_BACKREFERENCE:
+      {
+        const uint32_t backref_idx = re_get_value (&bc_p);
+        const lit_utf8_octet_t *sub_str_p = re_ctx_p->saved_p[backref_idx * 2];
+        const lit_utf8_octet_t *sub_str_end_p = re_ctx_p->saved_p[backref_idx * 2 + 1];
+
+        if (sub_str_p == NULL || sub_str_end_p == NULL || sub_str_end_p < sub_str_p)
+        {
+          break; /* an unset group matches the empty string */
+        }
+
+        const bool is_ignorecase = (re_ctx_p->flags & RE_FLAG_CASE_FOLD) != 0;
+
+        while (sub_str_p < sub_str_end_p)
+        {
+          if (str_p >= re_ctx_p->input_end_p)
+          {
+            return ECMA_VALUE_BOOLEAN_FALSE;
+          }
+
+          const lit_code_unit_t ch1 = lit_utf8_read_next (&sub_str_p);
+          const lit_code_unit_t ch2 = lit_utf8_read_next (&str_p);
+
+          if (re_canonicalize (ch1, is_ignorecase) != re_canonicalize (ch2, is_ignorecase))
+          {
+            return ECMA_VALUE_BOOLEAN_FALSE;
+          }
+        }
+        break;
+      }
+      case RE_OP_SAVE_AT_START:
+      {
+        const lit_utf8_octet_t *old_start_p = re_ctx_p->saved_p[0];
+        re_ctx_p->saved_p[0] = str_p;
+
+        const ecma_value_t match_value = re_match_alternatives (re_ctx_p, bc_p, str_p, out_str_p);
+
+        if (!ecma_is_value_false (match_value))
+        {
+          return match_value;
+        }
+
+        re_ctx_p->saved_p[0] = old_start_p;
+        return ECMA_VALUE_BOOLEAN_FALSE;
+      }
+      case RE_OP_SAVE_AND_MATCH:
+      {
+        re_ctx_p->saved_p[1] = str_p;
+        *out_str_p = str_p;
+        return ECMA_VALUE_BOOLEAN_TRUE;
+      }
+      case RE_OP_ALTERNATIVE:
+      {
+        /* The end of an alternative that matched: skip the ones after it. */
+        while (true)
+        {
+          const uint32_t length = re_get_value (&bc_p);
+          bc_p += length;
+
+          if (*bc_p != RE_OP_ALTERNATIVE)
+          {
+            break;
+          }
+          bc_p++;
+        }
+        break;
+      }
+      case RE_OP_CAPTURE_GROUP_START:
+      case RE_OP_CAPTURE_GREEDY_ZERO_GROUP_START:
+      case RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START:
+      case RE_OP_NON_CAPTURE_GROUP_START:
+      case RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START:
+      case RE_OP_NON_CAPTURE_NON_GREEDY_ZERO_GROUP_START:
+      {
+        const bool is_capture = op <= RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START;
+        const uint32_t idx = re_get_value (&bc_p);
+        const uint8_t *skip_p = NULL;
+
+        if (op != RE_OP_CAPTURE_GROUP_START && op != RE_OP_NON_CAPTURE_GROUP_START)
+        {
+          const uint32_t offset = re_get_value (&bc_p);
+          skip_p = bc_p + offset;
+        }
+
+        const lit_utf8_octet_t **start_slot_p;
+        uint32_t *counter_p;
+
+        if (is_capture)
+        {
+          start_slot_p = re_ctx_p->saved_p + idx * 2;
+          counter_p = re_ctx_p->num_of_iter_p + idx - 1;
+        }
+        else
+        {
+          start_slot_p = re_ctx_p->saved_p + re_ctx_p->num_of_captures + idx;
+          counter_p = re_ctx_p->num_of_iter_p + re_ctx_p->num_of_captures / 2 - 1 + idx;
+        }
+
+        const lit_utf8_octet_t *old_start_p = *start_slot_p;
+
+        if (op == RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START || op == RE_OP_NON_CAPTURE_NON_GREEDY_ZERO_GROUP_START)
+        {
+          if (is_capture)
+          {
+            *start_slot_p = str_p;
+          }
+
+          const ecma_value_t match_value = re_match_regexp (re_ctx_p, skip_p, str_p, out_str_p);
+
+          if (!ecma_is_value_false (match_value))
+          {
+            return match_value;
+          }
+
+          *start_slot_p = old_start_p;
+        }
+
+        const uint32_t old_counter = *counter_p;
+        *start_slot_p = str_p;
+        *counter_p = 0;
+
+        ecma_value_t match_value = re_match_alternatives (re_ctx_p, bc_p, str_p, out_str_p);
+
+        if (!ecma_is_value_false (match_value))
+        {
+          return match_value;
+        }
+
+        *counter_p = old_counter;
+
+        if (op == RE_OP_CAPTURE_GREEDY_ZERO_GROUP_START || op == RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START)
+        {
+          match_value = re_match_regexp (re_ctx_p, skip_p, str_p, out_str_p);
+
+          if (!ecma_is_value_false (match_value))
+          {
+            return match_value;
+          }
+        }
+
+        *start_slot_p = old_start_p;
+        return ECMA_VALUE_BOOLEAN_FALSE;
+      }
+      case RE_OP_CAPTURE_GREEDY_GROUP_END:
+      case RE_OP_CAPTURE_NON_GREEDY_GROUP_END:
+      case RE_OP_NON_CAPTURE_GREEDY_GROUP_END:
+      case RE_OP_NON_CAPTURE_NON_GREEDY_GROUP_END:
+      {
+        const bool is_capture = op <= RE_OP_CAPTURE_NON_GREEDY_GROUP_END;
+        const bool is_greedy = op == RE_OP_CAPTURE_GREEDY_GROUP_END || op == RE_OP_NON_CAPTURE_GREEDY_GROUP_END;
+        const uint32_t idx = re_get_value (&bc_p);
+        const uint32_t min = re_get_value (&bc_p);
+        const uint32_t max = re_get_value (&bc_p);
+        const uint32_t offset = re_get_value (&bc_p);
+        const uint8_t *body_p = bc_p - offset;
+
+        const lit_utf8_octet_t **iter_start_slot_p;
+        const lit_utf8_octet_t **end_slot_p;
+        uint32_t *counter_p;
+
+        if (is_capture)
+        {
+          iter_start_slot_p = re_ctx_p->saved_p + idx * 2;
+          end_slot_p = iter_start_slot_p + 1;
+          counter_p = re_ctx_p->num_of_iter_p + idx - 1;
+        }
+        else
+        {
+          iter_start_slot_p = re_ctx_p->saved_p + re_ctx_p->num_of_captures + idx;
+          end_slot_p = iter_start_slot_p;
+          counter_p = re_ctx_p->num_of_iter_p + re_ctx_p->num_of_captures / 2 - 1 + idx;
+        }
+
+        const lit_utf8_octet_t *old_end_p = *end_slot_p;
+
+        if (!is_greedy)
+        {
+          const uint32_t counter = *counter_p + 1;
+
+          if (counter >= min && counter <= max)
+          {
+            *counter_p = counter;
+            *end_slot_p = str_p;
+
+            const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p);
+
+            if (!ecma_is_value_false (match_value))
+            {
+              return match_value;
+            }
+
+            *end_slot_p = old_end_p;
+            *counter_p = counter - 1;
+          }
+        }
+
+        /* An iteration that consumed nothing ends the loop. */
+        if (*counter_p >= min && str_p == *iter_start_slot_p)
+        {
+          return ECMA_VALUE_BOOLEAN_FALSE;
+        }
+
+        (*counter_p)++;
+        *end_slot_p = str_p;
+
+        if (*counter_p < max)
+        {
+          const uint8_t *alternative_p = body_p;
+
+          while (true)
+          {
+            const lit_utf8_octet_t *old_iter_start_p = *iter_start_slot_p;
+            const uint32_t length = re_get_value (&alternative_p);
+
+            *iter_start_slot_p = str_p;
+            const ecma_value_t match_value = re_match_regexp (re_ctx_p, alternative_p, str_p, out_str_p);
+
+            if (!ecma_is_value_false (match_value))
+            {
+              return match_value;
+            }
+
+            *iter_start_slot_p = old_iter_start_p;
+            alternative_p += length;
+
+            if (*alternative_p != RE_OP_ALTERNATIVE)
+            {
+              break;
+            }
+            alternative_p++;
+          }
+        }
+
+        /* A lazy group tried its continuation first, in the same state. */
+        if (is_greedy && *counter_p >= min && *counter_p <= max)
+        {
+          const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p);
+
+          if (!ecma_is_value_false (match_value))
+          {
+            return match_value;
+          }
+        }
+
+        *end_slot_p = old_end_p;
+        (*counter_p)--;
+        return ECMA_VALUE_BOOLEAN_FALSE;
+      }
+      case RE_OP_GREEDY_ITERATOR:
+      {
+        const uint32_t min = re_get_value (&bc_p);
+        const uint32_t max = re_get_value (&bc_p);
+        const uint32_t offset = re_get_value (&bc_p);
+        const uint8_t *continuation_p = bc_p + offset;
+        uint32_t count = 0;
+
+        while (count < max)
+        {
+          const uint8_t *atom_p = bc_p;
+
+          if (!re_match_atom (re_ctx_p, &atom_p, &str_p))
+          {
+            break;
+          }
+          count++;
+        }
+
+        if (count < min)
+        {
+          return ECMA_VALUE_BOOLEAN_FALSE;
+        }
+
+        while (true)
+        {
+          const ecma_value_t match_value = re_match_regexp (re_ctx_p, continuation_p, str_p, out_str_p);
+
+          if (!ecma_is_value_false (match_value))
+          {
+            return match_value;
+          }
+
+          if (count == min)
+          {
+            return ECMA_VALUE_BOOLEAN_FALSE;
+          }
+
+          lit_utf8_decr (&str_p); /* every atom is one code unit */
+          count--;
+        }
+      }
+      case RE_OP_NON_GREEDY_ITERATOR:
+      {
+        const uint32_t min = re_get_value (&bc_p);
+        const uint32_t max = re_get_value (&bc_p);
+        const uint32_t offset = re_get_value (&bc_p);
+        const uint8_t *continuation_p = bc_p + offset;
+        uint32_t count = 0;
+
+        while (true)
+        {
+          if (count >= min)
+          {
+            const ecma_value_t match_value = re_match_regexp (re_ctx_p, continuation_p, str_p, out_str_p);
+
+            if (!ecma_is_value_false (match_value))
+            {
+              return match_value;
+            }
+          }
+
+          if (count >= max)
+          {
+            return ECMA_VALUE_BOOLEAN_FALSE;
+          }
+
+          const uint8_t *atom_p = bc_p;
+
+          if (!re_match_atom (re_ctx_p, &atom_p, &str_p))
+          {
+            return ECMA_VALUE_BOOLEAN_FALSE;
+          }
+          count++;
+        }
+      }
+      default:
+      {
+        zorvy_port_log (ZORVY_PORT_LOG_TRACE, "UNKNOWN opcode (%u)!\n", (unsigned) op);
+        return ecma_raise_common_error (NULL);
+      }
+    }
+  }
+}
+
+/* ------------------------------------------------------------- RegExp objects */
+
+extern "C" ecma_value_t
+re_parse_regexp_flags (ecma_string_t *flags_str_p, uint16_t *flags_p)
+{
+  lit_utf8_byte_count_t size;
+  ecma_string_chars_flags_t chars_flags = 0;
+  const lit_utf8_octet_t *chars_p = ecma_string_get_chars (flags_str_p, &size, &chars_flags);
+  const lit_utf8_octet_t *curr_p = chars_p;
+  const lit_utf8_octet_t *end_p = chars_p + size;
+  uint16_t flags = 0;
+  bool is_valid = true;
+
+  while (curr_p < end_p)
+  {
+    uint16_t flag;
+
+    switch (lit_utf8_read_next (&curr_p))
+    {
+      case LIT_CHAR_LOWERCASE_G: flag = RE_FLAG_GLOBAL_SEARCH; break;
+      case LIT_CHAR_LOWERCASE_I: flag = RE_FLAG_CASE_FOLD; break;
+      case LIT_CHAR_LOWERCASE_M: flag = RE_FLAG_LINE_ANCHORS; break;
+      default: flag = 0; break;
+    }
+
+    if (flag == 0 || (flags & flag))
+    {
+      is_valid = false;
+      break;
+    }
+    flags = (uint16_t) (flags | flag);
+  }
+
+  if (chars_flags & ECMA_STRING_CHARS_HEAP_COPY)
+  {
+    zmem_heap_free_block ((void *) chars_p, size);
+  }
+
+  if (!is_valid)
+  {
+    return ecma_raise_syntax_error (NULL);
+  }
+
+  *flags_p = flags;
+  return ECMA_VALUE_EMPTY;
+}
+
+extern "C" void
+re_set_data_property (ecma_object_t *re_obj_p, ecma_string_t *property_name_p, uint8_t prop_attributes, ecma_value_t value)
+{
+  ecma_extended_property_ref_t property_ref;
+
+  /* The own lookup also brings a built-in's lazy property into being. */
+  const ecma_property_t property =
+    ecma_op_object_get_own_property (re_obj_p, property_name_p, &property_ref, ECMA_PROPERTY_GET_WANT_PROPERTY);
+
+  if (!ECMA_PROPERTY_IS_FOUND (property))
+  {
+    ecma_property_slot_t *slot_p = ecma_create_named_data_property (re_obj_p, property_name_p, prop_attributes, NULL);
+    ecma_named_data_property_assign_value (re_obj_p, slot_p, value);
+    return;
+  }
+
+  ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (property) == ECMA_PROPERTY_TYPE_NAMEDDATA
+                && !ecma_is_property_configurable (property));
+
+  ecma_named_data_property_assign_value (re_obj_p, property_ref.value_p, value);
+}
+
+extern "C" void
+re_initialize_props (ecma_object_t *re_obj_p, ecma_string_t *source_p, uint16_t flags)
+{
+  re_set_data_property (re_obj_p,
+                        ecma_get_magic_string (LIT_MAGIC_STRING_SOURCE),
+                        RE_PROPERTY_ATTR_NONE,
+                        ecma_make_string_value (source_p));
+  re_set_data_property (re_obj_p,
+                        ecma_get_magic_string (LIT_MAGIC_STRING_GLOBAL),
+                        RE_PROPERTY_ATTR_NONE,
+                        ecma_make_boolean_value ((flags & RE_FLAG_GLOBAL_SEARCH) != 0));
+  re_set_data_property (re_obj_p,
+                        ecma_get_magic_string (LIT_MAGIC_STRING_IGNORE_CASE),
+                        RE_PROPERTY_ATTR_NONE,
+                        ecma_make_boolean_value ((flags & RE_FLAG_CASE_FOLD) != 0));
+  re_set_data_property (re_obj_p,
+                        ecma_get_magic_string (LIT_MAGIC_STRING_MULTILINE),
+                        RE_PROPERTY_ATTR_NONE,
+                        ecma_make_boolean_value ((flags & RE_FLAG_LINE_ANCHORS) != 0));
+  re_set_data_property (re_obj_p,
+                        ecma_get_magic_string (LIT_MAGIC_STRING_LAST_INDEX),
+                        ECMA_PROPERTY_ATTR_WRITABLE,
+                        ecma_make_integer_value (0));
+}
+
+/* A RegExp object under construction: its class id says it has no payload yet. */
+static ecma_object_t *
+re_create_incomplete_object (void)
+{
+  ecma_object_t *prototype_obj_p = ecma_builtin_get (ECMA_BUILTIN_ID_REGEXP_PROTOTYPE);
+  ecma_object_t *object_p = ecma_create_object (prototype_obj_p, ECMA_OBJECT_CLASS_SIZE, ECMA_OBJECT_TYPE_CLASS);
+  ecma_deref_object (prototype_obj_p);
+
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+  ext_object_p->u.class_prop.class_id = LIT_MAGIC_STRING_UNDEFINED;
+  ext_object_p->u.class_prop.u.value = ZMEM_CP_NULL;
+  return object_p;
+}
+
+static void
+re_complete_object (ecma_object_t *object_p, const re_compiled_code_t *bytecode_p)
+{
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+  ext_object_p->u.class_prop.class_id = LIT_MAGIC_STRING_REGEXP_UL;
+  ext_object_p->u.class_prop.u.value = zmem_compress_pointer (bytecode_p);
+}
+
+extern "C" ecma_value_t
+ecma_op_create_regexp_object (ecma_string_t *pattern_p, ecma_string_t *flags_str_p)
+{
+  ZORVY_ASSERT (pattern_p != NULL);
+
+  uint16_t flags = 0;
+
+  if (flags_str_p != NULL)
+  {
+    const ecma_value_t ret_value = re_parse_regexp_flags (flags_str_p, &flags);
+
+    if (ecma_is_value_error_mark (ret_value))
+    {
+      return ret_value;
+    }
+  }
+
+  ecma_object_t *object_p = re_create_incomplete_object ();
+  re_initialize_props (object_p, pattern_p, flags);
+
+  const re_compiled_code_t *bytecode_p = NULL;
+  const ecma_value_t ret_value = re_compile_bytecode (&bytecode_p, pattern_p, flags);
+
+  if (ecma_is_value_error_mark (ret_value))
+  {
+    ecma_deref_object (object_p);
+    return ret_value;
+  }
+
+  ZORVY_ASSERT (bytecode_p != NULL);
+  re_complete_object (object_p, bytecode_p); /* keeps the compiler's reference */
+  return ecma_make_object_value (object_p);
+}
+
+extern "C" ecma_value_t
+ecma_op_create_regexp_object_from_bytecode (const re_compiled_code_t *bytecode_p)
+{
+  ZORVY_ASSERT (bytecode_p != NULL);
+
+  ecma_object_t *object_p = re_create_incomplete_object ();
+
+  ecma_bytecode_ref ((ecma_compiled_code_t *) &bytecode_p->header);
+  re_complete_object (object_p, bytecode_p);
+  re_initialize_props (object_p, ecma_get_string_from_value (bytecode_p->pattern), bytecode_p->header.status_flags);
+
+  return ecma_make_object_value (object_p);
+}
+
+/* Defines one element of a result array; the value is not consumed. */
+static void
+re_set_result_property (ecma_object_t *array_obj_p, ecma_string_t *name_p, ecma_value_t value)
+{
+  const ecma_value_t completion = ecma_builtin_helper_def_prop (array_obj_p, name_p, value, true, true, true, false);
+  ZORVY_ASSERT (ecma_is_value_true (completion));
+  ZORVY_UNUSED (completion);
+}
+
+extern "C" void
+re_set_result_array_properties (ecma_object_t *array_obj_p,
+                                ecma_string_t *input_str_p,
+                                uint32_t num_of_elements,
+                                int32_t index)
+{
+  const ecma_value_t index_value = ecma_make_int32_value (index);
+  re_set_result_property (array_obj_p, ecma_get_magic_string (LIT_MAGIC_STRING_INDEX), index_value);
+  ecma_free_value (index_value);
+
+  re_set_result_property (array_obj_p,
+                          ecma_get_magic_string (LIT_MAGIC_STRING_INPUT),
+                          ecma_make_string_value (input_str_p));
+
+  const ecma_value_t length_value = ecma_make_uint32_value (num_of_elements);
+  const ecma_value_t completion = ecma_op_object_put (array_obj_p,
+                                                      ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH),
+                                                      length_value,
+                                                      false);
+  ZORVY_ASSERT (ecma_is_value_boolean (completion));
+  ZORVY_UNUSED (completion);
+  ecma_free_value (length_value);
+}
+
+/* The match array of a successful run. */
+static ecma_value_t
+re_build_result_array (const re_matcher_ctx_t *re_ctx_p, ecma_string_t *input_str_p, int32_t index)
+{
+  const ecma_value_t result_array = ecma_op_create_array_object (NULL, 0, false);
+  ZORVY_ASSERT (!ecma_is_value_error_mark (result_array));
+  ecma_object_t *array_obj_p = ecma_get_object_from_value (result_array);
+
+  const uint32_t num_of_groups = re_ctx_p->num_of_captures / 2;
+
+  for (uint32_t i = 0; i < num_of_groups; i++)
+  {
+    const lit_utf8_octet_t *start_p = re_ctx_p->saved_p[i * 2];
+    const lit_utf8_octet_t *end_p = re_ctx_p->saved_p[i * 2 + 1];
+    ecma_value_t capture_value = ECMA_VALUE_UNDEFINED;
+
+    if (start_p != NULL && end_p != NULL && end_p >= start_p)
+    {
+      ecma_string_t *capture_str_p = ecma_new_ecma_string_from_utf8 (start_p, (lit_utf8_byte_count_t) (end_p - start_p));
+      capture_value = ecma_make_string_value (capture_str_p);
+    }
+
+    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (i);
+    re_set_result_property (array_obj_p, index_str_p, capture_value);
+    ecma_deref_ecma_string (index_str_p);
+    ecma_free_value (capture_value);
+  }
+
+  re_set_result_array_properties (array_obj_p, input_str_p, num_of_groups, index);
+  return result_array;
+}
+
+static ecma_value_t
+re_put_last_index (ecma_object_t *regexp_obj_p, uint32_t value)
+{
+  const ecma_value_t index_value = ecma_make_uint32_value (value);
+  const ecma_value_t completion =
+    ecma_op_object_put (regexp_obj_p, ecma_get_magic_string (LIT_MAGIC_STRING_LAST_INDEX), index_value, true);
+  ecma_free_value (index_value);
+  return completion;
+}
+
+extern "C" ecma_value_t
+ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, bool ignore_global)
+{
+  ZORVY_ASSERT (ecma_is_value_object (regexp_value) && ecma_is_value_string (input_string));
+
+  ecma_object_t *regexp_obj_p = ecma_get_object_from_value (regexp_value);
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) regexp_obj_p;
+
+  if (!ecma_object_class_is (regexp_obj_p, LIT_MAGIC_STRING_REGEXP_UL)
+      || ext_object_p->u.class_prop.u.value == ZMEM_CP_NULL)
+  {
+    return ecma_raise_type_error (NULL);
+  }
+
+  uint16_t flags =
+    zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value)->header.status_flags & RE_FLAGS_MASK;
+
+  if (ignore_global)
+  {
+    flags = (uint16_t) (flags & ~RE_FLAG_GLOBAL_SEARCH);
+  }
+
+  zorvy_port_log (ZORVY_PORT_LOG_TRACE,
+                  "Exec with flags [global: %d, ignoreCase: %d, multiline: %d]\n",
+                  (flags & RE_FLAG_GLOBAL_SEARCH) ? 1 : 0,
+                  (flags & RE_FLAG_CASE_FOLD) ? 1 : 0,
+                  (flags & RE_FLAG_LINE_ANCHORS) ? 1 : 0);
+
+  int32_t index = 0;
+
+  if (flags & RE_FLAG_GLOBAL_SEARCH)
+  {
+    const ecma_value_t last_index_value = ecma_op_object_get_by_magic_id (regexp_obj_p, LIT_MAGIC_STRING_LAST_INDEX);
+
+    if (ecma_is_value_error_mark (last_index_value))
+    {
+      return last_index_value;
+    }
+
+    ecma_number_t last_index;
+    const ecma_value_t conversion = ecma_get_number (last_index_value, &last_index);
+    ecma_free_value (last_index_value);
+
+    if (ecma_is_value_error_mark (conversion))
+    {
+      return conversion;
+    }
+
+    index = ecma_number_to_int32 (last_index);
+  }
+
+  /* The conversion above may have run a script that recompiled this object:
+   * the program is read only now, and held until the run ends. */
+  re_compiled_code_t *bytecode_p = zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value);
+  ecma_bytecode_ref (&bytecode_p->header);
+
+  ecma_string_t *input_str_p = ecma_get_string_from_value (input_string);
+  lit_utf8_byte_count_t input_size;
+  ecma_string_chars_flags_t chars_flags = 0;
+  const lit_utf8_octet_t *input_start_p = ecma_string_get_chars (input_str_p, &input_size, &chars_flags);
+  const ecma_length_t input_length = ecma_string_get_length (input_str_p);
+
+  re_matcher_ctx_t re_ctx;
+  re_ctx.input_start_p = input_start_p;
+  re_ctx.input_end_p = input_start_p + input_size;
+  re_ctx.num_of_captures = bytecode_p->num_of_captures;
+  re_ctx.num_of_non_captures = bytecode_p->num_of_non_captures;
+  re_ctx.flags = flags;
+  re_ctx.steps_left = RE_MATCHER_STEP_LIMIT;
+
+  const uintptr_t frame_address = (uintptr_t) __builtin_frame_address (0);
+  uintptr_t stack_base = ZORVY_CONTEXT (ecma_call_stack_base);
+
+  if (stack_base == 0 || stack_base < frame_address)
+  {
+    stack_base = frame_address;
+  }
+  re_ctx.stack_limit = stack_base > RE_MATCHER_STACK_LIMIT ? stack_base - RE_MATCHER_STACK_LIMIT : 0;
+
+  const size_t saved_size = (re_ctx.num_of_captures + re_ctx.num_of_non_captures) * sizeof (lit_utf8_octet_t *);
+  re_ctx.saved_p = (const lit_utf8_octet_t **) zmem_heap_alloc_block (saved_size);
+  memset ((void *) re_ctx.saved_p, 0, saved_size);
+
+  const size_t iter_size = (re_ctx.num_of_captures / 2 - 1 + re_ctx.num_of_non_captures) * sizeof (uint32_t);
+  re_ctx.num_of_iter_p = NULL;
+
+  if (iter_size > 0)
+  {
+    re_ctx.num_of_iter_p = (uint32_t *) zmem_heap_alloc_block (iter_size);
+    memset (re_ctx.num_of_iter_p, 0, iter_size);
+  }
+
+  const lit_utf8_octet_t *str_p = input_start_p;
+
+  if (index > 0 && (ecma_length_t) index <= input_length)
+  {
+    for (int32_t i = 0; i < index; i++)
+    {
+      lit_utf8_incr (&str_p);
+    }
+  }
+
+  const uint8_t *program_p = (const uint8_t *) bytecode_p + sizeof (re_compiled_code_t);
+  ecma_value_t ret_value = ECMA_VALUE_BOOLEAN_FALSE;
+  const lit_utf8_octet_t *match_end_p = NULL;
+
+  while (index >= 0 && (ecma_length_t) index <= input_length)
+  {
+    ret_value = re_match_regexp (&re_ctx, program_p, str_p, &match_end_p);
+
+    if (!ecma_is_value_false (ret_value))
+    {
+      break;
+    }
+
+    if (str_p < re_ctx.input_end_p)
+    {
+      lit_utf8_incr (&str_p);
+    }
+    index++;
+  }
+
+  if (!ecma_is_value_error_mark (ret_value))
+  {
+    const bool is_match = ecma_is_value_true (ret_value);
+    ret_value = ECMA_VALUE_JS_NULL;
+
+    if (flags & RE_FLAG_GLOBAL_SEARCH)
+    {
+      const uint32_t last_index =
+        is_match ? lit_utf8_string_length (input_start_p, (lit_utf8_byte_count_t) (match_end_p - input_start_p)) : 0;
+      const ecma_value_t completion = re_put_last_index (regexp_obj_p, last_index);
+
+      if (ecma_is_value_error_mark (completion))
+      {
+        ret_value = completion;
+      }
+    }
+
+    if (is_match && !ecma_is_value_error_mark (ret_value))
+    {
+      ret_value = re_build_result_array (&re_ctx, input_str_p, index);
+    }
+  }
+
+  zmem_heap_free_block ((void *) re_ctx.saved_p, saved_size);
+
+  if (re_ctx.num_of_iter_p != NULL)
+  {
+    zmem_heap_free_block (re_ctx.num_of_iter_p, iter_size);
+  }
+
+  if (chars_flags & ECMA_STRING_CHARS_HEAP_COPY)
+  {
+    zmem_heap_free_block ((void *) input_start_p, input_size);
+  }
+
+  ecma_bytecode_deref (&bytecode_p->header);
+  return ret_value;
+}
