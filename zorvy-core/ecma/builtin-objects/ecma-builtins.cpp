@@ -342,7 +342,9 @@ ecma_builtin_tables_are_full (void)
   }
   return true;
 }
+#ifndef __SANITIZE_ADDRESS__ /* the sanitizers let a symbol's address be null, which no constant can compare */
 static_assert (ecma_builtin_tables_are_full ());
+#endif /* !__SANITIZE_ADDRESS__ */
 
 /* --------------------------------------------------------- mask and rows */
 
@@ -889,9 +891,24 @@ ecma_builtin_list_lazy_property_names (ecma_object_t *object_p,
       continue;
     }
 
-    if (is_lazy || ecma_op_object_has_own_property (object_p, ecma_get_magic_string (name_id)))
+    if (is_lazy)
     {
       ecma_append_to_values_collection (for_non_enumerable_p,
+                                        ecma_make_magic_string_value (name_id),
+                                        ECMA_COLLECTION_NO_FLAGS);
+      continue;
+    }
+
+    /* A used row keeps its place; a script may have made its property enumerable since. */
+    const ecma_property_t property = ecma_op_object_get_own_property (object_p,
+                                                                      ecma_get_magic_string (name_id),
+                                                                      NULL,
+                                                                      ECMA_PROPERTY_GET_NO_OPTIONS);
+
+    if (ECMA_PROPERTY_IS_FOUND (property))
+    {
+      ecma_append_to_values_collection (ecma_is_property_enumerable (property) ? main_collection_p
+                                                                              : for_non_enumerable_p,
                                         ecma_make_magic_string_value (name_id),
                                         ECMA_COLLECTION_NO_FLAGS);
     }
