@@ -126,7 +126,7 @@ check ("String object is sealed after preventExtensions",
 
 /* ------------------------------------------------------- listing names */
 
-var ordered = { b: 1, 2: 1, a: 1, 1: 1, "-1": 1, 4294967295: 1 };
+var ordered = { b: 1, 2: 1, a: 1, 1: 1, "-1": 1, "4294967295": 1 };
 check ("keys order", list (Object.keys (ordered)), "1,2,b,a,-1,4294967295");
 Object.defineProperty (ordered, "hidden", { value: 1 });
 check ("keys skip non-enumerable", list (Object.keys (ordered)), "1,2,b,a,-1,4294967295");

@@ -93,10 +93,9 @@ ecma_builtin_math_object_round (ecma_number_t x)
     return (ecma_number_t) -0.0;
   }
 
-  const ecma_number_t up = x + (ecma_number_t) 0.5;
-  const ecma_number_t down = x - (ecma_number_t) 0.5;
-  const ecma_number_t g = up - ecma_number_calc_remainder (up, 1);
-  const ecma_number_t h = down - ecma_number_calc_remainder (down, 1);
+  /* x + 0.5 and x - 0.5 truncated toward zero; either may be a zero, which truncates to +0. */
+  const ecma_number_t g = ecma_number_trunc (x + (ecma_number_t) 0.5);
+  const ecma_number_t h = ecma_number_trunc (x - (ecma_number_t) 0.5);
 
   return (g - x <= x - h) ? g : h;
 }
