@@ -24,9 +24,10 @@
  * stack still has room for the error that ends a too-deep match. */
 #define RE_MATCHER_STACK_LIMIT (ECMA_CALL_STACK_LIMIT + (uintptr_t) 256u * 1024u)
 
-/* Matcher calls one exec may make: patterns that backtrack exponentially end
- * in a RangeError within seconds instead of running for ages. */
-#define RE_MATCHER_STEP_LIMIT (1u << 28)
+/* Matcher calls allowed for one start position: patterns that backtrack
+ * exponentially end in a RangeError within a second or so instead of running
+ * for ages, while a search that is only quadratic in the input stays legal. */
+#define RE_MATCHER_STEP_LIMIT (1u << 25)
 
 /* "source", "global", "ignoreCase" and "multiline" are neither writable, enumerable nor configurable. */
 #define RE_PROPERTY_ATTR_NONE 0u
@@ -899,8 +900,11 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
     return ecma_raise_type_error (NULL);
   }
 
-  uint16_t flags =
-    zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value)->header.status_flags & RE_FLAGS_MASK;
+  /* Held until the run ends: converting lastIndex may run a script that recompiles this object. */
+  re_compiled_code_t *bytecode_p = zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value);
+  ecma_bytecode_ref (&bytecode_p->header);
+
+  uint16_t flags = bytecode_p->header.status_flags & RE_FLAGS_MASK;
 
   if (ignore_global)
   {
@@ -921,6 +925,7 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
 
     if (ecma_is_value_error_mark (last_index_value))
     {
+      ecma_bytecode_deref (&bytecode_p->header);
       return last_index_value;
     }
 
@@ -930,16 +935,12 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
 
     if (ecma_is_value_error_mark (conversion))
     {
+      ecma_bytecode_deref (&bytecode_p->header);
       return conversion;
     }
 
     index = ecma_number_to_int32 (last_index);
   }
-
-  /* The conversion above may have run a script that recompiled this object:
-   * the program is read only now, and held until the run ends. */
-  re_compiled_code_t *bytecode_p = zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value);
-  ecma_bytecode_ref (&bytecode_p->header);
 
   ecma_string_t *input_str_p = ecma_get_string_from_value (input_string);
   lit_utf8_byte_count_t input_size;
@@ -953,7 +954,6 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
   re_ctx.num_of_captures = bytecode_p->num_of_captures;
   re_ctx.num_of_non_captures = bytecode_p->num_of_non_captures;
   re_ctx.flags = flags;
-  re_ctx.steps_left = RE_MATCHER_STEP_LIMIT;
 
   const uintptr_t frame_address = (uintptr_t) __builtin_frame_address (0);
   uintptr_t stack_base = ZORVY_CONTEXT (ecma_call_stack_base);
@@ -993,6 +993,7 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
 
   while (index >= 0 && (ecma_length_t) index <= input_length)
   {
+    re_ctx.steps_left = RE_MATCHER_STEP_LIMIT;
     ret_value = re_match_regexp (&re_ctx, program_p, str_p, &match_end_p);
 
     if (!ecma_is_value_false (ret_value))

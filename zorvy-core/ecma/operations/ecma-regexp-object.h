@@ -15,7 +15,7 @@ typedef struct
   uint32_t num_of_non_captures;
   uint32_t *num_of_iter_p;
   uint16_t flags;
-  uint32_t steps_left; /* backtracking work still allowed in this call */
+  uint32_t steps_left; /* matcher calls still allowed from the current start position */
   uintptr_t stack_limit; /* native stack address below which the matcher gives up */
 } re_matcher_ctx_t;
 

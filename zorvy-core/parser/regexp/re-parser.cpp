@@ -478,11 +478,6 @@ re_parse_next_token (re_parser_ctx_t *parser_ctx_p, re_token_t *out_token_p)
 
   switch (ch)
   {
-    case LIT_CHAR_NULL:
-    {
-      out_token_p->type = RE_TOK_EOF;
-      return ECMA_VALUE_EMPTY;
-    }
     case LIT_CHAR_VLINE:
     {
       out_token_p->type = RE_TOK_ALTERNATIVE;
@@ -779,7 +774,7 @@ re_parse_char_class (re_parser_ctx_t *parser_ctx_p,
         }
         default:
         {
-          if (ch >= LIT_CHAR_1 && ch <= LIT_CHAR_7)
+          if (ch >= LIT_CHAR_0 && ch <= LIT_CHAR_7) /* \0 is NUL here as outside a class */
           {
             parser_ctx_p->input_curr_p--;
             ch = (lit_code_unit_t) re_read_octal_value (&parser_ctx_p->input_curr_p, end_p);
