@@ -80,6 +80,16 @@ function run ()
   check ("Date.parse.length", Date.parse.length, 1);
   check ("Date.UTC.length", Date.UTC.length, 7);
   check ("Date.now.length", Date.now.length, 0);
+  var lengths = { setTime: 1, setMilliseconds: 1, setSeconds: 2, setUTCSeconds: 2, setMinutes: 3, setHours: 4,
+                  setUTCHours: 4, setDate: 1, setMonth: 2, setFullYear: 3, setUTCFullYear: 3, setYear: 1, toJSON: 1,
+                  toString: 0, getTime: 0, getTimezoneOffset: 0 };
+
+  for (var name in lengths)
+  {
+    check (name + ".length", Date.prototype[name].length, lengths[name]);
+  }
+  check ("toLocaleString is toString's routine", Date.prototype.toLocaleString.call (new Date (0)),
+         new Date (0).toString ());
   check ("prototype.constructor", Date.prototype.constructor, Date);
   check ("class", Object.prototype.toString.call (new Date (0)), "[object Date]");
   check ("prototype of an instance", Date.prototype.isPrototypeOf (new Date (0)), true);
