@@ -164,6 +164,7 @@ TEST_F (snapshot_test, scripts_run_the_same_copied_and_from_the_buffer)
     { "var q = 5; q + 1", ZORVY_SNAPSHOT_WRITE_AS_EVAL, "6" },
     { "var g = { get v () { return 7; } }; g.v", 0, "7" },
     { "throw new RangeError ('no')", 0, "error:3:no" },
+    { "var r = /a+(b)/gi; r.exec ('xAaB')[1] + r.lastIndex + /x/m.multiline", 0, "B4true" },
     { many, 0, "2290" },
   };
 
@@ -175,6 +176,31 @@ TEST_F (snapshot_test, scripts_run_the_same_copied_and_from_the_buffer)
     EXPECT_EQ (exec (snapshot, false), c.expected) << c.source;
     EXPECT_EQ (exec (snapshot, false), c.expected) << c.source; /* a second run of the same buffer */
   }
+}
+
+TEST_F (snapshot_test, regular_expressions_are_saved_as_their_pattern)
+{
+  const snapshot_t snapshot = save ("/ab+c/i");
+  ASSERT_FALSE (snapshot.empty ());
+  EXPECT_EQ (head (snapshot)->feature_flags, 0x101u);
+
+  /* The entry after the script's block: size in 8-byte units, pattern size, flags, pattern. */
+  const uint8_t *base_p = (const uint8_t *) snapshot.data ();
+  const size_t entry = 24 + ((const cbc_code_header_t *) (base_p + 24))->block_size * 8u;
+  const uint16_t *head_p = (const uint16_t *) (base_p + entry);
+  EXPECT_EQ (head_p[0], 2u);
+  EXPECT_EQ (head_p[1], 4u);
+  EXPECT_EQ (head_p[2], 0x4u);
+  EXPECT_EQ (memcmp (base_p + entry + 6, "ab+c", 4), 0);
+  EXPECT_EQ (exec (snapshot, true), "/ab+c/i");
+
+  /* A pattern that no longer compiles refuses the snapshot and leaves nothing loaded. */
+  snapshot_t bad = snapshot;
+  memcpy ((uint8_t *) bad.words.data () + entry + 6, "ab(c", 4);
+  EXPECT_EQ (exec (bad, false), "error:6:Invalid snapshot format");
+
+  static uint32_t buffer[256];
+  EXPECT_EQ (zorvy_parse_and_save_static_snapshot (chars ("/a/"), 3, true, false, buffer, sizeof (buffer)), 0u);
 }
 
 TEST_F (snapshot_test, copied_code_no_longer_needs_the_buffer)
