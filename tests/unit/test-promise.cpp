@@ -71,6 +71,17 @@ protected:
   {
     return ZORVY_CONTEXT (ecma_jobs_first_p) == NULL;
   }
+
+  static uint32_t queued_count ()
+  {
+    uint32_t count = 0;
+
+    for (const ecma_job_node_t *node_p = ZORVY_CONTEXT (ecma_jobs_first_p); node_p != NULL; node_p = node_p->link_p)
+    {
+      count++;
+    }
+    return count;
+  }
 };
 
 /* What the test jobs record, in running order. */
@@ -115,6 +126,24 @@ TEST_F (promise_test, empty_queue_runs_to_undefined)
     EXPECT_FALSE (zorvy_value_has_error_flag (result));
     EXPECT_TRUE (queue_is_empty ());
   }
+}
+
+/* Each node is freed before its job runs, so an emptied queue leaves nothing behind. */
+TEST_F (promise_test, a_run_that_empties_the_queue_frees_every_node)
+{
+  job_trace.clear ();
+  const size_t allocated_before = ZORVY_CONTEXT (zmem_heap_allocated_size);
+
+  ecma_job_queue_push_back (recording_job, (void *) &letter_1);
+  ecma_job_queue_push_back (queueing_job, (void *) &letter_2);
+  ecma_job_queue_push_back (recording_job, (void *) &letter_3);
+  EXPECT_EQ (queued_count (), 3u);
+  EXPECT_GT (ZORVY_CONTEXT (zmem_heap_allocated_size), allocated_before);
+
+  zorvy_api_value_t result = zorvy_run_all_enqueued_jobs ();
+  EXPECT_EQ (job_trace, "1234");
+  EXPECT_EQ (zorvy_get_number_value (result), (zorvy_float_num_t) '4');
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), allocated_before);
 }
 
 TEST_F (promise_test, run_stops_at_the_first_failing_job_and_keeps_the_rest)
@@ -176,7 +205,9 @@ TEST_F (promise_test, host_promise_settles_once_through_its_own_functions)
   set_global ("p", zorvy_acquire_value (promise));
   zorvy_release_value (eval ("var seen = 'none';"
                              "p.then (function (v) { seen = 'fulfilled ' + v; },"
-                             "        function (r) { seen = 'rejected ' + r; });"));
+                             "        function (r) { seen = 'rejected ' + r; });"
+                             "p.then (function (v) { seen += ', second ' + v; });"));
+  EXPECT_EQ (queued_count (), 0u); /* a pending promise's reactions wait on it */
 
   zorvy_api_value_t five = zorvy_create_number (5);
   zorvy_api_value_t result = zorvy_resolve_or_reject_promise (promise, five, true);
@@ -184,6 +215,7 @@ TEST_F (promise_test, host_promise_settles_once_through_its_own_functions)
   EXPECT_FALSE (zorvy_value_has_error_flag (result));
   zorvy_release_value (result);
   EXPECT_EQ (text ("seen"), "none"); /* reactions wait for the queue */
+  EXPECT_EQ (queued_count (), 2u); /* one job per waiting fulfil reaction */
 
   /* A second call, of either kind, changes nothing. */
   zorvy_api_value_t six = zorvy_create_number (6);
@@ -191,8 +223,14 @@ TEST_F (promise_test, host_promise_settles_once_through_its_own_functions)
   zorvy_release_value (zorvy_resolve_or_reject_promise (promise, six, true));
 
   run_jobs ();
-  EXPECT_EQ (text ("seen"), "fulfilled 5");
+  EXPECT_EQ (text ("seen"), "fulfilled 5, second 5");
   EXPECT_EQ (ecma_promise_get_state (ecma_get_object_from_value (promise)), ECMA_PROMISE_STATE_SUCCEEDED);
+
+  /* then on a settled promise queues its one job at once. */
+  zorvy_release_value (eval ("p.then (function (v) { seen = 'late ' + v; });"));
+  EXPECT_EQ (queued_count (), 1u);
+  run_jobs ();
+  EXPECT_EQ (text ("seen"), "late 5");
 
   zorvy_release_value (six);
   zorvy_release_value (five);

@@ -34,6 +34,7 @@ typedef struct
 } ecma_promise_object_t;
 
 static_assert (offsetof (ecma_promise_object_t, promise_state) == sizeof (ecma_object_ext_t));
+static_assert (sizeof (ecma_promise_object_t) == sizeof (ecma_object_ext_t) + 3 * sizeof (void *));
 
 /* The pair of resolving functions, one reference each. */
 typedef struct
