@@ -143,6 +143,21 @@ test_external_buffers (void)
   zorvy_gc ();
   CHECK_EQ (free_calls, 1);
 
+  /* A view alone keeps its buffer: the callback waits for the view. */
+  free_calls = 0;
+  buffer = zorvy_create_arraybuffer_external (8, bytes, count_free);
+  zorvy_api_value_t view = zorvy_create_typedarray_for_arraybuffer_sz (ZORVY_TA_UINT8, buffer, 2, 4);
+  zorvy_release_value (buffer);
+  zorvy_gc ();
+  CHECK_EQ (free_calls, 0);
+  bytes[2] = 42;
+  set_global ("view", view);
+  CHECK_EQ (eval_number ("view[0] + view.buffer.byteLength"), 50);
+  zorvy_release_value (eval_text ("view = undefined"));
+  zorvy_release_value (view);
+  zorvy_gc ();
+  CHECK_EQ (free_calls, 1);
+
   /* A buffer still reachable at shut-down is freed by it, once; one without a callback is only dropped. */
   free_calls = 0;
   zorvy_api_value_t kept = zorvy_create_arraybuffer_external (4, bytes, count_free);
