@@ -12,17 +12,12 @@
 #include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-objects.h"
+#include "ecma-regexp-object.h"
 #include "lit-char-helpers.h"
 #include "lit-strings.h"
 #include "zcontext.h"
 #include "zmem.h"
 
-/* The regexp-driven forms wait for the matcher; until then they raise TypeError. */
-#define ECMA_STRING_REGEXP_JOINED 0
-
-#if ECMA_STRING_REGEXP_JOINED
-#include "ecma-regexp-object.h"
-#endif /* ECMA_STRING_REGEXP_JOINED */
 
 typedef enum
 {
@@ -330,7 +325,6 @@ ecma_builtin_string_prototype_is_regexp (ecma_value_t value)
          && ecma_object_class_is (ecma_get_object_from_value (value), LIT_MAGIC_STRING_REGEXP_UL);
 }
 
-#if ECMA_STRING_REGEXP_JOINED
 /* Drops the error of a match attempt whose failure counts as no match. */
 static void
 ecma_builtin_string_prototype_drop_pending_error (void)
@@ -338,7 +332,6 @@ ecma_builtin_string_prototype_drop_pending_error (void)
   ecma_free_value (ZORVY_CONTEXT (ecma_pending_error_value));
   ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
 }
-#endif /* ECMA_STRING_REGEXP_JOINED */
 
 static ecma_value_t
 ecma_builtin_string_prototype_put_last_index (ecma_object_t *regexp_p, ecma_number_t index)
@@ -708,7 +701,6 @@ ecma_builtin_string_prototype_object_replace_match (ecma_string_replace_context_
 
   if (context_p->is_regexp)
   {
-#if ECMA_STRING_REGEXP_JOINED
     const ecma_value_t match_value =
       ecma_regexp_exec_helper (context_p->search_value, context_p->input_string, false);
 
@@ -732,9 +724,6 @@ ecma_builtin_string_prototype_object_replace_match (ecma_string_replace_context_
     ZORVY_ASSERT (context_p->match_start <= context_p->match_end
                   && context_p->match_end <= context_p->input_length);
     return match_value;
-#else /* !ECMA_STRING_REGEXP_JOINED */
-    return ecma_raise_type_error (NULL);
-#endif /* ECMA_STRING_REGEXP_JOINED */
   }
 
   ecma_length_t position;
@@ -1143,7 +1132,6 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
 
 /* ------------------------------------------------- match, search, split */
 
-#if ECMA_STRING_REGEXP_JOINED
 
 /* The argument itself when it is a RegExp object, else a new RegExp made from it. */
 static ecma_value_t
@@ -1285,7 +1273,6 @@ ecma_builtin_string_prototype_object_search (ecma_string_t *string_p, ecma_value
   return index_value;
 }
 
-#endif /* ECMA_STRING_REGEXP_JOINED */
 
 /* First occurrence of the bytes of a non-empty needle at or after offset from; a lead byte can only
  * match a lead byte, so every byte match starts on a code unit. */
@@ -1379,7 +1366,6 @@ ecma_builtin_string_prototype_split_by_string (ecma_object_t *array_p,
   ecma_string_text_free (&separator);
 }
 
-#if ECMA_STRING_REGEXP_JOINED
 
 /* Whether matching at the start of an input can depend on that being the start: "^" and the
  * word-boundary escapes are the only forms that look behind the position. */
@@ -1528,7 +1514,6 @@ ecma_builtin_string_prototype_split_by_regexp (ecma_object_t *array_p,
   }
 }
 
-#endif /* ECMA_STRING_REGEXP_JOINED */
 
 static ecma_value_t
 ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_t separator, ecma_value_t limit)
@@ -1565,7 +1550,6 @@ ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_
 
   if (ecma_builtin_string_prototype_is_regexp (separator))
   {
-#if ECMA_STRING_REGEXP_JOINED
     if (ecma_string_is_empty (string_p))
     {
       const ecma_value_t match_value = ecma_regexp_exec_helper (separator, string_value, true);
@@ -1590,10 +1574,6 @@ ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_
     ecma_builtin_string_prototype_split_by_regexp (array_p, string_p, &text, separator, limit_number);
     ecma_string_text_free (&text);
     return ecma_make_object_value (array_p);
-#else /* !ECMA_STRING_REGEXP_JOINED */
-    ecma_deref_object (array_p);
-    return ecma_raise_type_error (NULL);
-#endif /* ECMA_STRING_REGEXP_JOINED */
   }
 
   const ecma_value_t separator_value = ecma_op_to_string (separator);
@@ -1701,11 +1681,7 @@ ecma_builtin_string_prototype_routines (uint16_t builtin_routine_id,
     }
     case ECMA_STRING_PROTOTYPE_ROUTINE_MATCH:
     {
-#if ECMA_STRING_REGEXP_JOINED
       ret_value = ecma_builtin_string_prototype_object_match (string_p, arg1);
-#else /* !ECMA_STRING_REGEXP_JOINED */
-      ret_value = ecma_raise_type_error (NULL);
-#endif /* ECMA_STRING_REGEXP_JOINED */
       break;
     }
     case ECMA_STRING_PROTOTYPE_ROUTINE_REPLACE:
@@ -1715,11 +1691,7 @@ ecma_builtin_string_prototype_routines (uint16_t builtin_routine_id,
     }
     case ECMA_STRING_PROTOTYPE_ROUTINE_SEARCH:
     {
-#if ECMA_STRING_REGEXP_JOINED
       ret_value = ecma_builtin_string_prototype_object_search (string_p, arg1);
-#else /* !ECMA_STRING_REGEXP_JOINED */
-      ret_value = ecma_raise_type_error (NULL);
-#endif /* ECMA_STRING_REGEXP_JOINED */
       break;
     }
     case ECMA_STRING_PROTOTYPE_ROUTINE_SPLIT:

@@ -1,0 +1,179 @@
+// match, search, replace and split driven by regular expressions: global
+// loops and lastIndex, captures in templates and functions, empty matches,
+// split's forward search from each position, and failed match attempts.
+
+var failures = 0;
+
+function check (name, actual, expected)
+{
+  if (actual !== expected)
+  {
+    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
+    failures++;
+  }
+}
+
+function throws (name, fn, type)
+{
+  try
+  {
+    fn ();
+  }
+  catch (e)
+  {
+    check (name, e instanceof type, true);
+    return;
+  }
+  check (name + " (no throw)", false, true);
+}
+
+function show (a)
+{
+  if (a === null)
+  {
+    return "null";
+  }
+  var out = a.length + ":";
+  for (var i = 0; i < a.length; i++)
+  {
+    out += (i ? "," : "") + (a[i] === undefined ? "undefined" : "'" + a[i] + "'");
+  }
+  return out;
+}
+
+/* ------------------------------------------------------------------ match */
+
+var re = /a/g;
+check ("match global", show ("abab".match (re)), "2:'a','a'");
+check ("match global lastIndex", re.lastIndex, 0);
+check ("match global none", "abc".match (/x/g), null);
+re = /a/g;
+re.lastIndex = 3;
+check ("match global starts at 0", show ("aXa".match (re)), "2:'a','a'");
+check ("match global empty matches", show ("abc".match (/x*/g)), "4:'','','',''");
+check ("match global steps over pair", show ("\ud83d\ude00".match (/(?:)/g)), "3:'','',''");
+
+var m = "xaby".match (/(a)(q)?b/);
+check ("match plain", show (m), "3:'ab','a',undefined");
+check ("match index", m.index, 1);
+check ("match input", m.input, "xaby");
+re = /b/;
+re.lastIndex = 2;
+check ("match not global ignores lastIndex", "abc".match (re).index, 1);
+check ("match not global keeps lastIndex", re.lastIndex, 2);
+check ("match string pattern", "a.c".match (".")[0], "a");
+check ("match string is a pattern", "a+b".match ("a+")[0], "a");
+check ("match undefined", show ("abc".match ()), "1:''");
+check ("match number", "x12y".match (12).index, 1);
+check ("match none", "abc".match (/x/), null);
+check ("match non-ASCII index", "\u00e9\u20ac\u00e9x".match (/x/).index, 3);
+throws ("match bad pattern", function () { "a".match ("("); }, SyntaxError);
+throws ("match prototype", function () { "a".match (RegExp.prototype); }, TypeError);
+
+/* ----------------------------------------------------------------- search */
+
+check ("search found", "abc".search (/c/), 2);
+check ("search none", "abc".search (/x/), -1);
+check ("search string", "a.c".search ("\\."), 1);
+check ("search undefined", "abc".search (), 0);
+re = /b/g;
+re.lastIndex = 2;
+check ("search ignores global", "abc".search (re), 1);
+check ("search keeps lastIndex", re.lastIndex, 2);
+check ("search case fold", "xAy".search (/a/i), 1);
+check ("search after pair", "\ud83d\ude00a".search (/a/), 2);
+throws ("search bad pattern", function () { "a".search ("[") ; }, SyntaxError);
+
+/* ---------------------------------------------------------------- replace */
+
+check ("replace $01", "abc".replace (/(b)/, "[$01]"), "a[b]c");
+check ("replace $00", "abc".replace (/(b)/, "$00"), "a$00c");
+check ("replace $1", "abc".replace (/(b)/, "<$1>"), "a<b>c");
+check ("replace $2 beyond", "abc".replace (/(b)/, "$2"), "a$2c");
+check ("replace $10 with one capture", "abc".replace (/(b)/, "$10"), "ab0c");
+check ("replace undefined capture", "abc".replace (/(x)?b/, "[$1]"), "a[]c");
+check ("replace $& $` $'", "abc".replace (/b/, "$'$&$`"), "acbac");
+
+var eleven = /(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)/;
+check ("eleven $10", "abcdefghijk".replace (eleven, "$10"), "j");
+check ("eleven $11", "abcdefghijk".replace (eleven, "$11"), "k");
+check ("eleven $1x", "abcdefghijk".replace (eleven, "$1x"), "ax");
+check ("eleven $12", "abcdefghijk".replace (eleven, "$12"), "a2");
+check ("eleven $011", "abcdefghijk".replace (eleven, "$011"), "a1");
+check ("eleven $9", "abcdefghijk".replace (eleven, "$9"), "i");
+
+check ("replace global a*", "aaa".replace (/a*/g, "-"), "--");
+check ("replace global x*", "abc".replace (/x*/g, "-"), "-a-b-c-");
+check ("replace global doubled", "abab".replace (/a/g, "$&$&"), "aabaab");
+check ("replace global none", "abc".replace (/x/g, "-"), "abc");
+check ("replace global non-ASCII", "\u00e9a\u20aca".replace (/a/g, "\u00fc"), "\u00e9\u00fc\u20ac\u00fc");
+check ("replace global pair", "\ud83d\ude00".replace (/(?:)/g, "."), ".\ud83d.\ude00.");
+re = /a/g;
+re.lastIndex = 2;
+check ("replace global from 0", "aa".replace (re, "b"), "bb");
+check ("replace global lastIndex", re.lastIndex, 0);
+re = /a/;
+re.lastIndex = 7;
+"aa".replace (re, "b");
+check ("replace keeps lastIndex", re.lastIndex, 7);
+
+var calls = [];
+check ("replace function", "a1b2".replace (/(\d)/g, function (m, d, i, s) {
+  calls.push (show ([m, d, "" + i, s]));
+  return "<" + d + i + ">";
+}), "a<11>b<23>");
+check ("function calls", calls.length, 2);
+check ("function first call", calls[0], "4:'1','1','1','a1b2'");
+var args = null;
+"abc".replace (/b/, function () { args = arguments; });
+check ("function arguments", show (args), "3:'b','1','abc'");
+"abc".replace (/(x)?(b)/, function () { args = arguments; });
+check ("function undefined capture", show (args), "5:'b',undefined,'b','1','abc'");
+
+/* A function that moves lastIndex back does not make the loop go round again. */
+re = /a/g;
+check ("lastIndex moved back", "aaa".replace (re, function () { re.lastIndex = 0; return "b"; }), "bbb");
+re = /a*/g;
+check ("lastIndex moved back, empty", "xa".replace (re, function (m) { re.lastIndex = 0; return "[" + m + "]"; }),
+       "[]x[a][]");
+
+throws ("replace prototype", function () { "a".replace (RegExp.prototype, "x"); }, TypeError);
+throws ("replace function throws", function () { "a".replace (/a/g, function () { throw new RangeError (); }); },
+        RangeError);
+
+/* ------------------------------------------------------------------ split */
+
+check ("split b*", show ("abc".split (/b*/)), "3:'a','','c'");
+check ("split capture", show ("a1b".split (/(\d)/)), "3:'a','1','b'");
+check ("split capture limit 1", show ("a1b".split (/(\d)/, 1)), "1:'a'");
+check ("split capture limit 2", show ("a1b2c".split (/(\d)/, 2)), "2:'a','1'");
+check ("split undefined capture", show ("abc".split (/(x)?b/)), "3:'a',undefined,'c'");
+check ("split plain", show ("a,b,,c".split (/,/)), "4:'a','b','','c'");
+check ("split empty regexp", show ("ab".split (/(?:)/)), "2:'a','b'");
+check ("split empty string", show ("".split (/x/)), "1:''");
+check ("split empty string, empty match", show ("".split (/x*/)), "0:");
+check ("split limit 0", show ("a,b".split (/,/, 0)), "0:");
+check ("split non-ASCII", show ("\u00e91\u00e92\u00e9".split (/\d/)), "3:'\u00e9','\u00e9','\u00e9'");
+check ("split at end", show ("a,".split (/,/)), "2:'a',''");
+check ("split anchored", show ("abab".split (/^a/)), "3:'','b','b'"); /* each rest is a new input */
+check ("split word boundary", show ("a b".split (/\bb/)), "2:'a ',''");
+check ("split keeps lastIndex", (function () {
+  var g = /,/g;
+  g.lastIndex = 1;
+  "a,b".split (g);
+  return g.lastIndex;
+}) (), 1);
+
+/* A failed match attempt counts as no match. */
+check ("split prototype", show ("abc".split (RegExp.prototype)), "1:'abc'");
+check ("split prototype empty", show ("".split (RegExp.prototype)), "0:");
+
+var long_text = "";
+for (var i = 0; i < 4000; i++)
+{
+  long_text += "x";
+}
+check ("split long no match", long_text.split (/,/)[0].length, 4000);
+check ("split long tail", show (("a," + long_text).split (/,/)).length, 4000 + 8);
+
+assert (failures === 0);
