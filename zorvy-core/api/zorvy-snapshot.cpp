@@ -628,8 +628,11 @@ snapshot_check_code_head (const ecma_compiled_code_t *bytecode_p, size_t length,
     return false;
   }
 
-  if ((status_flags & CBC_CODE_FLAGS_MAPPED_ARGS)
-      && (!(status_flags & CBC_CODE_FLAGS_ARGUMENTS_NEEDED) || (status_flags & CBC_CODE_FLAGS_STRICT)))
+  /* The flag combinations the compiler never makes, some of which the calls rely on. */
+  if (((status_flags & CBC_CODE_FLAGS_MAPPED_ARGS)
+       && (!(status_flags & CBC_CODE_FLAGS_ARGUMENTS_NEEDED) || (status_flags & CBC_CODE_FLAGS_STRICT)))
+      || ((status_flags & CBC_CODE_FLAGS_ARGUMENTS_NEEDED)
+          && (status_flags & (CBC_CODE_FLAGS_ARROW | CBC_CODE_FLAGS_NO_LEXICAL_ENV))))
   {
     return false;
   }
