@@ -114,6 +114,14 @@ failing.reject ("first failure");
 other.reject ("second failure");
 var all_number = outcome (Promise.all (5));
 var all_array_like = outcome (Promise.all ({ length: 1, 0: 1 }));
+/* An element that throws when read rejects the result; later elements are not read. */
+var getter_error = new Error ("element getter");
+var later_read = false;
+var trap = [ 1, 2, 3 ];
+Object.defineProperty (trap, "1", { get: function () { throw getter_error; } });
+Object.defineProperty (trap, "2", { get: function () { later_read = true; return 3; } });
+var all_getter = outcome (Promise.all (trap));
+var race_getter = outcome (Promise.race (trap));
 var late_reject = deferred ();
 var all_late = outcome (Promise.all ([ Promise.resolve (1), late_reject.promise ]));
 late_reject.reject ("late");
@@ -164,6 +172,11 @@ function final_checks ()
   check ("all of a number TypeError", all_number.value instanceof TypeError, true);
   check ("all of an array-like", all_array_like.state, "rejected");
   check ("all of an array-like TypeError", all_array_like.value instanceof TypeError, true);
+  check ("all with a throwing element", all_getter.state, "rejected");
+  check ("all with a throwing element reason", all_getter.value, getter_error);
+  check ("race with a throwing element", race_getter.state, "rejected");
+  check ("race with a throwing element reason", race_getter.value, getter_error);
+  check ("elements after the throwing one", later_read, false);
   check ("all with a late rejection", all_late.state + " " + all_late.value, "rejected late");
   check ("all over a hole", holes.state + " " + holes.value.length + " " + holes.value[0] + " " + holes.value[1],
          "fulfilled 2 undefined 2");
