@@ -11,6 +11,12 @@
 #include <string>
 
 #include "ecma-builtin-helpers-date.h"
+#include "ecma-builtins.h"
+#include "ecma-gc.h"
+#include "ecma-function-object.h"
+#include "ecma-helpers-string.h"
+#include "ecma-helpers.h"
+#include "ecma-objects.h"
 #include "zorvy.h"
 
 #if ZORVY_NUMBER_TYPE_FLOAT64
@@ -200,6 +206,79 @@ TEST_F (date_test, make_day_time_date_and_clip)
   EXPECT_TRUE (isnan (ecma_date_time_clip (nan_number)));
   EXPECT_EQ (ecma_date_time_clip (-1.5), -1);
   EXPECT_EQ (ecma_date_time_clip (1.5), 1);
+}
+
+/* Host text with broken sequences reaches Date.parse repaired; whatever the repair makes of a
+ * broken separator, the text reads as the time or as NaN, and broken digits always give NaN. */
+TEST_F (date_test, parse_of_broken_host_text)
+{
+  ecma_object_t *date_p = ecma_builtin_get (ECMA_BUILTIN_ID_DATE);
+  const ecma_value_t parse_value = ecma_op_object_get_by_magic_id (date_p, LIT_MAGIC_STRING_PARSE);
+  ecma_deref_object (date_p);
+  ASSERT_TRUE (ecma_op_is_callable (parse_value));
+
+  enum
+  {
+    READ,
+    NOT_READ,
+    EITHER
+  };
+
+  /* sizes from the literal, so an embedded byte of any value counts */
+#define DATE_TEXT(text) text, sizeof (text) - 1
+  struct
+  {
+    const char *bytes_p;
+    size_t size;
+    int outcome;
+  } cases[] = {
+    { DATE_TEXT ("2000-01-01T00:00+05\xc3\xa9" "30"), READ }, /* a two-byte separator */
+    { DATE_TEXT ("2000-01-01T00:00+05\xe2\x82\xac" "30"), READ }, /* a three-byte separator */
+    { DATE_TEXT ("2000-01-01T00:00+05\xe2\x82" "30"), EITHER }, /* a separator cut short */
+    { DATE_TEXT ("2000-01-01T00:00+05\x80" "30"), EITHER }, /* a stray continuation byte */
+    { DATE_TEXT ("2000-01-01T00:00+05\xff" "30"), EITHER },
+    { DATE_TEXT ("2000\xe2"), NOT_READ },
+    { DATE_TEXT ("2000-01-01T00:00+05:3\xe2"), NOT_READ },
+    { DATE_TEXT ("2000-01-01T\xe2\x82"), NOT_READ },
+    { DATE_TEXT ("2000-01-01T00:00+05:30\xe2"), NOT_READ },
+    { DATE_TEXT ("20\xc0" "00"), NOT_READ },
+  };
+#undef DATE_TEXT
+
+  const ecma_number_t expected = 946684800000.0 - 19800000.0;
+
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE (c.size);
+    ecma_value_t arg = zorvy_create_string_sz ((const zorvy_char_t *) c.bytes_p, (zorvy_size_t) c.size);
+    const ecma_value_t result =
+      ecma_op_function_call (ecma_get_object_from_value (parse_value), ECMA_VALUE_UNDEFINED, &arg, 1);
+
+    ASSERT_TRUE (ecma_is_value_number (result));
+    const ecma_number_t time = ecma_get_number_from_value (result);
+
+    switch (c.outcome)
+    {
+      case READ:
+      {
+        EXPECT_EQ (time, expected);
+        break;
+      }
+      case NOT_READ:
+      {
+        EXPECT_TRUE (isnan (time));
+        break;
+      }
+      default:
+      {
+        EXPECT_TRUE (isnan (time) || time == expected);
+        break;
+      }
+    }
+    ecma_free_value (result);
+    ecma_free_value (arg);
+  }
+  ecma_free_value (parse_value);
 }
 
 /* ------------------------------------------------------------ zones */
