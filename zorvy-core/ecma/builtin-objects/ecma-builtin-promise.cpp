@@ -34,8 +34,14 @@ extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_promise_property_
                             ECMA_PROMISE_ROUTINE_RESOLVE,
                             1,
                             ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
-  ecma_builtin_row_routine (LIT_MAGIC_STRING_RACE, ECMA_PROMISE_ROUTINE_RACE, 1, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
-  ecma_builtin_row_routine (LIT_MAGIC_STRING_ALL, ECMA_PROMISE_ROUTINE_ALL, 1, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_routine (LIT_MAGIC_STRING_RACE,
+                            ECMA_PROMISE_ROUTINE_RACE,
+                            1,
+                            ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_routine (LIT_MAGIC_STRING_ALL,
+                            ECMA_PROMISE_ROUTINE_ALL,
+                            1,
+                            ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_end (),
 };
 static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_promise_property_descriptor_list));
@@ -66,7 +72,8 @@ ecma_builtin_promise_dispatch_construct (const ecma_value_t arguments_list_p[], 
 static bool
 ecma_builtin_promise_is_constructor (ecma_value_t this_arg)
 {
-  return ecma_is_value_object (this_arg) && ecma_builtin_is (ecma_get_object_from_value (this_arg), ECMA_BUILTIN_ID_PROMISE);
+  return (ecma_is_value_object (this_arg)
+          && ecma_builtin_is (ecma_get_object_from_value (this_arg), ECMA_BUILTIN_ID_PROMISE));
 }
 
 /* Calls function index of the capability with the one argument. */
@@ -253,7 +260,8 @@ ecma_builtin_promise_combine (ecma_value_t this_arg, ecma_value_t array, bool is
   ecma_object_t *capability_p = ecma_get_object_from_value (capability);
   ecma_value_t status = ECMA_VALUE_UNDEFINED;
 
-  if (!ecma_is_value_object (array) || ecma_get_object_type (ecma_get_object_from_value (array)) != ECMA_OBJECT_TYPE_ARRAY)
+  if (!ecma_is_value_object (array)
+      || ecma_get_object_type (ecma_get_object_from_value (array)) != ECMA_OBJECT_TYPE_ARRAY)
   {
     ecma_object_t *error_p = ecma_new_standard_error (ECMA_STD_ERROR_TYPE);
     status = ecma_builtin_promise_call_capability (capability_p,

@@ -76,7 +76,7 @@ ecma_set_already_resolved_value (ecma_value_t already_resolved)
   ((ecma_object_ext_t *) flag_p)->u.class_prop.u.value = ECMA_VALUE_BOOLEAN_TRUE;
 }
 
-/* Stores value under a hidden name; the holders are plain or external function objects. */
+/* Stores value under a hidden name of a promise or a resolving function. */
 static void
 ecma_promise_put_internal (ecma_object_t *obj_p, lit_magic_string_id_t name_id, ecma_value_t value)
 {
@@ -565,7 +565,8 @@ ecma_run_resolve_thenable_job (void *obj_p)
   ecma_promise_store_resolving_functions (promise_obj_p, funcs_p);
 
   const ecma_value_t argv[] = { funcs_p->resolve, funcs_p->reject };
-  ecma_value_t ret_value = ecma_op_function_call (ecma_get_object_from_value (job_p->then_fn), job_p->thenable, argv, 2);
+  ecma_value_t ret_value =
+    ecma_op_function_call (ecma_get_object_from_value (job_p->then_fn), job_p->thenable, argv, 2);
 
   if (ecma_is_value_error_mark (ret_value))
   {
