@@ -290,32 +290,75 @@ ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, 
   }
 }
 
+/* The pair behind a link of the map's own list: the walk below runs once per
+ * lookup over every pair, so it steps through the links without the checked
+ * decompression of each one. */
+static inline const ecma_property_pair_block_t *
+ecma_property_hashmap_pair_at (zmem_cpointer_t pair_cp)
+{
+#if ZORVY_CPOINTER_IS_ADDRESS
+  return (const ecma_property_pair_block_t *) (uintptr_t) pair_cp;
+#else /* !ZORVY_CPOINTER_IS_ADDRESS */
+  return (const ecma_property_pair_block_t *) ((uint8_t *) &zorvy_global_heap
+                                               + (((uintptr_t) pair_cp) << ZMEM_ALIGNMENT_LOG));
+#endif /* ZORVY_CPOINTER_IS_ADDRESS */
+}
+
+/* The linear search the table is checked against. */
+static bool
+ecma_property_hashmap_list_has (const ecma_property_hashmap_block_t *hashmap_p, ecma_string_t *name_p)
+{
+  zmem_cpointer_t pair_cp = hashmap_p->header.next_item_cp;
+
+  if (ECMA_IS_DIRECT_STRING (name_p))
+  {
+    const uint32_t name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
+    const zmem_cpointer_t name_cp = (zmem_cpointer_t) ECMA_GET_DIRECT_STRING_VALUE (name_p);
+
+    while (pair_cp != ZMEM_CP_NULL)
+    {
+      const ecma_property_pair_block_t *pair_p = ecma_property_hashmap_pair_at (pair_cp);
+      ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (&pair_p->header));
+
+      for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
+      {
+        if (pair_p->names_cp[i] == name_cp && ECMA_PROPERTY_IS_NAMED_PROPERTY (pair_p->header.types[i])
+            && ECMA_PROPERTY_GET_NAME_TYPE (pair_p->header.types[i]) == name_kind)
+        {
+          return true;
+        }
+      }
+      pair_cp = pair_p->header.next_item_cp;
+    }
+    return false;
+  }
+
+  while (pair_cp != ZMEM_CP_NULL)
+  {
+    const ecma_property_pair_block_t *pair_p = ecma_property_hashmap_pair_at (pair_cp);
+    ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (&pair_p->header));
+
+    for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
+    {
+      if (ECMA_PROPERTY_IS_NAMED_PROPERTY (pair_p->header.types[i])
+          && ECMA_PROPERTY_GET_NAME_TYPE (pair_p->header.types[i]) == ECMA_DIRECT_STRING_HEAP_NAME
+          && ecma_compare_ecma_non_direct_strings (zmem_cp_get<ecma_string_t> (pair_p->names_cp[i]), name_p))
+      {
+        return true;
+      }
+    }
+    pair_cp = pair_p->header.next_item_cp;
+  }
+  return false;
+}
+
 extern "C" ecma_property_t *
 ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
                             ecma_string_t *name_p,
                             zmem_cpointer_t *property_real_name_cp)
 {
   /* The table must agree with the list it indexes. */
-  bool property_found = false;
-
-  for (ecma_property_list_header_t *prop_iter_p =
-         zmem_cp_get_or_null<ecma_property_list_header_t> (hashmap_p->header.next_item_cp);
-       prop_iter_p != NULL && !property_found;
-       prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
-  {
-    ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
-    ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
-
-    for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
-    {
-      if (ECMA_PROPERTY_IS_NAMED_PROPERTY (prop_iter_p->types[i])
-          && ecma_string_compare_to_property_name (prop_iter_p->types[i], property_pair_p->names_cp[i], name_p))
-      {
-        property_found = true;
-        break;
-      }
-    }
-  }
+  const bool property_found = ecma_property_hashmap_list_has (hashmap_p, name_p);
 
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
