@@ -22,7 +22,12 @@
 /* Native stack the matcher may use, measured from the outermost call into the
  * engine: the calls' own budget and a quarter of a megabyte more, so a 1 MiB
  * stack still has room for the error that ends a too-deep match. */
+#if defined(__SANITIZE_ADDRESS__)
+/* Sanitizer frames are several times larger, and such builds run on large stacks. */
+#define RE_MATCHER_STACK_LIMIT (4u * (ECMA_CALL_STACK_LIMIT + (uintptr_t) 256u * 1024u))
+#else /* !__SANITIZE_ADDRESS__ */
 #define RE_MATCHER_STACK_LIMIT (ECMA_CALL_STACK_LIMIT + (uintptr_t) 256u * 1024u)
+#endif /* __SANITIZE_ADDRESS__ */
 
 /* Matcher calls allowed for one start position: patterns that backtrack
  * exponentially end in a RangeError within a second or so instead of running
@@ -64,31 +69,89 @@ re_canonicalize (lit_code_unit_t ch, bool is_ignorecase)
 
 /* ---------------------------------------------------------------- matcher */
 
-/* Whether the one-unit atom at *bc_p (a character, a period or a class) matches
- * the unit at *str_p; both cursors advance past it on success. */
-static inline ZORVY_ATTR_ALWAYS_INLINE bool
-re_match_atom (const re_matcher_ctx_t *re_ctx_p, const uint8_t **bc_p, const lit_utf8_octet_t **str_p)
+/* The matcher's locals never have their address taken, so that each level of
+ * recursion costs a small frame in every build, sanitizers included. */
+
+static inline uint32_t
+re_read_u32 (const uint8_t *bc_p)
 {
-  if (*str_p >= re_ctx_p->input_end_p)
+  uint32_t value;
+  memcpy (&value, bc_p, sizeof (value));
+  return value;
+}
+
+static inline lit_code_unit_t
+re_read_unit_at (const uint8_t *bc_p)
+{
+  lit_code_unit_t value;
+  memcpy (&value, bc_p, sizeof (value));
+  return value;
+}
+
+/* The code unit at a position of the input and its byte size, as (size << 16) | unit;
+ * the input is an engine string, so every unit takes one to three bytes. */
+static inline uint32_t
+re_read_input_unit (const lit_utf8_octet_t *str_p)
+{
+  const uint32_t c = str_p[0];
+
+  if (c < 0x80)
   {
-    return false;
+    return (1u << 16) | c;
+  }
+  if ((c & 0xE0) == 0xC0)
+  {
+    return (2u << 16) | ((c & 0x1F) << 6) | (str_p[1] & 0x3Fu);
+  }
+  return (3u << 16) | ((c & 0x0F) << 12) | ((str_p[1] & 0x3Fu) << 6) | (str_p[2] & 0x3Fu);
+}
+
+#define RE_UNIT_OF(read) ((lit_code_unit_t) ((read) & 0xFFFFu))
+#define RE_SIZE_OF(read) ((read) >> 16)
+
+/* The start of the code unit before a position. */
+static inline const lit_utf8_octet_t *
+re_prev_unit_start (const lit_utf8_octet_t *str_p)
+{
+  do
+  {
+    str_p--;
+  } while ((*str_p & 0xC0) == 0x80);
+  return str_p;
+}
+
+/* Bytes of a one-unit atom: a character, a period or a class. */
+static inline uint32_t
+re_atom_size (const uint8_t *atom_p)
+{
+  switch (atom_p[0])
+  {
+    case RE_OP_CHAR: return 1 + sizeof (lit_code_unit_t);
+    case RE_OP_PERIOD: return 1;
+    default: return 1 + sizeof (uint32_t) + re_read_u32 (atom_p + 1) * 2 * sizeof (lit_code_unit_t);
+  }
+}
+
+/* The position after the unit at str_p when the one-unit atom at atom_p matches it, else NULL. */
+static inline ZORVY_ATTR_ALWAYS_INLINE const lit_utf8_octet_t *
+re_match_atom (const re_matcher_ctx_t *re_ctx_p, const uint8_t *atom_p, const lit_utf8_octet_t *str_p)
+{
+  if (str_p >= re_ctx_p->input_end_p)
+  {
+    return NULL;
   }
 
   const bool is_ignorecase = (re_ctx_p->flags & RE_FLAG_CASE_FOLD) != 0;
-  const uint8_t *bc_cursor_p = *bc_p;
-  const lit_utf8_octet_t *str_cursor_p = *str_p;
-  const re_op_t op = re_get_opcode (&bc_cursor_p);
-  lit_code_unit_t curr_ch = lit_utf8_read_next (&str_cursor_p);
+  const uint32_t read = re_read_input_unit (str_p);
+  const lit_code_unit_t curr_ch = RE_UNIT_OF (read);
 
-  switch (op)
+  switch (atom_p[0])
   {
     case RE_OP_CHAR:
     {
-      const lit_code_unit_t ch = re_get_char (&bc_cursor_p);
-
-      if (re_canonicalize (curr_ch, is_ignorecase) != ch)
+      if (re_canonicalize (curr_ch, is_ignorecase) != re_read_unit_at (atom_p + 1))
       {
-        return false;
+        return NULL;
       }
       break;
     }
@@ -96,55 +159,53 @@ re_match_atom (const re_matcher_ctx_t *re_ctx_p, const uint8_t **bc_p, const lit
     {
       if (lit_char_is_line_terminator (curr_ch))
       {
-        return false;
+        return NULL;
       }
       break;
     }
     default:
     {
-      ZORVY_ASSERT (op == RE_OP_CHAR_CLASS || op == RE_OP_INV_CHAR_CLASS);
+      ZORVY_ASSERT (atom_p[0] == RE_OP_CHAR_CLASS || atom_p[0] == RE_OP_INV_CHAR_CLASS);
 
-      const uint32_t num_of_ranges = re_get_value (&bc_cursor_p);
+      const uint32_t num_of_ranges = re_read_u32 (atom_p + 1);
+      const uint8_t *range_p = atom_p + 1 + sizeof (uint32_t);
+      const lit_code_unit_t ch = re_canonicalize (curr_ch, is_ignorecase);
       bool is_match = false;
 
-      curr_ch = re_canonicalize (curr_ch, is_ignorecase);
-
-      for (uint32_t i = 0; i < num_of_ranges; i++)
+      for (uint32_t i = 0; i < num_of_ranges; i++, range_p += 2 * sizeof (lit_code_unit_t))
       {
-        const lit_code_unit_t ch1 = re_canonicalize (re_get_char (&bc_cursor_p), is_ignorecase);
-        const lit_code_unit_t ch2 = re_canonicalize (re_get_char (&bc_cursor_p), is_ignorecase);
+        const lit_code_unit_t ch1 = re_canonicalize (re_read_unit_at (range_p), is_ignorecase);
+        const lit_code_unit_t ch2 = re_canonicalize (re_read_unit_at (range_p + sizeof (lit_code_unit_t)), is_ignorecase);
 
-        if (curr_ch >= ch1 && curr_ch <= ch2)
+        if (ch >= ch1 && ch <= ch2)
         {
           is_match = true;
-          bc_cursor_p += (num_of_ranges - i - 1) * 2 * sizeof (lit_code_unit_t);
           break;
         }
       }
 
-      if (is_match != (op == RE_OP_CHAR_CLASS))
+      if (is_match != (atom_p[0] == RE_OP_CHAR_CLASS))
       {
-        return false;
+        return NULL;
       }
       break;
     }
   }
 
-  *bc_p = bc_cursor_p;
-  *str_p = str_cursor_p;
-  return true;
+  return str_p + RE_SIZE_OF (read);
 }
 
 static inline bool
 re_is_word_char_before (const re_matcher_ctx_t *re_ctx_p, const lit_utf8_octet_t *str_p)
 {
-  return str_p > re_ctx_p->input_start_p && lit_char_is_word_char (lit_utf8_peek_prev (str_p));
+  return (str_p > re_ctx_p->input_start_p
+          && lit_char_is_word_char (RE_UNIT_OF (re_read_input_unit (re_prev_unit_start (str_p)))));
 }
 
 static inline bool
 re_is_word_char_after (const re_matcher_ctx_t *re_ctx_p, const lit_utf8_octet_t *str_p)
 {
-  return str_p < re_ctx_p->input_end_p && lit_char_is_word_char (lit_utf8_peek_next (str_p));
+  return str_p < re_ctx_p->input_end_p && lit_char_is_word_char (RE_UNIT_OF (re_read_input_unit (str_p)));
 }
 
 /* Tries each alternative that starts with the length word at bc_p in turn. */
@@ -156,7 +217,9 @@ re_match_alternatives (re_matcher_ctx_t *re_ctx_p,
 {
   while (true)
   {
-    const uint32_t length = re_get_value (&bc_p);
+    const uint32_t length = re_read_u32 (bc_p);
+    bc_p += sizeof (uint32_t);
+
     const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p);
 
     if (!ecma_is_value_false (match_value))
@@ -192,7 +255,8 @@ re_match_lookahead (re_matcher_ctx_t *re_ctx_p,
 
   while (true)
   {
-    const uint32_t length = re_get_value (&bc_p);
+    const uint32_t length = re_read_u32 (bc_p);
+    bc_p += sizeof (uint32_t);
     match_value = re_match_regexp (re_ctx_p, bc_p, str_p, &sub_str_p);
     bc_p += length;
 
@@ -208,9 +272,7 @@ re_match_lookahead (re_matcher_ctx_t *re_ctx_p,
     /* The rest of the alternatives, up to the body's end. */
     while (*bc_p == RE_OP_ALTERNATIVE)
     {
-      bc_p++;
-      const uint32_t length = re_get_value (&bc_p);
-      bc_p += length;
+      bc_p += 1 + sizeof (uint32_t) + re_read_u32 (bc_p + 1);
     }
 
     ZORVY_ASSERT (*bc_p == RE_OP_MATCH);
@@ -241,6 +303,13 @@ re_match_limit_error (void)
   return ecma_raise_range_error (NULL);
 }
 
+static ZORVY_ATTR_NOINLINE ecma_value_t
+re_match_unknown_opcode (uint32_t op)
+{
+  zorvy_port_log (ZORVY_PORT_LOG_TRACE, "UNKNOWN opcode (%u)!\n", (unsigned) op);
+  return ecma_raise_common_error (NULL);
+}
+
 extern "C" ecma_value_t
 re_match_regexp (re_matcher_ctx_t *re_ctx_p,
                  const uint8_t *bc_p,
@@ -257,8 +326,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
 
   while (true)
   {
-    const uint8_t *op_p = bc_p;
-    const re_op_t op = re_get_opcode (&bc_p);
+    const uint8_t op = *bc_p;
 
     switch (op)
     {
@@ -272,30 +340,35 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       case RE_OP_CHAR_CLASS:
       case RE_OP_INV_CHAR_CLASS:
       {
-        bc_p = op_p;
+        str_p = re_match_atom (re_ctx_p, bc_p, str_p);
 
-        if (!re_match_atom (re_ctx_p, &bc_p, &str_p))
+        if (str_p == NULL)
         {
           return ECMA_VALUE_BOOLEAN_FALSE;
         }
+        bc_p += re_atom_size (bc_p);
         break;
       }
       case RE_OP_ASSERT_START:
       {
         if (str_p > re_ctx_p->input_start_p
-            && (!(re_ctx_p->flags & RE_FLAG_LINE_ANCHORS) || !lit_char_is_line_terminator (lit_utf8_peek_prev (str_p))))
+            && (!(re_ctx_p->flags & RE_FLAG_LINE_ANCHORS)
+                || !lit_char_is_line_terminator (RE_UNIT_OF (re_read_input_unit (re_prev_unit_start (str_p))))))
         {
           return ECMA_VALUE_BOOLEAN_FALSE;
         }
+        bc_p++;
         break;
       }
       case RE_OP_ASSERT_END:
       {
         if (str_p < re_ctx_p->input_end_p
-            && (!(re_ctx_p->flags & RE_FLAG_LINE_ANCHORS) || !lit_char_is_line_terminator (lit_utf8_peek_next (str_p))))
+            && (!(re_ctx_p->flags & RE_FLAG_LINE_ANCHORS)
+                || !lit_char_is_line_terminator (RE_UNIT_OF (re_read_input_unit (str_p)))))
         {
           return ECMA_VALUE_BOOLEAN_FALSE;
         }
+        bc_p++;
         break;
       }
       case RE_OP_ASSERT_WORD_BOUNDARY:
@@ -307,16 +380,19 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
         {
           return ECMA_VALUE_BOOLEAN_FALSE;
         }
+        bc_p++;
         break;
       }
       case RE_OP_LOOKAHEAD_POS:
       case RE_OP_LOOKAHEAD_NEG:
       {
-        return re_match_lookahead (re_ctx_p, op == RE_OP_LOOKAHEAD_POS, bc_p, str_p, out_str_p);
+        return re_match_lookahead (re_ctx_p, op == RE_OP_LOOKAHEAD_POS, bc_p + 1, str_p, out_str_p);
       }
       case RE_OP_BACKREFERENCE:
       {
-        const uint32_t backref_idx = re_get_value (&bc_p);
+        const uint32_t backref_idx = re_read_u32 (bc_p + 1);
+        bc_p += 1 + sizeof (uint32_t);
+
         const lit_utf8_octet_t *sub_str_p = re_ctx_p->saved_p[backref_idx * 2];
         const lit_utf8_octet_t *sub_str_end_p = re_ctx_p->saved_p[backref_idx * 2 + 1];
 
@@ -334,13 +410,16 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
             return ECMA_VALUE_BOOLEAN_FALSE;
           }
 
-          const lit_code_unit_t ch1 = lit_utf8_read_next (&sub_str_p);
-          const lit_code_unit_t ch2 = lit_utf8_read_next (&str_p);
+          const uint32_t read1 = re_read_input_unit (sub_str_p);
+          const uint32_t read2 = re_read_input_unit (str_p);
 
-          if (re_canonicalize (ch1, is_ignorecase) != re_canonicalize (ch2, is_ignorecase))
+          if (re_canonicalize (RE_UNIT_OF (read1), is_ignorecase) != re_canonicalize (RE_UNIT_OF (read2), is_ignorecase))
           {
             return ECMA_VALUE_BOOLEAN_FALSE;
           }
+
+          sub_str_p += RE_SIZE_OF (read1);
+          str_p += RE_SIZE_OF (read2);
         }
         break;
       }
@@ -349,7 +428,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
         const lit_utf8_octet_t *old_start_p = re_ctx_p->saved_p[0];
         re_ctx_p->saved_p[0] = str_p;
 
-        const ecma_value_t match_value = re_match_alternatives (re_ctx_p, bc_p, str_p, out_str_p);
+        const ecma_value_t match_value = re_match_alternatives (re_ctx_p, bc_p + 1, str_p, out_str_p);
 
         if (!ecma_is_value_false (match_value))
         {
@@ -368,17 +447,10 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       case RE_OP_ALTERNATIVE:
       {
         /* The end of an alternative that matched: skip the ones after it. */
-        while (true)
+        do
         {
-          const uint32_t length = re_get_value (&bc_p);
-          bc_p += length;
-
-          if (*bc_p != RE_OP_ALTERNATIVE)
-          {
-            break;
-          }
-          bc_p++;
-        }
+          bc_p += 1 + sizeof (uint32_t) + re_read_u32 (bc_p + 1);
+        } while (*bc_p == RE_OP_ALTERNATIVE);
         break;
       }
       case RE_OP_CAPTURE_GROUP_START:
@@ -389,13 +461,15 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       case RE_OP_NON_CAPTURE_NON_GREEDY_ZERO_GROUP_START:
       {
         const bool is_capture = op <= RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START;
-        const uint32_t idx = re_get_value (&bc_p);
+        const uint32_t idx = re_read_u32 (bc_p + 1);
         const uint8_t *skip_p = NULL;
+
+        bc_p += 1 + sizeof (uint32_t);
 
         if (op != RE_OP_CAPTURE_GROUP_START && op != RE_OP_NON_CAPTURE_GROUP_START)
         {
-          const uint32_t offset = re_get_value (&bc_p);
-          skip_p = bc_p + offset;
+          skip_p = bc_p + sizeof (uint32_t) + re_read_u32 (bc_p);
+          bc_p += sizeof (uint32_t);
         }
 
         const lit_utf8_octet_t **start_slot_p;
@@ -464,11 +538,11 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       {
         const bool is_capture = op <= RE_OP_CAPTURE_NON_GREEDY_GROUP_END;
         const bool is_greedy = op == RE_OP_CAPTURE_GREEDY_GROUP_END || op == RE_OP_NON_CAPTURE_GREEDY_GROUP_END;
-        const uint32_t idx = re_get_value (&bc_p);
-        const uint32_t min = re_get_value (&bc_p);
-        const uint32_t max = re_get_value (&bc_p);
-        const uint32_t offset = re_get_value (&bc_p);
-        const uint8_t *body_p = bc_p - offset;
+        const uint32_t idx = re_read_u32 (bc_p + 1);
+        const uint32_t min = re_read_u32 (bc_p + 5);
+        const uint32_t max = re_read_u32 (bc_p + 9);
+        const uint8_t *continuation_p = bc_p + 1 + 4 * sizeof (uint32_t);
+        const uint8_t *body_p = continuation_p - re_read_u32 (bc_p + 13);
 
         const lit_utf8_octet_t **iter_start_slot_p;
         const lit_utf8_octet_t **end_slot_p;
@@ -498,7 +572,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
             *counter_p = counter;
             *end_slot_p = str_p;
 
-            const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p);
+            const ecma_value_t match_value = re_match_regexp (re_ctx_p, continuation_p, str_p, out_str_p);
 
             if (!ecma_is_value_false (match_value))
             {
@@ -526,7 +600,8 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
           while (true)
           {
             const lit_utf8_octet_t *old_iter_start_p = *iter_start_slot_p;
-            const uint32_t length = re_get_value (&alternative_p);
+            const uint32_t length = re_read_u32 (alternative_p);
+            alternative_p += sizeof (uint32_t);
 
             *iter_start_slot_p = str_p;
             const ecma_value_t match_value = re_match_regexp (re_ctx_p, alternative_p, str_p, out_str_p);
@@ -550,7 +625,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
         /* A lazy group tried its continuation first, in the same state. */
         if (is_greedy && *counter_p >= min && *counter_p <= max)
         {
-          const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p, str_p, out_str_p);
+          const ecma_value_t match_value = re_match_regexp (re_ctx_p, continuation_p, str_p, out_str_p);
 
           if (!ecma_is_value_false (match_value))
           {
@@ -564,20 +639,21 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       }
       case RE_OP_GREEDY_ITERATOR:
       {
-        const uint32_t min = re_get_value (&bc_p);
-        const uint32_t max = re_get_value (&bc_p);
-        const uint32_t offset = re_get_value (&bc_p);
-        const uint8_t *continuation_p = bc_p + offset;
+        const uint32_t min = re_read_u32 (bc_p + 1);
+        const uint32_t max = re_read_u32 (bc_p + 5);
+        const uint8_t *atom_p = bc_p + 1 + 3 * sizeof (uint32_t);
+        const uint8_t *continuation_p = atom_p + re_read_u32 (bc_p + 9);
         uint32_t count = 0;
 
         while (count < max)
         {
-          const uint8_t *atom_p = bc_p;
+          const lit_utf8_octet_t *next_p = re_match_atom (re_ctx_p, atom_p, str_p);
 
-          if (!re_match_atom (re_ctx_p, &atom_p, &str_p))
+          if (next_p == NULL)
           {
             break;
           }
+          str_p = next_p;
           count++;
         }
 
@@ -600,16 +676,16 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
             return ECMA_VALUE_BOOLEAN_FALSE;
           }
 
-          lit_utf8_decr (&str_p); /* every atom is one code unit */
+          str_p = re_prev_unit_start (str_p); /* every atom is one code unit */
           count--;
         }
       }
       case RE_OP_NON_GREEDY_ITERATOR:
       {
-        const uint32_t min = re_get_value (&bc_p);
-        const uint32_t max = re_get_value (&bc_p);
-        const uint32_t offset = re_get_value (&bc_p);
-        const uint8_t *continuation_p = bc_p + offset;
+        const uint32_t min = re_read_u32 (bc_p + 1);
+        const uint32_t max = re_read_u32 (bc_p + 5);
+        const uint8_t *atom_p = bc_p + 1 + 3 * sizeof (uint32_t);
+        const uint8_t *continuation_p = atom_p + re_read_u32 (bc_p + 9);
         uint32_t count = 0;
 
         while (true)
@@ -629,9 +705,9 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
             return ECMA_VALUE_BOOLEAN_FALSE;
           }
 
-          const uint8_t *atom_p = bc_p;
+          str_p = re_match_atom (re_ctx_p, atom_p, str_p);
 
-          if (!re_match_atom (re_ctx_p, &atom_p, &str_p))
+          if (str_p == NULL)
           {
             return ECMA_VALUE_BOOLEAN_FALSE;
           }
@@ -640,8 +716,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       }
       default:
       {
-        zorvy_port_log (ZORVY_PORT_LOG_TRACE, "UNKNOWN opcode (%u)!\n", (unsigned) op);
-        return ecma_raise_common_error (NULL);
+        return re_match_unknown_opcode (op);
       }
     }
   }
