@@ -4,6 +4,14 @@
 
 #include "ecma-globals.h"
 
+/* One heap block per buffer; typed arrays point at it without a reference
+ * and the collector keeps it alive while a view lives:
+ *
+ *   engine bytes:  | header 16 | class part: id, extra_info 0, length | length bytes ... |
+ *   host bytes:    | header 16 | class part: id, extra_info 1, length | host pointer | free callback |
+ *                                                                     ^ offset 24, pointer-aligned
+ */
+
 /* In u.class_prop.extra_info: the bytes are the host's. */
 #define ECMA_ARRAYBUFFER_HOST_MEMORY 0x1u
 
