@@ -540,7 +540,7 @@ ecma_builtin_array_prototype_assemble_join (ecma_values_collection_t *pieces_p, 
   ZORVY_ASSERT (length > 0);
 
   lit_utf8_byte_count_t separator_size;
-  ecma_string_chars_flags_t separator_flags = ECMA_STRING_CHARS_ASCII_ONLY;
+  ecma_string_chars_flags_t separator_flags = 0;
   const lit_utf8_octet_t *separator_chars_p = ecma_string_get_chars (separator_p, &separator_size, &separator_flags);
   uint64_t total_size = (uint64_t) separator_size * (length - 1);
 
