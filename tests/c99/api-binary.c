@@ -301,7 +301,9 @@ test_typed_arrays (void)
       zorvy_release_value (zorvy_get_typedarray_buffer (view, NULL, &length));
       CHECK_EQ (zorvy_get_typedarray_length (view), views[i].length);
       CHECK_EQ (offset, views[i].offset);
-      CHECK_EQ (length, views[i].length * (views[i].kind == ZORVY_TA_UINT16 ? 2 : views[i].kind == ZORVY_TA_UINT8 ? 1 : 4));
+      const zorvy_length_t element_size =
+        views[i].kind == ZORVY_TA_UINT16 ? 2 : views[i].kind == ZORVY_TA_UINT8 ? 1 : 4;
+      CHECK_EQ (length, views[i].length * element_size);
       CHECK_EQ (zorvy_get_arraybuffer_byte_length (owner), 16);
       zorvy_release_value (owner);
     }

@@ -96,7 +96,8 @@ for (var k = 0; k < kinds.length; k++)
   check (n + ".length", T.length, 3);
   check (n + ".prototype.constructor", T.prototype.constructor, T);
   check (n + " class", Object.prototype.toString.call (new T (1)), "[object " + n + "]");
-  check (n + " names length once", Object.getOwnPropertyNames (T).sort ().join (), "BYTES_PER_ELEMENT,length,name,prototype");
+  check (n + " names length once", Object.getOwnPropertyNames (T).sort ().join (),
+         "BYTES_PER_ELEMENT,length,name,prototype");
 
   /* Lengths: integers from 0 up, anything else a RangeError. */
   check (n + " ()", new T ().length, 0);
@@ -150,7 +151,8 @@ check ("Uint16 at 1", thrown (function () { new Uint16Array (new ArrayBuffer (4)
 check ("Uint8 4+8 of 8", thrown (function () { new Uint8Array (new ArrayBuffer (8), 4, 8); }), "RangeError");
 if (wide)
 {
-  check ("Float64 8+huge", thrown (function () { new Float64Array (new ArrayBuffer (8), 8, 536870911); }), "RangeError");
+  check ("Float64 8+huge", thrown (function () { new Float64Array (new ArrayBuffer (8), 8, 536870911); }),
+         "RangeError");
 }
 
 /* From another typed array: a copy, converted by kind when the kinds differ. */

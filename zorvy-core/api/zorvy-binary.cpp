@@ -138,7 +138,8 @@ zorvy_arraybuffer_write (const zorvy_api_value_t value,
 
   if (copy_size > 0)
   {
-    memmove (ecma_arraybuffer_get_buffer (arraybuffer_p) + offset, buf_p, copy_size); /* host bytes may be the buffer's */
+    /* memmove: the host's bytes may be the buffer's own. */
+    memmove (ecma_arraybuffer_get_buffer (arraybuffer_p) + offset, buf_p, copy_size);
   }
   return copy_size;
 }

@@ -304,7 +304,8 @@ ecma_builtin_typedarray_prototype_filter (ecma_object_t *typedarray_p,
     if (ecma_op_to_boolean (result))
     {
       /* Bit for bit: a NaN keeps its payload. */
-      memcpy (block_p + collected_size, ecma_typedarray_get_buffer (typedarray_p) + ((size_t) i << shift), element_size);
+      const uint8_t *element_p = ecma_typedarray_get_buffer (typedarray_p) + ((size_t) i << shift);
+      memcpy (block_p + collected_size, element_p, element_size);
       collected_size += element_size;
     }
     ecma_free_value (result);

@@ -18,7 +18,10 @@ extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_typedarray_proper
                             ECMA_TYPEDARRAY_ROUTINE_FROM,
                             1,
                             ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
-  ecma_builtin_row_routine (LIT_MAGIC_STRING_OF, ECMA_TYPEDARRAY_ROUTINE_OF, 0, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_routine (LIT_MAGIC_STRING_OF,
+                            ECMA_TYPEDARRAY_ROUTINE_OF,
+                            0,
+                            ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_end (),
 };
 static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_typedarray_property_descriptor_list));
