@@ -130,6 +130,51 @@ var strict_refused = (function ()
 }) ();
 check ("strict far store", strict_refused, true);
 
+/* Defining an index: only a plain writable, enumerable, non-configurable value inside the length. */
+var defined = new Int16Array (2);
+var define_cases = [
+  [{ value: 70000 }, "4464"],
+  [{ value: 5, writable: true, enumerable: true, configurable: false }, "5"],
+  [{ writable: true }, "unchanged"],
+  [{ value: 1, configurable: true }, "TypeError"],
+  [{ value: 1, enumerable: false }, "TypeError"],
+  [{ value: 1, writable: false }, "TypeError"],
+  [{ get: function () { return 1; } }, "TypeError"],
+  [{ set: function () {} }, "TypeError"],
+  [{ value: { valueOf: function () { throw 1; } } }, "TypeError"],
+];
+for (var d = 0; d < define_cases.length; d++)
+{
+  defined[0] = -7;
+  var outcome;
+  try
+  {
+    Object.defineProperty (defined, "0", define_cases[d][0]);
+    outcome = defined[0] === -7 ? "unchanged" : String (defined[0]);
+  }
+  catch (e)
+  {
+    outcome = e instanceof TypeError ? "TypeError" : "other";
+  }
+  check ("define case " + d, outcome, define_cases[d][1]);
+}
+var outside = "none";
+try
+{
+  Object.defineProperty (defined, "2", { value: 1 });
+}
+catch (e)
+{
+  outside = e instanceof TypeError ? "TypeError" : "other";
+}
+check ("define past the length", outside, "TypeError");
+var descriptor = Object.getOwnPropertyDescriptor (defined, "1");
+check ("descriptor attributes", [descriptor.writable, descriptor.enumerable, descriptor.configurable].join (),
+       "true,true,false");
+check ("no descriptor past the length", Object.getOwnPropertyDescriptor (defined, "2"), undefined);
+check ("index not deletable", delete defined[0], false);
+check ("keys", Object.keys (new Uint8Array (3)).join (), "0,1,2");
+
 /* for-in lists the indices in order, then own names. */
 var names = "";
 for (var name in new Uint16Array (3))
