@@ -53,7 +53,10 @@ expect_survives (const std::vector<uint8_t> &bytes, const std::string &what)
     alarm (2); /* a damaged branch may loop, as a script may */
 
     std::vector<uint32_t> words ((bytes.size () + 3) / 4 + 1);
-    memcpy (words.data (), bytes.data (), bytes.size ());
+    if (!bytes.empty ())
+    {
+      memcpy (words.data (), bytes.data (), bytes.size ());
+    }
 
     zorvy_init (ZORVY_START_PLAIN);
     for (const bool copy : { false, true })
@@ -69,6 +72,48 @@ expect_survives (const std::vector<uint8_t> &bytes, const std::string &what)
     }
     zorvy_release_value (func);
     zorvy_cleanup (); /* fails if a refused load left a block behind */
+    _exit (0);
+  }
+
+  int status = 0;
+  ASSERT_EQ (waitpid (pid, &status, 0), pid);
+  EXPECT_TRUE (WIFEXITED (status) && (WEXITSTATUS (status) == 0 || WEXITSTATUS (status) == CHILD_TIME_LIMIT))
+    << what << (WIFSIGNALED (status) ? " signal " : " exit ")
+    << (WIFSIGNALED (status) ? WTERMSIG (status) : WEXITSTATUS (status));
+}
+
+/* Merges a damaged input with a good one in a child process and runs every merged function. */
+void
+expect_merge_survives (const std::vector<uint8_t> &damaged, const std::vector<uint8_t> &good, const std::string &what)
+{
+  const pid_t pid = fork ();
+  ASSERT_GE (pid, 0);
+
+  if (pid == 0)
+  {
+    signal (SIGALRM, on_alarm);
+    alarm (2);
+
+    std::vector<uint32_t> first ((damaged.size () + 3) / 4 + 1);
+    std::vector<uint32_t> second ((good.size () + 3) / 4 + 1);
+    memcpy (first.data (), damaged.data (), damaged.size ());
+    memcpy (second.data (), good.data (), good.size ());
+    const uint32_t *inputs[2] = { first.data (), second.data () };
+    size_t sizes[2] = { damaged.size (), good.size () };
+    static uint32_t out[1 << 14];
+    const char *error_p = NULL;
+
+    zorvy_init (ZORVY_START_PLAIN);
+    const size_t size = zorvy_merge_snapshots (inputs, sizes, 2, out, sizeof (out), &error_p);
+    if ((size == 0) == (error_p == NULL))
+    {
+      _exit (4);
+    }
+    for (size_t i = 0; size > 0 && i < out[4]; i++)
+    {
+      zorvy_release_value (zorvy_exec_snapshot_at (out, size, i, i % 2 != 0));
+    }
+    zorvy_cleanup ();
     _exit (0);
   }
 
@@ -137,6 +182,24 @@ TEST (snapshot_fuzz, every_damaged_byte_of_static_code_is_refused_or_runs)
 {
   damage_every_byte (save ("length = 5; for (name in { length: 1 }) { length += 2; } (function () { return length; }) ()",
                            ZORVY_SNAPSHOT_WRITE_STATIC));
+}
+
+TEST (snapshot_fuzz, merging_a_damaged_input_fails_or_gives_a_snapshot_that_is_refused_or_runs)
+{
+  const std::vector<uint8_t> damaged = save (program, 0);
+  const std::vector<uint8_t> good = save ("var t = 'other'; t + 2.5", ZORVY_SNAPSHOT_WRITE_AS_EVAL);
+  ASSERT_FALSE (damaged.empty ());
+  ASSERT_FALSE (good.empty ());
+
+  for (size_t position = 0; position < damaged.size (); position++)
+  {
+    for (const uint8_t mask : { 0x01, 0xFF })
+    {
+      std::vector<uint8_t> bad = damaged;
+      bad[position] ^= mask;
+      expect_merge_survives (bad, good, "byte " + std::to_string (position) + " ^ " + std::to_string (mask));
+    }
+  }
 }
 
 TEST (snapshot_fuzz, every_cut_is_refused_or_runs)

@@ -8,6 +8,7 @@
 #include "ecma-function-object.h"
 #include "ecma-helpers-collection.h"
 #include "ecma-helpers-conversion.h"
+#include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 #include "ecma-lex-env.h"
@@ -2247,7 +2248,7 @@ zorvy_snapshot_result_at (const uint32_t *snapshot_p,
   const uint32_t function_offset = head_p->function_offsets[func_index];
   const size_t entry_offset = function_offset & ~(size_t) ZORVY_SNAPSHOT_EVAL_CODE;
 
-  if (entry_offset < check.code_start || entry_offset > check.code_end
+  if (entry_offset < check.code_start || entry_offset > check.code_end || (entry_offset % ZMEM_ALIGNMENT) != 0
       || check.code_end - entry_offset < sizeof (cbc_header_u8_form_t))
   {
     return snapshot_format_error ();
@@ -2520,15 +2521,53 @@ snapshot_update_literal (ecma_value_t *value_p, bool is_name, void *data_p)
   ZORVY_UNUSED (is_name);
   const snapshot_update_data_t *update_p = (const snapshot_update_data_t *) data_p;
 
-  if ((*value_p & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_SNAPSHOT_OFFSET)
+  if ((*value_p & ECMA_VALUE_TYPE_MASK) != ECMA_TYPE_SNAPSHOT_OFFSET)
   {
-    const ecma_value_t literal = ecma_snapshot_get_literal (update_p->input_p->buffer_p + update_p->input_p->code_end,
-                                                            update_p->input_p->literal_table_size,
-                                                            *value_p);
+    return true;
+  }
+
+  const uint8_t *literal_base_p = update_p->input_p->buffer_p + update_p->input_p->code_end;
+
+  if (!(*value_p & ECMA_SNAPSHOT_LITERAL_IS_NUMBER))
+  {
+    /* Equal texts give the same string again. */
+    const ecma_value_t literal =
+      ecma_snapshot_get_literal (literal_base_p, update_p->input_p->literal_table_size, *value_p);
     ZORVY_ASSERT (literal != ECMA_VALUE_EMPTY); /* the scan resolved it */
     *value_p = snapshot_find_literal_offset (literal, update_p->lit_map_p, update_p->lit_map_count);
+    return true;
   }
-  return true;
+
+  /* A number is found by its value: each NaN literal is stored anew, and an
+   * integral one is a direct value that the table does not hold. */
+  ecma_number_t number;
+  memcpy (&number, literal_base_p + (*value_p >> ECMA_SNAPSHOT_LITERAL_OFFSET_SHIFT), sizeof (number));
+
+  if (!ecma_number_is_nan (number))
+  {
+    const ecma_value_t literal = ecma_find_or_create_literal_number (number);
+
+    if (!ecma_is_value_float_number (literal))
+    {
+      *value_p = literal;
+      return true;
+    }
+    *value_p = snapshot_find_literal_offset (literal, update_p->lit_map_p, update_p->lit_map_count);
+    return true;
+  }
+
+  for (uint32_t i = 0; i < update_p->lit_map_count; i++)
+  {
+    const ecma_value_t literal = update_p->lit_map_p[i].literal_value;
+
+    if (ecma_is_value_float_number (literal) && ecma_number_is_nan (ecma_get_float_from_value (literal)))
+    {
+      *value_p = update_p->lit_map_p[i].literal_offset;
+      return true;
+    }
+  }
+
+  ZORVY_UNREACHABLE ();
 }
 
 /* Copies one scanned input's code area to the output and points its literals at the merged table. */
@@ -2576,15 +2615,6 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
     out_buffer_size = 0;
   }
 
-  /* The scan results of all inputs, kept on the heap: the input count is the host's. */
-  snapshot_merge_input_t *inputs_p = (snapshot_merge_input_t *) zmem_heap_alloc_block_null_on_error (
-    number_of_snapshots * sizeof (snapshot_merge_input_t));
-
-  if (inputs_p == NULL || number_of_snapshots > SIZE_MAX / sizeof (snapshot_merge_input_t))
-  {
-    return snapshot_merge_failure (error_p, SNAPSHOT_MERGE_OUTPUT_TOO_SMALL);
-  }
-
   ecma_values_collection_t *lit_pool_p = ecma_new_values_collection ();
   uint32_t feature_flags = ZORVY_SNAPSHOT_BASE_FLAGS;
   uint64_t number_of_funcs = 0;
@@ -2593,14 +2623,14 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
 
   for (size_t i = 0; i < number_of_snapshots && failure_p == NULL; i++)
   {
-    failure_p = scan_snapshot_functions (inp_buffers_p[i], inp_buffer_sizes_p[i], lit_pool_p, inputs_p + i);
+    snapshot_merge_input_t input;
+    failure_p = scan_snapshot_functions (inp_buffers_p[i], inp_buffer_sizes_p[i], lit_pool_p, &input);
 
     if (failure_p == NULL)
     {
-      const zorvy_snapshot_head_t *head_p = (const zorvy_snapshot_head_t *) inp_buffers_p[i];
-      feature_flags |= head_p->feature_flags;
-      number_of_funcs += head_p->number_of_funcs;
-      code_size += inputs_p[i].code_end - inputs_p[i].code_start;
+      feature_flags |= ((const zorvy_snapshot_head_t *) inp_buffers_p[i])->feature_flags;
+      number_of_funcs += ((const zorvy_snapshot_head_t *) inp_buffers_p[i])->number_of_funcs;
+      code_size += input.code_end - input.code_start;
     }
   }
 
@@ -2615,7 +2645,6 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
   if (failure_p != NULL)
   {
     ecma_free_values_collection (lit_pool_p, ECMA_COLLECTION_NO_VALUE_COPY);
-    zmem_heap_free_block (inputs_p, number_of_snapshots * sizeof (snapshot_merge_input_t));
     return snapshot_merge_failure (error_p, failure_p);
   }
 
@@ -2625,7 +2654,6 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
 
   if (!ecma_save_literals_for_snapshot (lit_pool_p, out_buffer_p, out_buffer_size, &write_offset, &lit_map_p, &lit_map_count))
   {
-    zmem_heap_free_block (inputs_p, number_of_snapshots * sizeof (snapshot_merge_input_t));
     return snapshot_merge_failure (error_p, SNAPSHOT_MERGE_BUFFER_TOO_SMALL);
   }
 
@@ -2647,17 +2675,21 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
 
   for (size_t i = 0; i < number_of_snapshots; i++)
   {
-    const snapshot_merge_input_t *input_p = inputs_p + i;
-    const zorvy_snapshot_head_t *input_head_p = (const zorvy_snapshot_head_t *) input_p->buffer_p;
+    const zorvy_snapshot_head_t *input_head_p = (const zorvy_snapshot_head_t *) inp_buffers_p[i];
+    snapshot_merge_input_t input;
+    input.buffer_p = (const uint8_t *) inp_buffers_p[i];
+    input.code_start = input_head_p->function_offsets[0] & ~(size_t) ZORVY_SNAPSHOT_EVAL_CODE;
+    input.code_end = input_head_p->lit_table_offset;
+    input.literal_table_size = inp_buffer_sizes_p[i] - input.code_end;
 
-    update_literal_offsets (out_p + position, input_p, lit_map_p, lit_map_count);
+    update_literal_offsets (out_p + position, &input, lit_map_p, lit_map_count);
 
     for (uint32_t j = 0; j < input_head_p->number_of_funcs; j++)
     {
-      *function_offset_p++ = (uint32_t) (position + (input_head_p->function_offsets[j] - input_p->code_start));
+      *function_offset_p++ = (uint32_t) (position + (input_head_p->function_offsets[j] - input.code_start));
     }
 
-    position += input_p->code_end - input_p->code_start;
+    position += input.code_end - input.code_start;
   }
 
   ZORVY_ASSERT (position == lit_table_offset);
@@ -2666,7 +2698,6 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
   {
     zmem_heap_free_block (lit_map_p, lit_map_count * sizeof (ecma_lit_offset_map_entry_t));
   }
-  zmem_heap_free_block (inputs_p, number_of_snapshots * sizeof (snapshot_merge_input_t));
 
   if (error_p != NULL)
   {
