@@ -342,3 +342,13 @@ TEST_F (promise_test, cleanup_releases_queued_jobs)
                              "Promise.all ([1, Promise.resolve (2)]);"));
   EXPECT_FALSE (queue_is_empty ());
 }
+
+/* The one-call run leaves its jobs unrun and still stops with an empty heap (a leak would stop the process). */
+TEST (promise_run_simple, queued_jobs_are_not_run_and_are_released)
+{
+  const char source[] = "var o = { x: 1 };"
+                        "Promise.resolve (o).then (function () {});"
+                        "Promise.resolve ({ then: function () {} });";
+
+  EXPECT_TRUE (zorvy_run_simple ((const zorvy_char_t *) source, (zorvy_size_t) strlen (source), ZORVY_START_PLAIN));
+}
