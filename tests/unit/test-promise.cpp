@@ -7,6 +7,7 @@
 #include "ecma-gc.h"
 #include "ecma-jobqueue.h"
 #include "ecma-promise-object.h"
+#include "zmem.h"
 #include "zorvy-api.h"
 
 namespace
@@ -330,6 +331,41 @@ TEST_F (promise_test, queued_jobs_and_waiting_reactions_keep_their_values_alive)
   run_jobs ();
 
   EXPECT_EQ (text ("results"), "reaction thenable waiting ");
+}
+
+namespace
+{
+/* Collects on every request, so a collection runs at every limit the heap crosses. */
+void
+collect_always (zmem_severity_t severity)
+{
+  ecma_gc_run (severity);
+}
+} // namespace
+
+/* Settling hands thousands of waiting reactions to the queue while the heap
+ * keeps crossing its collection limit: each reaction must stay reachable
+ * until its job holds it. */
+TEST_F (promise_test, reactions_survive_collections_while_they_are_queued)
+{
+  zorvy_release_value (eval ("var ran = 0, settle;"
+                             "var p = new Promise (function (r) { settle = r; });"
+                             "for (var i = 0; i < 3000; i++)"
+                             "{"
+                             "  p.then (function (v) { ran += v; });"
+                             "}"));
+
+  zmem_unregister_free_unused_memory_callback (ecma_free_unused_memory);
+  zmem_register_free_unused_memory_callback (collect_always);
+
+  zorvy_release_value (eval ("settle (1);"));
+  EXPECT_EQ (queued_count (), 3000u);
+
+  zmem_unregister_free_unused_memory_callback (collect_always);
+  zmem_register_free_unused_memory_callback (ecma_free_unused_memory);
+
+  run_jobs ();
+  EXPECT_EQ (text ("ran"), "3000");
 }
 
 /* Jobs still queued at shut-down are released unrun; the heap ends empty. */
