@@ -74,6 +74,8 @@ check ("String.length", String.length, 1);
 check ("String.prototype.length", String.prototype.length, 0);
 check ("prototype is a String", String.prototype.toString (), "");
 check ("constructor", "x".constructor, String);
+check ("prototype class", Object.prototype.toString.call (String.prototype), "[object String]");
+check ("prototype index", String.prototype[0], undefined);
 check ("fromCharCode.length", String.fromCharCode.length, 1);
 throws ("String throws from toString", function () { String ({ toString: function () { throw new RangeError (); } }); },
         RangeError);

@@ -107,6 +107,9 @@ check ("replace global x*", "abc".replace (/x*/g, "-"), "-a-b-c-");
 check ("replace global doubled", "abab".replace (/a/g, "$&$&"), "aabaab");
 check ("replace global none", "abc".replace (/x/g, "-"), "abc");
 check ("replace global non-ASCII", "\u00e9a\u20aca".replace (/a/g, "\u00fc"), "\u00e9\u00fc\u20ac\u00fc");
+check ("replace global around non-ASCII", "\u00e91\u00e92\u00e9".replace (/\d/g, "[$`|$']"),
+       "\u00e9[\u00e9|\u00e92\u00e9]\u00e9[\u00e91\u00e9|\u00e9]\u00e9");
+check ("replace global capture non-ASCII", "\u20acx\u20acy".replace (/(\u20ac)(.)/g, "$2$1"), "x\u20acy\u20ac");
 check ("replace global pair", "\ud83d\ude00".replace (/(?:)/g, "."), ".\ud83d.\ude00.");
 re = /a/g;
 re.lastIndex = 2;

@@ -87,8 +87,8 @@ check ("replace function", "abc".replace ("b", function (m, i, s) { seen = [m, i
 check ("replace function args", show (seen), "4:'b','1','abc','3'");
 check ("replace function index type", typeof seen[1], "number");
 check ("function this", "a".replace ("a", function () { "use strict"; return this === undefined; }), "true");
-check ("function result converted", "a".replace ("a", function () { return { toString: function () { return "T"; } }; }),
-       "T");
+var to_t = { toString: function () { return "T"; } };
+check ("function result converted", "a".replace ("a", function () { return to_t; }), "T");
 check ("function returning undefined", "a-".replace ("a", function () {}), "undefined-");
 check ("function not called", (function () {
   var called = false;

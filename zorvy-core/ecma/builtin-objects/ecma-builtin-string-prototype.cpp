@@ -52,7 +52,9 @@ static_assert (ECMA_STRING_PROTOTYPE_ROUTINE_SUBSTR == ECMA_BUILTIN_ID__COUNT + 
                             ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE)
 
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_string_prototype_property_descriptor_list[] = {
-  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR, ECMA_BUILTIN_ID_STRING, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR,
+                           ECMA_BUILTIN_ID_STRING,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_number (LIT_MAGIC_STRING_LENGTH, 0, ECMA_BUILTIN_ATTR_NONE),
   ECMA_STRING_PROTOTYPE_ROW (TO_STRING, TO_STRING, 0),
   ECMA_STRING_PROTOTYPE_ROW (VALUE_OF, VALUE_OF, 0),
@@ -89,10 +91,10 @@ typedef struct
   lit_utf8_byte_count_t size;
   ecma_length_t length;
   ecma_string_chars_flags_t flags;
-} ecma_string_text_t;
+} ecma_builtin_string_text_t;
 
 static void
-ecma_string_text_init (ecma_string_text_t *text_p, const ecma_string_t *string_p)
+ecma_builtin_string_text_init (ecma_builtin_string_text_t *text_p, const ecma_string_t *string_p)
 {
   text_p->flags = ECMA_STRING_CHARS_ASCII_ONLY;
   text_p->chars_p = ecma_string_get_chars (string_p, &text_p->size, &text_p->flags);
@@ -100,7 +102,7 @@ ecma_string_text_init (ecma_string_text_t *text_p, const ecma_string_t *string_p
 }
 
 static void
-ecma_string_text_free (const ecma_string_text_t *text_p)
+ecma_builtin_string_text_free (const ecma_builtin_string_text_t *text_p)
 {
   if (text_p->flags & ECMA_STRING_CHARS_HEAP_COPY)
   {
@@ -110,7 +112,7 @@ ecma_string_text_free (const ecma_string_text_t *text_p)
 
 /* Bytes of the code unit whose lead byte is given (CESU-8 units take 1 to 3). */
 static inline lit_utf8_byte_count_t
-ecma_string_unit_size (lit_utf8_octet_t lead_byte)
+ecma_builtin_string_unit_size (lit_utf8_octet_t lead_byte)
 {
   if ((lead_byte & 0x80u) == 0)
   {
@@ -125,10 +127,12 @@ typedef struct
 {
   ecma_length_t position;
   lit_utf8_byte_count_t offset;
-} ecma_string_cursor_t;
+} ecma_builtin_string_cursor_t;
 
 static lit_utf8_byte_count_t
-ecma_string_cursor_seek (const ecma_string_text_t *text_p, ecma_string_cursor_t *cursor_p, ecma_length_t position)
+ecma_builtin_string_cursor_seek (const ecma_builtin_string_text_t *text_p,
+                                 ecma_builtin_string_cursor_t *cursor_p,
+                                 ecma_length_t position)
 {
   ZORVY_ASSERT (position <= text_p->length);
 
@@ -143,7 +147,7 @@ ecma_string_cursor_seek (const ecma_string_text_t *text_p, ecma_string_cursor_t 
 
   while (cursor_p->position < position)
   {
-    curr_p += ecma_string_unit_size (*curr_p);
+    curr_p += ecma_builtin_string_unit_size (*curr_p);
     cursor_p->position++;
   }
 
@@ -166,12 +170,12 @@ typedef struct
   lit_utf8_octet_t *buffer_p;
   size_t size;
   size_t capacity;
-} ecma_string_builder_t;
+} ecma_builtin_string_builder_t;
 
-#define ECMA_STRING_BUILDER_MIN_CAPACITY 32u
+#define ECMA_BUILTIN_STRING_BUILDER_MIN_CAPACITY 32u
 
 static void
-ecma_string_builder_init (ecma_string_builder_t *builder_p)
+ecma_builtin_string_builder_init (ecma_builtin_string_builder_t *builder_p)
 {
   builder_p->buffer_p = NULL;
   builder_p->size = 0;
@@ -179,7 +183,7 @@ ecma_string_builder_init (ecma_string_builder_t *builder_p)
 }
 
 static void
-ecma_string_builder_free (ecma_string_builder_t *builder_p)
+ecma_builtin_string_builder_free (ecma_builtin_string_builder_t *builder_p)
 {
   if (builder_p->buffer_p != NULL)
   {
@@ -190,7 +194,7 @@ ecma_string_builder_free (ecma_string_builder_t *builder_p)
 
 /* Room for extra_size more bytes; returns where they go. */
 static lit_utf8_octet_t *
-ecma_string_builder_reserve (ecma_string_builder_t *builder_p, size_t extra_size)
+ecma_builtin_string_builder_reserve (ecma_builtin_string_builder_t *builder_p, size_t extra_size)
 {
   /* a string's size must fit in 32 bits, as for concatenation */
   if (extra_size > UINT32_MAX - builder_p->size)
@@ -202,8 +206,12 @@ ecma_string_builder_reserve (ecma_string_builder_t *builder_p, size_t extra_size
 
   if (needed > builder_p->capacity)
   {
-    size_t new_capacity = builder_p->capacity < ECMA_STRING_BUILDER_MIN_CAPACITY ? ECMA_STRING_BUILDER_MIN_CAPACITY
-                                                                                 : builder_p->capacity;
+    size_t new_capacity = builder_p->capacity;
+
+    if (new_capacity < ECMA_BUILTIN_STRING_BUILDER_MIN_CAPACITY)
+    {
+      new_capacity = ECMA_BUILTIN_STRING_BUILDER_MIN_CAPACITY;
+    }
 
     while (new_capacity < needed)
     {
@@ -226,20 +234,22 @@ ecma_string_builder_reserve (ecma_string_builder_t *builder_p, size_t extra_size
 }
 
 static void
-ecma_string_builder_append_bytes (ecma_string_builder_t *builder_p, const lit_utf8_octet_t *bytes_p, size_t size)
+ecma_builtin_string_builder_append_bytes (ecma_builtin_string_builder_t *builder_p,
+                                          const lit_utf8_octet_t *bytes_p,
+                                          size_t size)
 {
   if (size == 0)
   {
     return;
   }
 
-  lit_utf8_octet_t *dest_p = ecma_string_builder_reserve (builder_p, size);
+  lit_utf8_octet_t *dest_p = ecma_builtin_string_builder_reserve (builder_p, size);
   memcpy (dest_p, bytes_p, size);
   builder_p->size += size;
 }
 
 static void
-ecma_string_builder_append_string (ecma_string_builder_t *builder_p, const ecma_string_t *string_p)
+ecma_builtin_string_builder_append_string (ecma_builtin_string_builder_t *builder_p, const ecma_string_t *string_p)
 {
   const lit_utf8_byte_count_t size = ecma_string_get_size (string_p);
 
@@ -248,7 +258,7 @@ ecma_string_builder_append_string (ecma_string_builder_t *builder_p, const ecma_
     return;
   }
 
-  lit_utf8_octet_t *dest_p = ecma_string_builder_reserve (builder_p, size);
+  lit_utf8_octet_t *dest_p = ecma_builtin_string_builder_reserve (builder_p, size);
   const lit_utf8_byte_count_t written = ecma_string_copy_to_cesu8_buffer (string_p, dest_p, size);
   ZORVY_ASSERT (written == size);
   builder_p->size += written;
@@ -256,11 +266,11 @@ ecma_string_builder_append_string (ecma_string_builder_t *builder_p, const ecma_
 
 /* The gathered bytes as a string (one reference); the builder is freed. */
 static ecma_string_t *
-ecma_string_builder_finalize (ecma_string_builder_t *builder_p)
+ecma_builtin_string_builder_finalize (ecma_builtin_string_builder_t *builder_p)
 {
   ecma_string_t *string_p =
     ecma_new_ecma_string_from_utf8 (builder_p->buffer_p, (lit_utf8_byte_count_t) builder_p->size);
-  ecma_string_builder_free (builder_p);
+  ecma_builtin_string_builder_free (builder_p);
   return string_p;
 }
 
@@ -310,7 +320,7 @@ ecma_builtin_string_prototype_new_array (void)
 
 /* A string of the bytes [start, end) of a text. */
 static ecma_value_t
-ecma_builtin_string_prototype_bytes_to_value (const ecma_string_text_t *text_p,
+ecma_builtin_string_prototype_bytes_to_value (const ecma_builtin_string_text_t *text_p,
                                               lit_utf8_byte_count_t start,
                                               lit_utf8_byte_count_t end)
 {
@@ -379,9 +389,9 @@ ecma_builtin_string_prototype_object_concat (ecma_string_t *string_p,
     return ecma_make_string_value (string_p);
   }
 
-  ecma_string_builder_t builder;
-  ecma_string_builder_init (&builder);
-  ecma_string_builder_append_string (&builder, string_p);
+  ecma_builtin_string_builder_t builder;
+  ecma_builtin_string_builder_init (&builder);
+  ecma_builtin_string_builder_append_string (&builder, string_p);
 
   for (uint32_t i = 0; i < arguments_number; i++)
   {
@@ -389,15 +399,15 @@ ecma_builtin_string_prototype_object_concat (ecma_string_t *string_p,
 
     if (ecma_is_value_error_mark (arg_string_value))
     {
-      ecma_string_builder_free (&builder);
+      ecma_builtin_string_builder_free (&builder);
       return arg_string_value;
     }
 
-    ecma_string_builder_append_string (&builder, ecma_get_string_from_value (arg_string_value));
+    ecma_builtin_string_builder_append_string (&builder, ecma_get_string_from_value (arg_string_value));
     ecma_free_value (arg_string_value);
   }
 
-  return ecma_make_string_value (ecma_string_builder_finalize (&builder));
+  return ecma_make_string_value (ecma_builtin_string_builder_finalize (&builder));
 }
 
 static ecma_value_t
@@ -595,8 +605,8 @@ ecma_builtin_string_prototype_object_substr (ecma_string_t *string_p, ecma_value
 static ecma_value_t
 ecma_builtin_string_prototype_object_conversion_helper (ecma_string_t *string_p, bool lower_case)
 {
-  ecma_string_text_t text;
-  ecma_string_text_init (&text, string_p);
+  ecma_builtin_string_text_t text;
+  ecma_builtin_string_text_init (&text, string_p);
 
   const lit_utf8_octet_t *const end_p = text.chars_p + text.size;
   lit_code_unit_t units[LIT_MAXIMUM_OTHER_CASE_LENGTH];
@@ -618,7 +628,7 @@ ecma_builtin_string_prototype_object_conversion_helper (ecma_string_t *string_p,
 
   if (output_size == 0)
   {
-    ecma_string_text_free (&text);
+    ecma_builtin_string_text_free (&text);
     return ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
   }
 
@@ -644,7 +654,7 @@ ecma_builtin_string_prototype_object_conversion_helper (ecma_string_t *string_p,
   }
 
   ZORVY_ASSERT (written == output_size);
-  ecma_string_text_free (&text);
+  ecma_builtin_string_text_free (&text);
 
   ecma_string_t *ret_string_p = ecma_new_ecma_string_from_utf8 (output_p, (lit_utf8_byte_count_t) output_size);
   zmem_heap_free_block (output_p, output_size);
@@ -669,17 +679,17 @@ typedef struct
   /* the loop's own state */
   lit_utf8_byte_count_t replace_text_size;
   ecma_string_chars_flags_t replace_text_flags;
-  ecma_string_text_t input_text;
-  ecma_string_cursor_t cursor;
+  ecma_builtin_string_text_t input_text;
+  ecma_builtin_string_cursor_t cursor;
   lit_utf8_byte_count_t match_start_offset;
   lit_utf8_byte_count_t match_end_offset;
-  ecma_string_builder_t result;
+  ecma_builtin_string_builder_t result;
 } ecma_string_replace_context_t;
 
 /* Appends the code units [start, end) of the subject, given as byte offsets. */
 static void
-ecma_builtin_string_prototype_object_replace_append_substr (ecma_string_builder_t *result_p,
-                                                            const ecma_string_text_t *text_p,
+ecma_builtin_string_prototype_object_replace_append_substr (ecma_builtin_string_builder_t *result_p,
+                                                            const ecma_builtin_string_text_t *text_p,
                                                             lit_utf8_byte_count_t start,
                                                             lit_utf8_byte_count_t end)
 {
@@ -687,7 +697,7 @@ ecma_builtin_string_prototype_object_replace_append_substr (ecma_string_builder_
 
   if (start != end)
   {
-    ecma_string_builder_append_bytes (result_p, text_p->chars_p + start, end - start);
+    ecma_builtin_string_builder_append_bytes (result_p, text_p->chars_p + start, end - start);
   }
 }
 
@@ -744,7 +754,7 @@ ecma_builtin_string_prototype_object_replace_match (ecma_string_replace_context_
 
 /* Element index of a match array, appended unless undefined. */
 static void
-ecma_builtin_string_prototype_replace_append_element (ecma_string_builder_t *result_p,
+ecma_builtin_string_prototype_replace_append_element (ecma_builtin_string_builder_t *result_p,
                                                       ecma_object_t *match_p,
                                                       uint32_t index)
 {
@@ -755,7 +765,7 @@ ecma_builtin_string_prototype_replace_append_element (ecma_string_builder_t *res
 
   if (ecma_is_value_string (element_value))
   {
-    ecma_string_builder_append_string (result_p, ecma_get_string_from_value (element_value));
+    ecma_builtin_string_builder_append_string (result_p, ecma_get_string_from_value (element_value));
   }
   ecma_free_value (element_value);
 }
@@ -800,7 +810,7 @@ ecma_builtin_string_prototype_replace_call_function (ecma_string_replace_context
     return string_value;
   }
 
-  ecma_string_builder_append_string (&context_p->result, ecma_get_string_from_value (string_value));
+  ecma_builtin_string_builder_append_string (&context_p->result, ecma_get_string_from_value (string_value));
   ecma_free_value (string_value);
   return ECMA_VALUE_EMPTY;
 }
@@ -821,8 +831,8 @@ ecma_builtin_string_prototype_object_replace_get_string (ecma_string_replace_con
     return ecma_builtin_string_prototype_replace_call_function (context_p, match_p, match_length);
   }
 
-  ecma_string_builder_t *result_p = &context_p->result;
-  const ecma_string_text_t *input_p = &context_p->input_text;
+  ecma_builtin_string_builder_t *result_p = &context_p->result;
+  const ecma_builtin_string_text_t *input_p = &context_p->input_text;
   const lit_utf8_octet_t *curr_p = context_p->replace_text_pos_p;
   const lit_utf8_octet_t *const end_p = curr_p + context_p->replace_text_size;
   const lit_utf8_octet_t *run_start_p = curr_p;
@@ -842,7 +852,7 @@ ecma_builtin_string_prototype_object_replace_get_string (ecma_string_replace_con
     if (next == LIT_CHAR_DOLLAR_SIGN)
     {
       /* the first "$" stays in the run, the second is dropped */
-      ecma_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p + 1 - run_start_p));
+      ecma_builtin_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p + 1 - run_start_p));
       curr_p += 2;
       run_start_p = curr_p;
       continue;
@@ -850,12 +860,12 @@ ecma_builtin_string_prototype_object_replace_get_string (ecma_string_replace_con
 
     if (next == LIT_CHAR_AMPERSAND)
     {
-      ecma_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
+      ecma_builtin_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
       ecma_builtin_string_prototype_replace_append_element (result_p, match_p, 0);
     }
     else if (next == LIT_CHAR_GRAVE_ACCENT)
     {
-      ecma_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
+      ecma_builtin_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
       ecma_builtin_string_prototype_object_replace_append_substr (result_p,
                                                                   input_p,
                                                                   0,
@@ -863,7 +873,7 @@ ecma_builtin_string_prototype_object_replace_get_string (ecma_string_replace_con
     }
     else if (next == LIT_CHAR_SINGLE_QUOTE)
     {
-      ecma_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
+      ecma_builtin_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
       ecma_builtin_string_prototype_object_replace_append_substr (result_p,
                                                                   input_p,
                                                                   context_p->match_end_offset,
@@ -907,7 +917,7 @@ ecma_builtin_string_prototype_object_replace_get_string (ecma_string_replace_con
       }
 
       ZORVY_ASSERT (capture_index >= 1 && capture_index < match_length);
-      ecma_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
+      ecma_builtin_string_builder_append_bytes (result_p, run_start_p, (size_t) (dollar_p - run_start_p));
       ecma_builtin_string_prototype_replace_append_element (result_p, match_p, capture_index);
     }
     else
@@ -920,7 +930,7 @@ ecma_builtin_string_prototype_object_replace_get_string (ecma_string_replace_con
     run_start_p = curr_p;
   }
 
-  ecma_string_builder_append_bytes (result_p, run_start_p, (size_t) (end_p - run_start_p));
+  ecma_builtin_string_builder_append_bytes (result_p, run_start_p, (size_t) (end_p - run_start_p));
   return ECMA_VALUE_EMPTY;
 }
 
@@ -974,9 +984,9 @@ ecma_builtin_string_prototype_object_replace_loop (ecma_string_replace_context_t
 
     is_retry = false;
     context_p->match_start_offset =
-      ecma_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_start);
+      ecma_builtin_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_start);
     context_p->match_end_offset =
-      ecma_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_end);
+      ecma_builtin_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_end);
 
     ecma_builtin_string_prototype_object_replace_append_substr (&context_p->result,
                                                                 &context_p->input_text,
@@ -1113,21 +1123,21 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
     }
   }
 
-  ecma_string_text_init (&context.input_text, string_p);
-  ecma_string_builder_init (&context.result);
+  ecma_builtin_string_text_init (&context.input_text, string_p);
+  ecma_builtin_string_builder_init (&context.result);
 
   const ecma_value_t completion = ecma_builtin_string_prototype_object_replace_main (&context, replace_value);
 
-  ecma_string_text_free (&context.input_text);
+  ecma_builtin_string_text_free (&context.input_text);
   ecma_free_value (context.search_value);
 
   if (ecma_is_value_error_mark (completion))
   {
-    ecma_string_builder_free (&context.result);
+    ecma_builtin_string_builder_free (&context.result);
     return completion;
   }
 
-  return ecma_make_string_value (ecma_string_builder_finalize (&context.result));
+  return ecma_make_string_value (ecma_builtin_string_builder_finalize (&context.result));
 }
 
 /* ------------------------------------------------- match, search, split */
@@ -1277,9 +1287,9 @@ ecma_builtin_string_prototype_object_search (ecma_string_t *string_p, ecma_value
 /* First occurrence of the bytes of a non-empty needle at or after offset from; a lead byte can only
  * match a lead byte, so every byte match starts on a code unit. */
 static bool
-ecma_builtin_string_prototype_find_bytes (const ecma_string_text_t *text_p,
+ecma_builtin_string_prototype_find_bytes (const ecma_builtin_string_text_t *text_p,
                                           lit_utf8_byte_count_t from,
-                                          const ecma_string_text_t *needle_p,
+                                          const ecma_builtin_string_text_t *needle_p,
                                           lit_utf8_byte_count_t *found_p)
 {
   ZORVY_ASSERT (needle_p->size > 0 && from <= text_p->size);
@@ -1316,12 +1326,12 @@ ecma_builtin_string_prototype_find_bytes (const ecma_string_text_t *text_p,
 /* Splitting at a string separator works on byte offsets alone. */
 static void
 ecma_builtin_string_prototype_split_by_string (ecma_object_t *array_p,
-                                               const ecma_string_text_t *text_p,
+                                               const ecma_builtin_string_text_t *text_p,
                                                ecma_string_t *separator_p,
                                                uint32_t limit)
 {
-  ecma_string_text_t separator;
-  ecma_string_text_init (&separator, separator_p);
+  ecma_builtin_string_text_t separator;
+  ecma_builtin_string_text_init (&separator, separator_p);
 
   lit_utf8_byte_count_t piece_start = 0;
   lit_utf8_byte_count_t search_pos = 0;
@@ -1335,7 +1345,7 @@ ecma_builtin_string_prototype_split_by_string (ecma_object_t *array_p,
     if (separator.size == 0)
     {
       /* an empty separator splits after every code unit */
-      piece_end = search_pos + ecma_string_unit_size (text_p->chars_p[search_pos]);
+      piece_end = search_pos + ecma_builtin_string_unit_size (text_p->chars_p[search_pos]);
       last_empty = true;
     }
     else if (ecma_builtin_string_prototype_find_bytes (text_p, search_pos, &separator, &piece_end))
@@ -1363,7 +1373,7 @@ ecma_builtin_string_prototype_split_by_string (ecma_object_t *array_p,
     ecma_free_value (piece_value);
   }
 
-  ecma_string_text_free (&separator);
+  ecma_builtin_string_text_free (&separator);
 }
 
 
@@ -1380,8 +1390,8 @@ ecma_builtin_string_prototype_regexp_sees_input_start (ecma_object_t *regexp_p)
     return true;
   }
 
-  ecma_string_text_t source;
-  ecma_string_text_init (&source, ecma_get_string_from_value (source_value));
+  ecma_builtin_string_text_t source;
+  ecma_builtin_string_text_init (&source, ecma_get_string_from_value (source_value));
   bool sees_start = false;
 
   for (lit_utf8_byte_count_t i = 0; i < source.size && !sees_start; i++)
@@ -1394,7 +1404,7 @@ ecma_builtin_string_prototype_regexp_sees_input_start (ecma_object_t *regexp_p)
                           || source.chars_p[i + 1] == LIT_CHAR_UPPERCASE_B)));
   }
 
-  ecma_string_text_free (&source);
+  ecma_builtin_string_text_free (&source);
   ecma_free_value (source_value);
   return sees_start;
 }
@@ -1431,25 +1441,23 @@ ecma_builtin_string_prototype_split_push_captures (ecma_object_t *array_p,
 
 static void
 ecma_builtin_string_prototype_split_by_regexp (ecma_object_t *array_p,
-                                               ecma_string_t *string_p,
-                                               const ecma_string_text_t *text_p,
+                                               const ecma_builtin_string_text_t *text_p,
                                                ecma_value_t regexp_value,
                                                uint32_t limit)
 {
   const ecma_length_t length = text_p->length;
-  const bool sees_start = ecma_builtin_string_prototype_regexp_sees_input_start (ecma_get_object_from_value (regexp_value));
-  ecma_string_cursor_t cursor = { 0, 0 };
+  const bool sees_start =
+    ecma_builtin_string_prototype_regexp_sees_input_start (ecma_get_object_from_value (regexp_value));
+  ecma_builtin_string_cursor_t cursor = { 0, 0 };
   ecma_length_t piece_start = 0;
   lit_utf8_byte_count_t piece_start_offset = 0;
   ecma_length_t search_pos = 0;
   uint32_t n = 0;
   bool last_empty = false;
 
-  ZORVY_UNUSED (string_p);
-
   while (search_pos < length && n < limit)
   {
-    const lit_utf8_byte_count_t search_offset = ecma_string_cursor_seek (text_p, &cursor, search_pos);
+    const lit_utf8_byte_count_t search_offset = ecma_builtin_string_cursor_seek (text_p, &cursor, search_pos);
     const ecma_value_t rest_value = ecma_builtin_string_prototype_bytes_to_value (text_p, search_offset, text_p->size);
     const ecma_value_t match_value = ecma_regexp_exec_helper (regexp_value, rest_value, true);
     ecma_free_value (rest_value);
@@ -1485,7 +1493,7 @@ ecma_builtin_string_prototype_split_by_regexp (ecma_object_t *array_p,
     const ecma_length_t piece_end = last_empty ? search_pos + 1 : match_index;
     ZORVY_ASSERT (piece_start <= piece_end && piece_end <= length && match_size <= length - piece_end);
 
-    const lit_utf8_byte_count_t piece_end_offset = ecma_string_cursor_seek (text_p, &cursor, piece_end);
+    const lit_utf8_byte_count_t piece_end_offset = ecma_builtin_string_cursor_seek (text_p, &cursor, piece_end);
     const ecma_value_t piece_value =
       ecma_builtin_string_prototype_bytes_to_value (text_p, piece_start_offset, piece_end_offset);
     ecma_builtin_string_prototype_define_index (array_p, n, piece_value);
@@ -1501,7 +1509,7 @@ ecma_builtin_string_prototype_split_by_regexp (ecma_object_t *array_p,
 
     ecma_deref_object (match_p);
     piece_start = piece_end + match_size;
-    piece_start_offset = ecma_string_cursor_seek (text_p, &cursor, piece_start);
+    piece_start_offset = ecma_builtin_string_cursor_seek (text_p, &cursor, piece_start);
     search_pos = piece_start;
   }
 
@@ -1569,10 +1577,10 @@ ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_
       return ecma_make_object_value (array_p);
     }
 
-    ecma_string_text_t text;
-    ecma_string_text_init (&text, string_p);
-    ecma_builtin_string_prototype_split_by_regexp (array_p, string_p, &text, separator, limit_number);
-    ecma_string_text_free (&text);
+    ecma_builtin_string_text_t text;
+    ecma_builtin_string_text_init (&text, string_p);
+    ecma_builtin_string_prototype_split_by_regexp (array_p, &text, separator, limit_number);
+    ecma_builtin_string_text_free (&text);
     return ecma_make_object_value (array_p);
   }
 
@@ -1595,10 +1603,10 @@ ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_
   }
   else
   {
-    ecma_string_text_t text;
-    ecma_string_text_init (&text, string_p);
+    ecma_builtin_string_text_t text;
+    ecma_builtin_string_text_init (&text, string_p);
     ecma_builtin_string_prototype_split_by_string (array_p, &text, separator_p, limit_number);
-    ecma_string_text_free (&text);
+    ecma_builtin_string_text_free (&text);
   }
 
   ecma_deref_ecma_string (separator_p);
