@@ -114,6 +114,14 @@ check ("fromCharCode pair", String.fromCharCode (0xd83d, 0xde00), "\ud83d\ude00"
 check ("fromCharCode lone", units (String.fromCharCode (0xdc00, 0x41, 0xd800)), "dc00 41 d800");
 check ("fromCharCode 3-byte", String.fromCharCode (0x20ac, 0x7ff, 0x800), "\u20ac\u07ff\u0800");
 check ("fromCharCode digits", String.fromCharCode (0x31, 0x32), "12");
+var codes = [];
+for (var i = 0; i < 3000; i++)
+{
+  codes.push (0x20 + (i % 0x7fe0));
+}
+var from_many = String.fromCharCode.apply (null, codes);
+check ("fromCharCode many length", from_many.length, 3000);
+check ("fromCharCode many last", from_many.charCodeAt (2999), 0x20 + 2999);
 var order = "";
 throws ("fromCharCode stops at error", function () {
   String.fromCharCode ({ valueOf: function () { order += "a"; return 1; } },

@@ -167,6 +167,10 @@ check ("split keeps lastIndex", (function () {
   return g.lastIndex;
 }) (), 1);
 
+check ("split number this", show (String.prototype.split.call (12321, /2/)), "3:'1','3','1'");
+check ("replace number this", String.prototype.replace.call (1212, /2/g, "x"), "1x1x");
+check ("match number this", show (String.prototype.match.call (1212, /1./g)), "2:'12','12'");
+
 /* A failed match attempt counts as no match. */
 check ("split prototype", show ("abc".split (RegExp.prototype)), "1:'abc'");
 check ("split prototype empty", show ("".split (RegExp.prototype)), "0:");

@@ -1142,7 +1142,6 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
 
 /* ------------------------------------------------- match, search, split */
 
-
 /* The argument itself when it is a RegExp object, else a new RegExp made from it. */
 static ecma_value_t
 ecma_builtin_string_prototype_get_regexp (ecma_value_t arg)
