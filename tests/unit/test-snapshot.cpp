@@ -350,6 +350,35 @@ TEST_F (snapshot_test, refused_buffers_give_the_named_errors)
   EXPECT_EQ (text (zorvy_load_function_snapshot_at (good.data (), bytes (good), 1, false)), "error:3:");
 }
 
+TEST_F (snapshot_test, blocks_that_the_compiler_cannot_make_are_refused)
+{
+  const snapshot_t good = save ("var a = 1; a = a + 2.5; a");
+  ASSERT_EQ (exec (good, false), "3.5");
+
+  /* Byte offsets of the script's block at 24 in its 8-bit head form. */
+  const struct
+  {
+    size_t offset;
+    uint8_t value;
+    const char *why;
+  } cases[] = {
+    { 24 + 2, 2, "refs other than 1" },
+    { 24 + 5, 0x01, "the static flag in a normal snapshot" },
+    { 24 + 5, 0x02, "a status bit the compiler never sets" },
+    { 24 + 6, 0, "a stack limit the code exceeds" },
+    { 24 + 7, 9, "more parameters than registers" },
+    { 24 + 11, 200, "a literal table past the block" },
+    { 24 + 12, 0xF7, "a literal offset past the table" },
+  };
+
+  for (const auto &c : cases)
+  {
+    snapshot_t bad = good;
+    ((uint8_t *) bad.words.data ())[c.offset] = c.value;
+    EXPECT_EQ (exec (bad, false), "error:6:Invalid snapshot format") << c.why;
+  }
+}
+
 /* ------------------------------------------------------------------ merging */
 
 std::string
