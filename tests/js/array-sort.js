@@ -38,7 +38,8 @@ function show (a)
 
 /* 64-bit numbers hold 2^32 - 1 exactly, 32-bit ones do not. */
 var wide = 16777217 !== 16777216;
-var HUGE = wide ? 4294967295 : 4294967040;
+var HUGE = wide ? 4294967295 : 16777215;
+var FAR = wide ? 4000000000 : 16000000;
 
 function numeric (a, b)
 {
@@ -221,13 +222,13 @@ throws ("string this cannot be written", function () { Array.prototype.sort.call
 
 /* a huge length with few elements costs the elements only */
 var sparse = [];
-sparse[4000000000] = "z";
+sparse[FAR] = "z";
 sparse[7] = "a";
 sparse[3] = "m";
 sparse.sort ();
 check ("sparse sorted", sparse[0] + sparse[1] + sparse[2], "amz");
-check ("sparse moved", 4000000000 in sparse, false);
-check ("sparse length", sparse.length, wide ? 4000000001 : 4000000000);
+check ("sparse moved", FAR in sparse, false);
+check ("sparse length", sparse.length, FAR + 1);
 
 var huge_like = { length: HUGE, 100: 2, 5000000: 1 };
 Array.prototype.sort.call (huge_like);

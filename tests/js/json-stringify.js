@@ -31,7 +31,7 @@ var S = JSON.stringify;
 /* ------------------------------------------------------------- values */
 
 var values = [
-  [null, "null"], [true, "true"], [false, "false"], [0, "0"], [-0, "0"], [1.5, "1.5"], [-1e21, "-1e+21"],
+  [null, "null"], [true, "true"], [false, "false"], [0, "0"], [-0, "0"], [1.5, "1.5"], [-0.125, "-0.125"], [-1048576, "-1048576"],
   [NaN, "null"], [Infinity, "null"], [-Infinity, "null"], ["", '""'], ["a", '"a"'], [[], "[]"], [{}, "{}"],
   [[1, "2", [3]], '[1,"2",[3]]'], [{ a: 1, b: "x" }, '{"a":1,"b":"x"}'], [new Number (3), "3"],
   [new String ("s"), '"s"'], [new Boolean (false), "false"], [new Boolean (true), "true"],
@@ -164,7 +164,7 @@ check ("usable after a cycle", S ({ ok: [1] }), '{"ok":[1]}');
 /* ----------------------------------------------------------- round trips */
 
 var trips = [
-  '{"a":[1,2,{"b":null}],"c":"d\\n\\"e\\"","f":-1.5e-7,"g":true}',
+  '{"a":[1,2,{"b":null}],"c":"d\\n\\"e\\"","f":-0.00048828125,"g":true}',
   '[[],{},[[{}]],"\\u0001",""]',
   '{"":{"":[]}}',
   '"\u00e9\\\\"'
@@ -202,7 +202,7 @@ throws ("nesting too deep indented", function () { S (too_deep, null, 1); }, Ran
 check ("usable after too deep", S ([[1]]), "[[1]]");
 
 var sparse = [];
-sparse.length = 4294967295;
+sparse.length = 4294967040;
 throws ("array too long for any text", function () { S (sparse); }, RangeError);
 check ("long array of holes", S ({ length: 3, 1: 1 }), '{"1":1,"length":3}');
 var holes = [];

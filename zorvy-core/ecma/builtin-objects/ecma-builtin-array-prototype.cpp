@@ -736,18 +736,113 @@ ecma_builtin_array_prototype_join (ecma_object_t *obj_p, uint32_t length, ecma_v
   return ret_value;
 }
 
+/* Arrays up to this length go through the shared concat step as they are. */
+#define ECMA_ARRAY_PROTOTYPE_CONCAT_PLAIN_LENGTH 0x10000u
+
+/* One value of concat.  A long array is copied by its present elements only,
+ * and indices are counted in 64 bits, so that a result reaching past the
+ * last index gets names, not wrapped indices, and then fails on its length. */
+static ecma_value_t
+ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *next_index_p, ecma_value_t value)
+{
+  const bool is_array =
+    ecma_is_value_object (value) && ecma_object_get_class_name (ecma_get_object_from_value (value)) == LIT_MAGIC_STRING_ARRAY_UL;
+  uint32_t length = 1;
+
+  if (is_array)
+  {
+    ecma_object_t *value_p = ecma_get_object_from_value (value);
+    const ecma_value_t length_value = ecma_op_object_get_by_magic_id (value_p, LIT_MAGIC_STRING_LENGTH);
+
+    if (ecma_is_value_error_mark (length_value))
+    {
+      return length_value;
+    }
+
+    ecma_number_t length_number;
+    const ecma_value_t completion = ecma_get_number (length_value, &length_number);
+    ecma_free_value (length_value);
+
+    if (ecma_is_value_error_mark (completion))
+    {
+      return completion;
+    }
+
+    length = ecma_number_to_uint32 (length_number);
+  }
+
+  if (*next_index_p + length <= (uint64_t) ECMA_ARRAY_PROTOTYPE_MAX_INDEX + 1
+      && (!is_array || length <= ECMA_ARRAY_PROTOTYPE_CONCAT_PLAIN_LENGTH))
+  {
+    uint32_t next_index = (uint32_t) *next_index_p;
+    const ecma_value_t completion = ecma_builtin_helper_array_concat_value (array_p, &next_index, value);
+
+    *next_index_p = next_index;
+    return completion;
+  }
+
+  const uint64_t base = *next_index_p;
+  ecma_value_t ret_value = ECMA_VALUE_BOOLEAN_TRUE;
+
+  *next_index_p = base + length;
+
+  if (!is_array)
+  {
+    ecma_string_t *name_p = ecma_builtin_array_prototype_index_name (base);
+    ret_value = ecma_builtin_helper_def_prop (array_p, name_p, value, true, true, true, false);
+    ecma_deref_ecma_string (name_p);
+    return ret_value;
+  }
+
+  ecma_object_t *value_p = ecma_get_object_from_value (value);
+  uint32_t misses = 0;
+
+  for (uint32_t k = 0; k < length; k++)
+  {
+    const ecma_value_t element = ecma_builtin_array_prototype_find_index (value_p, k);
+
+    if (ecma_is_value_error_mark (element))
+    {
+      return element;
+    }
+
+    if (!ecma_is_value_found (element))
+    {
+      if (!ecma_builtin_array_prototype_skip_up (value_p, &k, length, &misses))
+      {
+        break;
+      }
+      continue;
+    }
+
+    misses = 0;
+
+    ecma_string_t *name_p = ecma_builtin_array_prototype_index_name (base + k);
+    ret_value = ecma_builtin_helper_def_prop (array_p, name_p, element, true, true, true, false);
+    ecma_deref_ecma_string (name_p);
+    ecma_free_value (element);
+
+    if (ecma_is_value_error_mark (ret_value))
+    {
+      return ret_value;
+    }
+  }
+
+  return ret_value;
+}
+
 static ecma_value_t
 ecma_builtin_array_prototype_object_concat (ecma_object_t *obj_p,
                                             const ecma_value_t arguments_list_p[],
                                             uint32_t arguments_number)
 {
   ecma_object_t *array_p = ecma_builtin_array_prototype_new_array ();
-  uint32_t next_index = 0;
-  ecma_value_t completion = ecma_builtin_helper_array_concat_value (array_p, &next_index, ecma_make_object_value (obj_p));
+  uint64_t next_index = 0;
+  ecma_value_t completion = ecma_builtin_array_prototype_concat_value (array_p, &next_index, ecma_make_object_value (obj_p));
 
   for (uint32_t i = 0; i < arguments_number && !ecma_is_value_error_mark (completion); i++)
   {
-    completion = ecma_builtin_helper_array_concat_value (array_p, &next_index, arguments_list_p[i]);
+    completion = ecma_builtin_array_prototype_concat_value (array_p, &next_index, arguments_list_p[i]);
   }
 
   if (!ecma_is_value_error_mark (completion))

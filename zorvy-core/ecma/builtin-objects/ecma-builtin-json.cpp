@@ -897,8 +897,8 @@ ecma_builtin_json_structured (ecma_object_t *object_p, ecma_json_stringify_conte
 
     const uint32_t length = ecma_number_to_uint32 (length_number);
 
-    /* every element takes at least "null" and a comma */
-    if (!ecma_is_value_error_mark (ret_value) && (uint64_t) length * 5 > (uint64_t) ZMEM_HEAP_AREA_BYTES)
+    /* every element takes at least one character and a comma */
+    if (!ecma_is_value_error_mark (ret_value) && (uint64_t) length * 2 > (uint64_t) ZMEM_HEAP_AREA_BYTES)
     {
       ret_value = ecma_raise_range_error (NULL);
     }
