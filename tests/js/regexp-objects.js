@@ -239,4 +239,9 @@ for (var i = 0; i < 40; i++)
 }
 check ("cache round robin", all_ok, true);
 
+/* compile works on the prototype too, which then matches like any RegExp object (kept last: it changes the prototype). */
+RegExp.prototype.compile ("a+", "g");
+check ("prototype compiled", RegExp.prototype.source + RegExp.prototype.global, "a+true");
+check ("prototype compiled exec", RegExp.prototype.exec ("baa")[0] + RegExp.prototype.lastIndex, "aa3");
+
 assert (failures === 0);

@@ -39,7 +39,7 @@
 
 /* ------------------------------------------------------------ characters */
 
-extern "C" lit_code_unit_t
+extern "C" ZORVY_ATTR_NOINLINE lit_code_unit_t
 re_canonicalize (lit_code_unit_t ch, bool is_ignorecase)
 {
   if (!is_ignorecase)
@@ -65,6 +65,23 @@ re_canonicalize (lit_code_unit_t ch, bool is_ignorecase)
     return buffer[0];
   }
   return ch;
+}
+
+/* The matcher's form: ASCII inline, the case table out of line. */
+static inline lit_code_unit_t
+re_canonical_unit (lit_code_unit_t ch, bool is_ignorecase)
+{
+  if (!is_ignorecase)
+  {
+    return ch;
+  }
+  if (ch < 128)
+  {
+    return (ch >= LIT_CHAR_LOWERCASE_A && ch <= LIT_CHAR_LOWERCASE_Z)
+             ? (lit_code_unit_t) (ch - (LIT_CHAR_LOWERCASE_A - LIT_CHAR_UPPERCASE_A))
+             : ch;
+  }
+  return re_canonicalize (ch, true);
 }
 
 /* ---------------------------------------------------------------- matcher */
@@ -132,6 +149,33 @@ re_atom_size (const uint8_t *atom_p)
   }
 }
 
+/* Whether a unit lies in the ranges of a class (or outside them, for an inverted class).
+ * Out of line: a leaf, so its registers never add to the matcher's recursive frame. */
+static ZORVY_ATTR_NOINLINE bool
+re_match_class (const uint8_t *atom_p, lit_code_unit_t curr_ch, bool is_ignorecase)
+{
+  ZORVY_ASSERT (atom_p[0] == RE_OP_CHAR_CLASS || atom_p[0] == RE_OP_INV_CHAR_CLASS);
+
+  const uint32_t num_of_ranges = re_read_u32 (atom_p + 1);
+  const uint8_t *range_p = atom_p + 1 + sizeof (uint32_t);
+  const lit_code_unit_t ch = re_canonical_unit (curr_ch, is_ignorecase);
+  bool is_match = false;
+
+  for (uint32_t i = 0; i < num_of_ranges; i++, range_p += 2 * sizeof (lit_code_unit_t))
+  {
+    const lit_code_unit_t ch1 = re_canonical_unit (re_read_unit_at (range_p), is_ignorecase);
+    const lit_code_unit_t ch2 = re_canonical_unit (re_read_unit_at (range_p + sizeof (lit_code_unit_t)), is_ignorecase);
+
+    if (ch >= ch1 && ch <= ch2)
+    {
+      is_match = true;
+      break;
+    }
+  }
+
+  return is_match == (atom_p[0] == RE_OP_CHAR_CLASS);
+}
+
 /* The position after the unit at str_p when the one-unit atom at atom_p matches it, else NULL. */
 static inline ZORVY_ATTR_ALWAYS_INLINE const lit_utf8_octet_t *
 re_match_atom (const re_matcher_ctx_t *re_ctx_p, const uint8_t *atom_p, const lit_utf8_octet_t *str_p)
@@ -144,55 +188,28 @@ re_match_atom (const re_matcher_ctx_t *re_ctx_p, const uint8_t *atom_p, const li
   const bool is_ignorecase = (re_ctx_p->flags & RE_FLAG_CASE_FOLD) != 0;
   const uint32_t read = re_read_input_unit (str_p);
   const lit_code_unit_t curr_ch = RE_UNIT_OF (read);
+  bool is_match;
 
   switch (atom_p[0])
   {
     case RE_OP_CHAR:
     {
-      if (re_canonicalize (curr_ch, is_ignorecase) != re_read_unit_at (atom_p + 1))
-      {
-        return NULL;
-      }
+      is_match = re_canonical_unit (curr_ch, is_ignorecase) == re_read_unit_at (atom_p + 1);
       break;
     }
     case RE_OP_PERIOD:
     {
-      if (lit_char_is_line_terminator (curr_ch))
-      {
-        return NULL;
-      }
+      is_match = !lit_char_is_line_terminator (curr_ch);
       break;
     }
     default:
     {
-      ZORVY_ASSERT (atom_p[0] == RE_OP_CHAR_CLASS || atom_p[0] == RE_OP_INV_CHAR_CLASS);
-
-      const uint32_t num_of_ranges = re_read_u32 (atom_p + 1);
-      const uint8_t *range_p = atom_p + 1 + sizeof (uint32_t);
-      const lit_code_unit_t ch = re_canonicalize (curr_ch, is_ignorecase);
-      bool is_match = false;
-
-      for (uint32_t i = 0; i < num_of_ranges; i++, range_p += 2 * sizeof (lit_code_unit_t))
-      {
-        const lit_code_unit_t ch1 = re_canonicalize (re_read_unit_at (range_p), is_ignorecase);
-        const lit_code_unit_t ch2 = re_canonicalize (re_read_unit_at (range_p + sizeof (lit_code_unit_t)), is_ignorecase);
-
-        if (ch >= ch1 && ch <= ch2)
-        {
-          is_match = true;
-          break;
-        }
-      }
-
-      if (is_match != (atom_p[0] == RE_OP_CHAR_CLASS))
-      {
-        return NULL;
-      }
+      is_match = re_match_class (atom_p, curr_ch, is_ignorecase);
       break;
     }
   }
 
-  return str_p + RE_SIZE_OF (read);
+  return is_match ? str_p + RE_SIZE_OF (read) : NULL;
 }
 
 static inline bool
@@ -206,6 +223,49 @@ static inline bool
 re_is_word_char_after (const re_matcher_ctx_t *re_ctx_p, const lit_utf8_octet_t *str_p)
 {
   return str_p < re_ctx_p->input_end_p && lit_char_is_word_char (RE_UNIT_OF (re_read_input_unit (str_p)));
+}
+
+/* Group instructions: start opcode, index[, skip offset]; end opcode, index, min, max, back offset. */
+#define RE_GROUP_END_SIZE (1 + 4 * sizeof (uint32_t))
+
+static inline bool
+re_group_is_capture (const uint8_t *op_p)
+{
+  return op_p[0] <= RE_OP_CAPTURE_NON_GREEDY_GROUP_END;
+}
+
+/* The slot a group start sets: a capture's start, a non-capturing group's iteration start. */
+static inline const lit_utf8_octet_t **
+re_group_start_slot (const re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
+{
+  const uint32_t idx = re_read_u32 (op_p + 1);
+  return re_group_is_capture (op_p) ? re_ctx_p->saved_p + idx * 2 : re_ctx_p->saved_p + re_ctx_p->num_of_captures + idx;
+}
+
+static inline uint32_t *
+re_group_counter (const re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
+{
+  const uint32_t idx = re_read_u32 (op_p + 1);
+  return re_group_is_capture (op_p) ? re_ctx_p->num_of_iter_p + idx - 1
+                                    : re_ctx_p->num_of_iter_p + re_ctx_p->num_of_captures / 2 - 1 + idx;
+}
+
+/* The continuation after a minimum-0 group. */
+static inline const uint8_t *
+re_group_skip (const uint8_t *op_p)
+{
+  const uint8_t *offset_p = op_p + 1 + sizeof (uint32_t);
+  return offset_p + sizeof (uint32_t) + re_read_u32 (offset_p);
+}
+
+/* Group end slots: the same indices as the start; a non-capturing group ends in its iteration slot. */
+#define re_group_iteration_slot re_group_start_slot
+#define re_group_end_counter re_group_counter
+
+static inline const lit_utf8_octet_t **
+re_group_end_slot (const re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
+{
+  return re_group_start_slot (re_ctx_p, op_p) + (re_group_is_capture (op_p) ? 1 : 0);
 }
 
 /* Tries each alternative that starts with the length word at bc_p in turn. */
@@ -413,7 +473,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
           const uint32_t read1 = re_read_input_unit (sub_str_p);
           const uint32_t read2 = re_read_input_unit (str_p);
 
-          if (re_canonicalize (RE_UNIT_OF (read1), is_ignorecase) != re_canonicalize (RE_UNIT_OF (read2), is_ignorecase))
+          if (re_canonical_unit (RE_UNIT_OF (read1), is_ignorecase) != re_canonical_unit (RE_UNIT_OF (read2), is_ignorecase))
           {
             return ECMA_VALUE_BOOLEAN_FALSE;
           }
@@ -460,67 +520,44 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       case RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START:
       case RE_OP_NON_CAPTURE_NON_GREEDY_ZERO_GROUP_START:
       {
-        const bool is_capture = op <= RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START;
-        const uint32_t idx = re_read_u32 (bc_p + 1);
-        const uint8_t *skip_p = NULL;
-
-        bc_p += 1 + sizeof (uint32_t);
-
-        if (op != RE_OP_CAPTURE_GROUP_START && op != RE_OP_NON_CAPTURE_GROUP_START)
-        {
-          skip_p = bc_p + sizeof (uint32_t) + re_read_u32 (bc_p);
-          bc_p += sizeof (uint32_t);
-        }
-
-        const lit_utf8_octet_t **start_slot_p;
-        uint32_t *counter_p;
-
-        if (is_capture)
-        {
-          start_slot_p = re_ctx_p->saved_p + idx * 2;
-          counter_p = re_ctx_p->num_of_iter_p + idx - 1;
-        }
-        else
-        {
-          start_slot_p = re_ctx_p->saved_p + re_ctx_p->num_of_captures + idx;
-          counter_p = re_ctx_p->num_of_iter_p + re_ctx_p->num_of_captures / 2 - 1 + idx;
-        }
-
-        const lit_utf8_octet_t *old_start_p = *start_slot_p;
+        /* Slots and bounds are read again from the code after each call, which keeps few values live. */
+        const bool is_zero_form = op != RE_OP_CAPTURE_GROUP_START && op != RE_OP_NON_CAPTURE_GROUP_START;
+        const uint8_t *body_p = bc_p + 1 + (is_zero_form ? 2 : 1) * sizeof (uint32_t);
+        const lit_utf8_octet_t *old_start_p = *re_group_start_slot (re_ctx_p, bc_p);
 
         if (op == RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START || op == RE_OP_NON_CAPTURE_NON_GREEDY_ZERO_GROUP_START)
         {
-          if (is_capture)
+          if (op == RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START)
           {
-            *start_slot_p = str_p;
+            *re_group_start_slot (re_ctx_p, bc_p) = str_p;
           }
 
-          const ecma_value_t match_value = re_match_regexp (re_ctx_p, skip_p, str_p, out_str_p);
+          const ecma_value_t match_value = re_match_regexp (re_ctx_p, re_group_skip (bc_p), str_p, out_str_p);
 
           if (!ecma_is_value_false (match_value))
           {
             return match_value;
           }
 
-          *start_slot_p = old_start_p;
+          *re_group_start_slot (re_ctx_p, bc_p) = old_start_p;
         }
 
-        const uint32_t old_counter = *counter_p;
-        *start_slot_p = str_p;
-        *counter_p = 0;
+        const uint32_t old_counter = *re_group_counter (re_ctx_p, bc_p);
+        *re_group_start_slot (re_ctx_p, bc_p) = str_p;
+        *re_group_counter (re_ctx_p, bc_p) = 0;
 
-        ecma_value_t match_value = re_match_alternatives (re_ctx_p, bc_p, str_p, out_str_p);
+        ecma_value_t match_value = re_match_alternatives (re_ctx_p, body_p, str_p, out_str_p);
 
         if (!ecma_is_value_false (match_value))
         {
           return match_value;
         }
 
-        *counter_p = old_counter;
+        *re_group_counter (re_ctx_p, bc_p) = old_counter;
 
-        if (op == RE_OP_CAPTURE_GREEDY_ZERO_GROUP_START || op == RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START)
+        if (*bc_p == RE_OP_CAPTURE_GREEDY_ZERO_GROUP_START || *bc_p == RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START)
         {
-          match_value = re_match_regexp (re_ctx_p, skip_p, str_p, out_str_p);
+          match_value = re_match_regexp (re_ctx_p, re_group_skip (bc_p), str_p, out_str_p);
 
           if (!ecma_is_value_false (match_value))
           {
@@ -528,7 +565,7 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
           }
         }
 
-        *start_slot_p = old_start_p;
+        *re_group_start_slot (re_ctx_p, bc_p) = old_start_p;
         return ECMA_VALUE_BOOLEAN_FALSE;
       }
       case RE_OP_CAPTURE_GREEDY_GROUP_END:
@@ -536,83 +573,60 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
       case RE_OP_NON_CAPTURE_GREEDY_GROUP_END:
       case RE_OP_NON_CAPTURE_NON_GREEDY_GROUP_END:
       {
-        const bool is_capture = op <= RE_OP_CAPTURE_NON_GREEDY_GROUP_END;
-        const bool is_greedy = op == RE_OP_CAPTURE_GREEDY_GROUP_END || op == RE_OP_NON_CAPTURE_GREEDY_GROUP_END;
-        const uint32_t idx = re_read_u32 (bc_p + 1);
-        const uint32_t min = re_read_u32 (bc_p + 5);
-        const uint32_t max = re_read_u32 (bc_p + 9);
-        const uint8_t *continuation_p = bc_p + 1 + 4 * sizeof (uint32_t);
-        const uint8_t *body_p = continuation_p - re_read_u32 (bc_p + 13);
+        /* As for the start: everything but the saved values is read again from the code. */
+        const lit_utf8_octet_t *old_end_p = *re_group_end_slot (re_ctx_p, bc_p);
 
-        const lit_utf8_octet_t **iter_start_slot_p;
-        const lit_utf8_octet_t **end_slot_p;
-        uint32_t *counter_p;
-
-        if (is_capture)
+        if (op == RE_OP_CAPTURE_NON_GREEDY_GROUP_END || op == RE_OP_NON_CAPTURE_NON_GREEDY_GROUP_END)
         {
-          iter_start_slot_p = re_ctx_p->saved_p + idx * 2;
-          end_slot_p = iter_start_slot_p + 1;
-          counter_p = re_ctx_p->num_of_iter_p + idx - 1;
-        }
-        else
-        {
-          iter_start_slot_p = re_ctx_p->saved_p + re_ctx_p->num_of_captures + idx;
-          end_slot_p = iter_start_slot_p;
-          counter_p = re_ctx_p->num_of_iter_p + re_ctx_p->num_of_captures / 2 - 1 + idx;
-        }
+          const uint32_t counter = *re_group_end_counter (re_ctx_p, bc_p) + 1;
 
-        const lit_utf8_octet_t *old_end_p = *end_slot_p;
-
-        if (!is_greedy)
-        {
-          const uint32_t counter = *counter_p + 1;
-
-          if (counter >= min && counter <= max)
+          if (counter >= re_read_u32 (bc_p + 5) && counter <= re_read_u32 (bc_p + 9))
           {
-            *counter_p = counter;
-            *end_slot_p = str_p;
+            *re_group_end_counter (re_ctx_p, bc_p) = counter;
+            *re_group_end_slot (re_ctx_p, bc_p) = str_p;
 
-            const ecma_value_t match_value = re_match_regexp (re_ctx_p, continuation_p, str_p, out_str_p);
+            const ecma_value_t match_value =
+              re_match_regexp (re_ctx_p, bc_p + RE_GROUP_END_SIZE, str_p, out_str_p);
 
             if (!ecma_is_value_false (match_value))
             {
               return match_value;
             }
 
-            *end_slot_p = old_end_p;
-            *counter_p = counter - 1;
+            *re_group_end_slot (re_ctx_p, bc_p) = old_end_p;
+            (*re_group_end_counter (re_ctx_p, bc_p))--;
           }
         }
 
         /* An iteration that consumed nothing ends the loop. */
-        if (*counter_p >= min && str_p == *iter_start_slot_p)
+        if (*re_group_end_counter (re_ctx_p, bc_p) >= re_read_u32 (bc_p + 5)
+            && str_p == *re_group_iteration_slot (re_ctx_p, bc_p))
         {
           return ECMA_VALUE_BOOLEAN_FALSE;
         }
 
-        (*counter_p)++;
-        *end_slot_p = str_p;
+        (*re_group_end_counter (re_ctx_p, bc_p))++;
+        *re_group_end_slot (re_ctx_p, bc_p) = str_p;
 
-        if (*counter_p < max)
+        if (*re_group_end_counter (re_ctx_p, bc_p) < re_read_u32 (bc_p + 9))
         {
-          const uint8_t *alternative_p = body_p;
+          const uint8_t *alternative_p = bc_p + RE_GROUP_END_SIZE - re_read_u32 (bc_p + 13);
 
           while (true)
           {
-            const lit_utf8_octet_t *old_iter_start_p = *iter_start_slot_p;
-            const uint32_t length = re_read_u32 (alternative_p);
-            alternative_p += sizeof (uint32_t);
+            const lit_utf8_octet_t *old_iter_start_p = *re_group_iteration_slot (re_ctx_p, bc_p);
+            *re_group_iteration_slot (re_ctx_p, bc_p) = str_p;
 
-            *iter_start_slot_p = str_p;
-            const ecma_value_t match_value = re_match_regexp (re_ctx_p, alternative_p, str_p, out_str_p);
+            const ecma_value_t match_value =
+              re_match_regexp (re_ctx_p, alternative_p + sizeof (uint32_t), str_p, out_str_p);
 
             if (!ecma_is_value_false (match_value))
             {
               return match_value;
             }
 
-            *iter_start_slot_p = old_iter_start_p;
-            alternative_p += length;
+            *re_group_iteration_slot (re_ctx_p, bc_p) = old_iter_start_p;
+            alternative_p += sizeof (uint32_t) + re_read_u32 (alternative_p);
 
             if (*alternative_p != RE_OP_ALTERNATIVE)
             {
@@ -623,18 +637,23 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
         }
 
         /* A lazy group tried its continuation first, in the same state. */
-        if (is_greedy && *counter_p >= min && *counter_p <= max)
+        if (*bc_p == RE_OP_CAPTURE_GREEDY_GROUP_END || *bc_p == RE_OP_NON_CAPTURE_GREEDY_GROUP_END)
         {
-          const ecma_value_t match_value = re_match_regexp (re_ctx_p, continuation_p, str_p, out_str_p);
+          const uint32_t counter = *re_group_end_counter (re_ctx_p, bc_p);
 
-          if (!ecma_is_value_false (match_value))
+          if (counter >= re_read_u32 (bc_p + 5) && counter <= re_read_u32 (bc_p + 9))
           {
-            return match_value;
+            const ecma_value_t match_value = re_match_regexp (re_ctx_p, bc_p + RE_GROUP_END_SIZE, str_p, out_str_p);
+
+            if (!ecma_is_value_false (match_value))
+            {
+              return match_value;
+            }
           }
         }
 
-        *end_slot_p = old_end_p;
-        (*counter_p)--;
+        *re_group_end_slot (re_ctx_p, bc_p) = old_end_p;
+        (*re_group_end_counter (re_ctx_p, bc_p))--;
         return ECMA_VALUE_BOOLEAN_FALSE;
       }
       case RE_OP_GREEDY_ITERATOR:
