@@ -9,6 +9,7 @@
 #include "ecma-gc.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
+#include "ecma-objects.h"
 #include "ecma-regexp-object.h"
 #include "re-compiler.h"
 #include "zcontext.h"
@@ -266,6 +267,54 @@ TEST_F (regexp_test, the_listing_names_every_instruction)
              "8 2 0 | RE_START 3, CHAR a, ALTERNATIVE 23, NON_GREEDY_ITERATOR 0, -1, 10, CHAR_CLASS 1 98-99, MATCH, "
              "RE_END, EOF\n");
   release (bytecode_p);
+}
+
+TEST_F (regexp_test, exec_can_ignore_the_global_flag)
+{
+  ecma_string_t *pattern_p = pattern ("b");
+  ecma_string_t *flags_p = pattern ("g");
+  const ecma_value_t regexp = ecma_op_create_regexp_object (pattern_p, flags_p);
+  ecma_deref_ecma_string (pattern_p);
+  ecma_deref_ecma_string (flags_p);
+  ASSERT_TRUE (ecma_is_value_object (regexp));
+
+  ecma_object_t *regexp_p = ecma_get_object_from_value (regexp);
+  ecma_string_t *input_p = pattern ("abcab");
+  const ecma_value_t input = ecma_make_string_value (input_p);
+  ecma_string_t *last_index_name_p = ecma_get_magic_string (LIT_MAGIC_STRING_LAST_INDEX);
+
+  const ecma_value_t three = ecma_make_integer_value (3);
+  ecma_free_value (ecma_op_object_put (regexp_p, last_index_name_p, three, true));
+
+  /* Ignoring the flag: the search starts at 0 and lastIndex stays as it was. */
+  ecma_value_t result = ecma_regexp_exec_helper (regexp, input, true);
+  ASSERT_TRUE (ecma_is_value_object (result));
+  ecma_value_t index = ecma_op_object_get_by_magic_id (ecma_get_object_from_value (result), LIT_MAGIC_STRING_INDEX);
+  EXPECT_EQ (index, ecma_make_integer_value (1));
+  ecma_free_value (result);
+
+  ecma_value_t last_index = ecma_op_object_get (regexp_p, last_index_name_p);
+  EXPECT_EQ (last_index, three);
+
+  /* Honouring it: the search starts at lastIndex and moves it past the match. */
+  result = ecma_regexp_exec_helper (regexp, input, false);
+  ASSERT_TRUE (ecma_is_value_object (result));
+  index = ecma_op_object_get_by_magic_id (ecma_get_object_from_value (result), LIT_MAGIC_STRING_INDEX);
+  EXPECT_EQ (index, ecma_make_integer_value (4));
+  ecma_free_value (result);
+
+  last_index = ecma_op_object_get (regexp_p, last_index_name_p);
+  EXPECT_EQ (last_index, ecma_make_integer_value (5));
+
+  /* An object of another class is refused. */
+  const ecma_value_t plain = ecma_make_object_value (ecma_create_object (NULL, 0, ECMA_OBJECT_TYPE_GENERAL));
+  EXPECT_EQ (ecma_regexp_exec_helper (plain, input, false), ECMA_VALUE_ERROR_MARK);
+  ecma_free_value (ZORVY_CONTEXT (ecma_pending_error_value));
+  ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
+  ecma_free_value (plain);
+
+  ecma_deref_ecma_string (input_p);
+  ecma_free_value (regexp);
 }
 
 TEST_F (regexp_test, canonical_units)
