@@ -140,6 +140,11 @@ re = /a*/g;
 check ("lastIndex moved back, empty", "xa".replace (re, function (m) { re.lastIndex = 0; return "[" + m + "]"; }),
        "[]x[a][]");
 
+/* A replace function that runs a replace on the same RegExp. */
+re = /a/g;
+check ("re-entrant replace", "aa".replace (re, function () { return "x".replace (re, "y"); }), "xx");
+check ("re-entrant lastIndex", re.lastIndex, 0);
+
 throws ("replace prototype", function () { "a".replace (RegExp.prototype, "x"); }, TypeError);
 throws ("replace function throws", function () { "a".replace (/a/g, function () { throw new RangeError (); }); },
         RangeError);
