@@ -175,6 +175,10 @@ check ("unshift result", s.unshift (0, 1), 4);
 check ("unshift", show (s), "[0 1 _ 3]/4");
 check ("unshift nothing", [1, 2].unshift (), 2);
 check ("unshift array-like", Array.prototype.unshift.call ({ length: 1, 0: "x" }, "w"), 2);
+var put_log = [];
+var written_back = { length: 1, get 0 () { return "v"; }, set 0 (x) { put_log.push (x); } };
+check ("unshift without arguments", Array.prototype.unshift.call (written_back), 1);
+check ("unshift without arguments writes back", put_log.join (), "v");
 
 /* the Object constructor may be absent in a trimmed build */
 var has_object = typeof Object === "function" && typeof Object.freeze === "function";

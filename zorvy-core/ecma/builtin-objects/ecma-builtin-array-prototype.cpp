@@ -407,7 +407,7 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
 }
 
 /* For k from high down to low: element k + from_offset moves to
- * k + to_offset (to_offset > from_offset, possibly past the last index). */
+ * k + to_offset (to_offset >= from_offset, possibly past the last index). */
 static ecma_value_t
 ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
                                         uint32_t low,
@@ -415,7 +415,7 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
                                         uint32_t from_offset,
                                         uint64_t to_offset)
 {
-  ZORVY_ASSERT (to_offset > from_offset);
+  ZORVY_ASSERT (to_offset >= from_offset);
 
   if (low > high)
   {
@@ -1527,8 +1527,9 @@ ecma_builtin_array_prototype_object_unshift (ecma_object_t *obj_p,
 {
   ecma_value_t completion = ECMA_VALUE_EMPTY;
 
-  if (arguments_number > 0 && length > 0)
+  if (length > 0)
   {
+    /* without arguments too: every element is still read and written back in place */
     completion = ecma_builtin_array_prototype_move_down (obj_p, 0, length - 1, 0, arguments_number);
   }
 
