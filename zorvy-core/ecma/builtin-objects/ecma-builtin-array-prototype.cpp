@@ -47,7 +47,9 @@ static_assert (ECMA_ARRAY_PROTOTYPE_ROUTINE_REDUCE_RIGHT == ECMA_BUILTIN_ID__COU
   ecma_builtin_row_routine (name, routine, length, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE)
 
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_array_prototype_property_descriptor_list[] = {
-  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR, ECMA_BUILTIN_ID_ARRAY, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_object (LIT_MAGIC_STRING_CONSTRUCTOR,
+                           ECMA_BUILTIN_ID_ARRAY,
+                           ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_number (LIT_MAGIC_STRING_LENGTH, 0, ECMA_BUILTIN_ATTR_WRITABLE),
   ECMA_ARRAY_PROTOTYPE_ROW (LIT_MAGIC_STRING_TO_STRING, ECMA_ARRAY_PROTOTYPE_ROUTINE_TO_STRING, 0),
   ECMA_ARRAY_PROTOTYPE_ROW (LIT_MAGIC_STRING_TO_LOCALE_STRING, ECMA_ARRAY_PROTOTYPE_ROUTINE_TO_LOCALE_STRING, 0),
@@ -535,7 +537,9 @@ ecma_builtin_array_prototype_delete_down (ecma_object_t *obj_p, uint32_t low, ui
  * together with the separators once all are known, so a long join copies
  * each byte once. */
 static ecma_value_t
-ecma_builtin_array_prototype_assemble_join (ecma_values_collection_t *pieces_p, ecma_string_t *separator_p, uint32_t length)
+ecma_builtin_array_prototype_assemble_join (ecma_values_collection_t *pieces_p,
+                                            ecma_string_t *separator_p,
+                                            uint32_t length)
 {
   ZORVY_ASSERT (length > 0);
 
@@ -745,8 +749,9 @@ ecma_builtin_array_prototype_join (ecma_object_t *obj_p, uint32_t length, ecma_v
 static ecma_value_t
 ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *next_index_p, ecma_value_t value)
 {
-  const bool is_array =
-    ecma_is_value_object (value) && ecma_object_get_class_name (ecma_get_object_from_value (value)) == LIT_MAGIC_STRING_ARRAY_UL;
+  const bool is_array = ecma_is_value_object (value)
+                        && ecma_object_get_class_name (ecma_get_object_from_value (value))
+                             == LIT_MAGIC_STRING_ARRAY_UL;
   uint32_t length = 1;
 
   if (is_array)
@@ -838,7 +843,8 @@ ecma_builtin_array_prototype_object_concat (ecma_object_t *obj_p,
 {
   ecma_object_t *array_p = ecma_builtin_array_prototype_new_array ();
   uint64_t next_index = 0;
-  ecma_value_t completion = ecma_builtin_array_prototype_concat_value (array_p, &next_index, ecma_make_object_value (obj_p));
+  ecma_value_t completion =
+    ecma_builtin_array_prototype_concat_value (array_p, &next_index, ecma_make_object_value (obj_p));
 
   for (uint32_t i = 0; i < arguments_number && !ecma_is_value_error_mark (completion); i++)
   {
@@ -1198,7 +1204,10 @@ ecma_builtin_array_prototype_object_sort_compare_helper (ecma_value_t x, ecma_va
 
 /* compare (x, y) into *result_p; false with the error pending when it failed. */
 static bool
-ecma_builtin_array_prototype_sort_compare (ecma_value_t x, ecma_value_t y, ecma_value_t comparefn, ecma_number_t *result_p)
+ecma_builtin_array_prototype_sort_compare (ecma_value_t x,
+                                           ecma_value_t y,
+                                           ecma_value_t comparefn,
+                                           ecma_number_t *result_p)
 {
   const ecma_value_t compare_value = ecma_builtin_array_prototype_object_sort_compare_helper (x, y, comparefn);
 
@@ -1261,7 +1270,9 @@ ecma_builtin_array_prototype_object_array_to_heap_helper (ecma_value_t buffer_p[
 }
 
 static ecma_value_t
-ecma_builtin_array_prototype_object_array_heap_sort_helper (ecma_value_t buffer_p[], uint32_t right, ecma_value_t comparefn)
+ecma_builtin_array_prototype_object_array_heap_sort_helper (ecma_value_t buffer_p[],
+                                                            uint32_t right,
+                                                            ecma_value_t comparefn)
 {
   for (uint32_t i = right / 2 + 1; i-- > 0;)
   {
@@ -1506,8 +1517,8 @@ ecma_builtin_array_prototype_object_splice (ecma_object_t *obj_p,
 
   if (!ecma_is_value_error_mark (completion))
   {
-    completion = ecma_builtin_array_prototype_put_length (obj_p,
-                                                          (ecma_number_t) ((uint64_t) length - delete_count + item_count));
+    const uint64_t new_length = (uint64_t) length - delete_count + item_count;
+    completion = ecma_builtin_array_prototype_put_length (obj_p, (ecma_number_t) new_length);
   }
 
   if (ecma_is_value_error_mark (completion))

@@ -28,7 +28,10 @@ typedef enum
 } ecma_json_routine_t;
 
 extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_json_property_descriptor_list[] = {
-  ecma_builtin_row_routine (LIT_MAGIC_STRING_PARSE, ECMA_JSON_ROUTINE_PARSE, 2, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
+  ecma_builtin_row_routine (LIT_MAGIC_STRING_PARSE,
+                            ECMA_JSON_ROUTINE_PARSE,
+                            2,
+                            ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_routine (LIT_MAGIC_STRING_STRINGIFY,
                             ECMA_JSON_ROUTINE_STRINGIFY,
                             3,
@@ -1359,7 +1362,8 @@ ecma_builtin_json_routines (uint16_t builtin_routine_id,
     }
     case ECMA_JSON_ROUTINE_STRINGIFY:
     {
-      return ecma_builtin_json_stringify (arg1, arg2, ecma_builtin_get_argument (arguments_list_p, arguments_number, 2));
+      const ecma_value_t arg3 = ecma_builtin_get_argument (arguments_list_p, arguments_number, 2);
+      return ecma_builtin_json_stringify (arg1, arg2, arg3);
     }
     default:
     {
