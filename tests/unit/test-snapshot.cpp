@@ -377,6 +377,21 @@ TEST_F (snapshot_test, blocks_that_the_compiler_cannot_make_are_refused)
     ((uint8_t *) bad.words.data ())[c.offset] = c.value;
     EXPECT_EQ (exec (bad, false), "error:6:Invalid snapshot format") << c.why;
   }
+
+  /* Instructions only the loader writes or none at all, and a pop of an empty stack. */
+  const cbc_header_u8_form_t *top_p = (const cbc_header_u8_form_t *) ((const uint8_t *) good.data () + 24);
+  const size_t code = 24 + sizeof (cbc_header_u8_form_t) + 4u * (top_p->literal_range_end - top_p->register_end);
+
+  for (const uint8_t first : { (uint8_t) CBC_SET_BYTECODE_PTR, (uint8_t) CBC_END, (uint8_t) CBC_EXT_OPCODE,
+                               (uint8_t) CBC_POP, (uint8_t) CBC_RETURN, (uint8_t) CBC_BREAKPOINT_ENABLED })
+  {
+    snapshot_t bad = good;
+    uint8_t *code_p = (uint8_t *) bad.words.data () + code;
+    code_p[0] = first;
+    code_p[1] = CBC_EXT_NOP;
+    EXPECT_EQ (exec (bad, false), "error:6:Invalid snapshot format") << (int) first;
+    EXPECT_EQ (exec (bad, true), "error:6:Invalid snapshot format") << (int) first;
+  }
 }
 
 /* ------------------------------------------------------------------ merging */
