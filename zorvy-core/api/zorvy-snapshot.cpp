@@ -1848,8 +1848,9 @@ snapshot_verify (snapshot_verifier_t *verifier_p)
     position += instr.length;
   }
 
-  /* Nothing may run into the padding, and every branch must have met its target. */
-  return !verifier_p->is_reachable && verifier_p->pending_count == 0;
+  /* Nothing may run into the padding, every branch must have met its target, and every
+   * statement with a context record must have closed, since throws read the code at its end. */
+  return !verifier_p->is_reachable && verifier_p->pending_count == 0 && verifier_p->context_count == 0;
 }
 
 static bool
