@@ -1691,7 +1691,10 @@ snapshot_check_instruction (snapshot_verifier_t *verifier_p, uint32_t position, 
         return false;
       }
 
+      /* A new record from here on: no branch may carry the try block's record into the
+       * catch or finally block or back. */
       context_p->end = instr_p->target;
+      context_p->serial = ++verifier_p->next_serial;
 
       if (!is_catch)
       {
