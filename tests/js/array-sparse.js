@@ -106,6 +106,12 @@ throws ("join too long", function () { AP.join.call ({ length: 4294967040 }); },
 var long_array = [];
 long_array[4294967040] = 1;
 throws ("join too long array", function () { long_array.join (); }, RangeError);
+var join_late = { length: HUGE, get 3 () { this[FAR] = "late"; return ""; } };
+for (var e = 0; e < 100; e++)
+{
+  join_late[10 + e] = "";
+}
+check ("join sees what a getter adds", AP.join.call (join_late, ""), "late");
 check ("join of a long sparse array", AP.join.call ({ length: 1000001, 0: "a", 1000000: "b" }, "").length, 2);
 check ("join counts separators", AP.join.call ({ length: 2000001 }).length, 2000000);
 check ("toLocaleString with empty elements", AP.toLocaleString.call ({ length: 1000000, 5: "x" }).length, 1000000);

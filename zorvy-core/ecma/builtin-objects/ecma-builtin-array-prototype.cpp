@@ -177,6 +177,29 @@ ecma_builtin_array_prototype_new_array (void)
  * the elements, not over the length. */
 #define ECMA_ARRAY_PROTOTYPE_HOLE_RUN 32u
 
+/* Absent indices met in a row, and how many make a look worth its cost: a
+ * look visits every stored property, so the bar rises with what the last
+ * look visited and a dense object is never scanned more than it is walked. */
+typedef struct
+{
+  uint32_t misses;
+  uint32_t threshold;
+} ecma_array_hole_run_t;
+
+static void
+ecma_builtin_array_prototype_hole_run_init (ecma_array_hole_run_t *run_p)
+{
+  run_p->misses = 0;
+  run_p->threshold = ECMA_ARRAY_PROTOTYPE_HOLE_RUN;
+}
+
+/* Counts one more absent index; true when a look is due and at least a run's worth of indices is left. */
+static bool
+ecma_builtin_array_prototype_hole_run_miss (ecma_array_hole_run_t *run_p, uint32_t remaining)
+{
+  return ++run_p->misses >= run_p->threshold && remaining > ECMA_ARRAY_PROTOTYPE_HOLE_RUN;
+}
+
 /* Indices below the result may be present on obj_p without a stored property. */
 static uint32_t
 ecma_builtin_array_prototype_virtual_index_end (ecma_object_t *obj_p)
@@ -216,13 +239,15 @@ ecma_builtin_array_prototype_next_index (ecma_object_t *obj_p,
                                          uint32_t high,
                                          bool is_downward,
                                          bool is_own_only,
-                                         uint32_t *index_p)
+                                         uint32_t *index_p,
+                                         ecma_array_hole_run_t *run_p)
 {
   ZORVY_ASSERT (low <= high);
 
   bool found = false;
   uint32_t best = 0;
   uint32_t visited = 0;
+  uint32_t cost = 0;
 
   while (obj_p != NULL && visited++ < ECMA_PROTOTYPE_CHAIN_LIMIT)
   {
@@ -248,6 +273,8 @@ ecma_builtin_array_prototype_next_index (ecma_object_t *obj_p,
       }
 
       ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+      cost++;
 
       for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
       {
@@ -279,6 +306,13 @@ ecma_builtin_array_prototype_next_index (ecma_object_t *obj_p,
     obj_p = ecma_get_object_prototype (obj_p);
   }
 
+  run_p->misses = 0;
+
+  if (cost / 4 > run_p->threshold)
+  {
+    run_p->threshold = cost / 4;
+  }
+
   *index_p = best;
   return found;
 }
@@ -286,18 +320,16 @@ ecma_builtin_array_prototype_next_index (ecma_object_t *obj_p,
 /* Called at an absent index k of an upward walk that ends before end: moves
  * k to the index before the next one that may be present; false when none is. */
 static bool
-ecma_builtin_array_prototype_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, uint32_t *misses_p)
+ecma_builtin_array_prototype_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p)
 {
-  if (++*misses_p < ECMA_ARRAY_PROTOTYPE_HOLE_RUN || end - *k_p <= ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+  if (!ecma_builtin_array_prototype_hole_run_miss (run_p, end - *k_p))
   {
     return true;
   }
 
-  *misses_p = 0;
-
   uint32_t next;
 
-  if (!ecma_builtin_array_prototype_next_index (obj_p, *k_p + 1, end - 1, false, false, &next))
+  if (!ecma_builtin_array_prototype_next_index (obj_p, *k_p + 1, end - 1, false, false, &next, run_p))
   {
     return false;
   }
@@ -309,18 +341,16 @@ ecma_builtin_array_prototype_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint3
 /* The same for a downward walk that stops at low: k becomes the index after
  * the next one below it that may be present. */
 static bool
-ecma_builtin_array_prototype_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, uint32_t *misses_p)
+ecma_builtin_array_prototype_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p)
 {
-  if (++*misses_p < ECMA_ARRAY_PROTOTYPE_HOLE_RUN || *k_p - low <= ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+  if (!ecma_builtin_array_prototype_hole_run_miss (run_p, *k_p - low))
   {
     return true;
   }
 
-  *misses_p = 0;
-
   uint32_t next;
 
-  if (!ecma_builtin_array_prototype_next_index (obj_p, low, *k_p - 1, true, false, &next))
+  if (!ecma_builtin_array_prototype_next_index (obj_p, low, *k_p - 1, true, false, &next, run_p))
   {
     return false;
   }
@@ -343,7 +373,8 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
 {
   ZORVY_ASSERT (to_offset < from_offset);
 
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = start; k < end; k++)
   {
@@ -361,12 +392,12 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
     {
       completion = ecma_builtin_array_prototype_put_index (obj_p, to, value);
       ecma_free_value (value);
-      misses = 0;
+      run.misses = 0;
     }
     else
     {
       completion = ecma_builtin_array_prototype_delete_index (obj_p, to);
-      misses++;
+      run.misses++;
     }
 
     if (ecma_is_value_error_mark (completion))
@@ -374,20 +405,19 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
       return completion;
     }
 
-    if (misses >= ECMA_ARRAY_PROTOTYPE_HOLE_RUN && end - k > ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+    if (run.misses >= run.threshold && end - k > ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
     {
       /* Only an index whose source is present or whose target is an own element still does anything. */
-      misses = 0;
-
       uint32_t next_from, next_to;
       const bool has_from = ecma_builtin_array_prototype_next_index (obj_p,
                                                                      from + 1,
                                                                      end - 1 + from_offset,
                                                                      false,
                                                                      false,
-                                                                     &next_from);
+                                                                     &next_from,
+                                                                     &run);
       const bool has_to =
-        ecma_builtin_array_prototype_next_index (obj_p, to + 1, end - 1 + to_offset, false, true, &next_to);
+        ecma_builtin_array_prototype_next_index (obj_p, to + 1, end - 1 + to_offset, false, true, &next_to, &run);
 
       if (!has_from && !has_to)
       {
@@ -424,7 +454,8 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
     return ECMA_VALUE_EMPTY;
   }
 
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = high + 1; k-- > low;)
   {
@@ -442,12 +473,12 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
     {
       completion = ecma_builtin_array_prototype_put_index (obj_p, to, value);
       ecma_free_value (value);
-      misses = 0;
+      run.misses = 0;
     }
     else
     {
       completion = ecma_builtin_array_prototype_delete_index (obj_p, to);
-      misses++;
+      run.misses++;
     }
 
     if (ecma_is_value_error_mark (completion))
@@ -456,20 +487,19 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
     }
 
     /* Targets past the last index are names no index walk sees: those steps are never skipped. */
-    if (misses >= ECMA_ARRAY_PROTOTYPE_HOLE_RUN && k - low > ECMA_ARRAY_PROTOTYPE_HOLE_RUN
+    if (run.misses >= run.threshold && k - low > ECMA_ARRAY_PROTOTYPE_HOLE_RUN
         && to <= ECMA_ARRAY_PROTOTYPE_MAX_INDEX)
     {
-      misses = 0;
-
       uint32_t next_from, next_to;
       const bool has_from =
-        ecma_builtin_array_prototype_next_index (obj_p, low + from_offset, from - 1, true, false, &next_from);
+        ecma_builtin_array_prototype_next_index (obj_p, low + from_offset, from - 1, true, false, &next_from, &run);
       const bool has_to = ecma_builtin_array_prototype_next_index (obj_p,
                                                                    (uint32_t) (low + to_offset),
                                                                    (uint32_t) to - 1,
                                                                    true,
                                                                    true,
-                                                                   &next_to);
+                                                                   &next_to,
+                                                                   &run);
 
       if (!has_from && !has_to)
       {
@@ -499,7 +529,8 @@ ecma_builtin_array_prototype_delete_down (ecma_object_t *obj_p, uint32_t low, ui
     return ECMA_VALUE_EMPTY;
   }
 
-  uint32_t steps = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = high + 1; k-- > low;)
   {
@@ -510,13 +541,12 @@ ecma_builtin_array_prototype_delete_down (ecma_object_t *obj_p, uint32_t low, ui
       return completion;
     }
 
-    if (++steps >= ECMA_ARRAY_PROTOTYPE_HOLE_RUN && k - low > ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+    /* a delete does not tell whether the element was there: every step counts */
+    if (ecma_builtin_array_prototype_hole_run_miss (&run, k - low))
     {
-      steps = 0;
-
       uint32_t next;
 
-      if (!ecma_builtin_array_prototype_next_index (obj_p, low, k - 1, true, true, &next))
+      if (!ecma_builtin_array_prototype_next_index (obj_p, low, k - 1, true, true, &next, &run))
       {
         break;
       }
@@ -644,7 +674,8 @@ ecma_builtin_array_prototype_join_texts (ecma_object_t *obj_p,
 
   ecma_values_collection_t *pieces_p = ecma_new_values_collection ();
   ecma_value_t ret_value = ECMA_VALUE_EMPTY;
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = 0; k < length; k++)
   {
@@ -664,14 +695,18 @@ ecma_builtin_array_prototype_join_texts (ecma_object_t *obj_p,
       ecma_deref_ecma_string (text_p);
 
       /* an index no object holds gives the empty text without running anything */
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &misses))
+      if (ecma_builtin_array_prototype_has_index (obj_p, k))
+      {
+        run.misses = 0;
+      }
+      else if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &run))
       {
         break;
       }
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
 
     const ecma_value_t index_value = ecma_make_uint32_value (k);
     ecma_append_to_values_collection (pieces_p, index_value, ECMA_COLLECTION_NO_FLAGS);
@@ -800,7 +835,8 @@ ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *nex
   }
 
   ecma_object_t *value_p = ecma_get_object_from_value (value);
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = 0; k < length; k++)
   {
@@ -813,14 +849,14 @@ ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *nex
 
     if (!ecma_is_value_found (element))
     {
-      if (!ecma_builtin_array_prototype_skip_up (value_p, &k, length, &misses))
+      if (!ecma_builtin_array_prototype_skip_up (value_p, &k, length, &run))
       {
         break;
       }
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
 
     ecma_string_t *name_p = ecma_builtin_array_prototype_index_name (base + k);
     ret_value = ecma_builtin_helper_def_prop (array_p, name_p, element, true, true, true, false);
@@ -930,7 +966,8 @@ static ecma_value_t
 ecma_builtin_array_prototype_object_reverse (ecma_object_t *obj_p, uint32_t length)
 {
   const uint32_t middle = length / 2;
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t lower = 0; lower < middle; lower++)
   {
@@ -992,20 +1029,18 @@ ecma_builtin_array_prototype_object_reverse (ecma_object_t *obj_p, uint32_t leng
 
     if (lower_exists || upper_exists)
     {
-      misses = 0;
+      run.misses = 0;
       continue;
     }
 
-    if (++misses >= ECMA_ARRAY_PROTOTYPE_HOLE_RUN && middle - lower > ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+    if (ecma_builtin_array_prototype_hole_run_miss (&run, middle - lower))
     {
       /* the next pair that holds an element on either side */
-      misses = 0;
-
       uint32_t next_lower, next_upper;
       const bool has_lower =
-        ecma_builtin_array_prototype_next_index (obj_p, lower + 1, middle - 1, false, false, &next_lower);
+        ecma_builtin_array_prototype_next_index (obj_p, lower + 1, middle - 1, false, false, &next_lower, &run);
       const bool has_upper =
-        ecma_builtin_array_prototype_next_index (obj_p, length - middle, upper - 1, true, false, &next_upper);
+        ecma_builtin_array_prototype_next_index (obj_p, length - middle, upper - 1, true, false, &next_upper, &run);
 
       if (!has_lower && !has_upper)
       {
@@ -1068,7 +1103,8 @@ ecma_builtin_array_prototype_object_shift (ecma_object_t *obj_p, uint32_t length
 static ecma_value_t
 ecma_builtin_array_prototype_copy_present (ecma_object_t *obj_p, ecma_object_t *array_p, uint32_t start, uint32_t end)
 {
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = start; k < end; k++)
   {
@@ -1081,14 +1117,14 @@ ecma_builtin_array_prototype_copy_present (ecma_object_t *obj_p, ecma_object_t *
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, end, &misses))
+      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, end, &run))
       {
         break;
       }
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
     ecma_builtin_array_prototype_define_index (array_p, k - start, value);
     ecma_free_value (value);
   }
@@ -1585,7 +1621,8 @@ ecma_builtin_array_prototype_object_index_of (ecma_object_t *obj_p,
     return completion;
   }
 
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = ecma_builtin_helper_array_index_normalize (length, from_number); k < length; k++)
   {
@@ -1598,14 +1635,14 @@ ecma_builtin_array_prototype_object_index_of (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &misses))
+      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &run))
       {
         break;
       }
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
 
     const bool is_equal = ecma_op_strict_equality_compare (search_element, value);
     ecma_free_value (value);
@@ -1678,7 +1715,8 @@ ecma_builtin_array_prototype_object_last_index_of (ecma_object_t *obj_p,
   }
 
   const ecma_value_t search_element = ecma_builtin_get_argument (arguments_list_p, arguments_number, 0);
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   for (uint32_t k = start + 1; k-- > 0;)
   {
@@ -1691,14 +1729,14 @@ ecma_builtin_array_prototype_object_last_index_of (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_down (obj_p, &k, 0, &misses))
+      if (!ecma_builtin_array_prototype_skip_down (obj_p, &k, 0, &run))
       {
         break;
       }
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
 
     const bool is_equal = ecma_op_strict_equality_compare (search_element, value);
     ecma_free_value (value);
@@ -1739,7 +1777,8 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
   ecma_object_t *func_p = ecma_get_object_from_value (callback);
   ecma_object_t *array_p = NULL;
   uint32_t to = 0;
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
   ecma_value_t ret_value = ECMA_VALUE_EMPTY;
 
   if (mode == ECMA_ARRAY_ITERATE_MAP || mode == ECMA_ARRAY_ITERATE_FILTER)
@@ -1759,14 +1798,14 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &misses))
+      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &run))
       {
         break;
       }
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
 
     const ecma_value_t index_value = ecma_make_uint32_value (k);
     const ecma_value_t call_args[] = { value, index_value, ecma_make_object_value (obj_p) };
@@ -1893,7 +1932,8 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
 
   ecma_object_t *func_p = ecma_get_object_from_value (callback);
   ecma_value_t accumulator = ECMA_VALUE_EMPTY;
-  uint32_t misses = 0;
+  ecma_array_hole_run_t run;
+  ecma_builtin_array_prototype_hole_run_init (&run);
 
   if (arguments_number >= 2)
   {
@@ -1914,14 +1954,12 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (++misses >= ECMA_ARRAY_PROTOTYPE_HOLE_RUN && length - step > ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+      if (ecma_builtin_array_prototype_hole_run_miss (&run, length - step))
       {
-        misses = 0;
-
         uint32_t next;
         const bool has_next =
-          (is_right ? ecma_builtin_array_prototype_next_index (obj_p, 0, k - 1, true, false, &next)
-                    : ecma_builtin_array_prototype_next_index (obj_p, k + 1, length - 1, false, false, &next));
+          (is_right ? ecma_builtin_array_prototype_next_index (obj_p, 0, k - 1, true, false, &next, &run)
+                    : ecma_builtin_array_prototype_next_index (obj_p, k + 1, length - 1, false, false, &next, &run));
 
         if (!has_next)
         {
@@ -1933,7 +1971,7 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
       continue;
     }
 
-    misses = 0;
+    run.misses = 0;
 
     if (ecma_is_value_empty (accumulator))
     {
