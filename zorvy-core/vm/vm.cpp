@@ -733,6 +733,43 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
   return result;
 }
 
+/* A store through a boolean, number or string base can only reach a setter on
+ * the wrapper's chain, which sees the primitive itself as this; any other
+ * store would go to a wrapper nobody can see again, so it is refused. */
+static ecma_value_t
+vm_op_set_value_primitive_base (ecma_value_t base,
+                                ecma_object_t *wrapper_p,
+                                ecma_string_t *name_p,
+                                ecma_value_t value,
+                                bool is_strict)
+{
+  ecma_extended_property_ref_t property_ref;
+  const ecma_property_t property =
+    ecma_op_object_get_property (wrapper_p, name_p, &property_ref, ECMA_PROPERTY_GET_NO_OPTIONS);
+
+  if (!ECMA_PROPERTY_IS_FOUND (property) || ECMA_PROPERTY_GET_TYPE (property) != ECMA_PROPERTY_TYPE_NAMEDACCESSOR)
+  {
+    return ecma_reject (is_strict);
+  }
+
+  ecma_object_t *setter_p = ecma_get_named_accessor_property_setter (property_ref.value_p);
+
+  if (setter_p == NULL)
+  {
+    return ecma_reject (is_strict);
+  }
+
+  const ecma_value_t completion = ecma_op_function_call (setter_p, base, &value, 1);
+
+  if (ECMA_IS_VALUE_ERROR (completion))
+  {
+    return completion;
+  }
+
+  ecma_free_value (completion);
+  return ECMA_VALUE_BOOLEAN_TRUE;
+}
+
 /* base[property] = value through a reference whose base is not a register. */
 static ecma_value_t
 vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
@@ -772,7 +809,11 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
   ecma_string_t *name_p = ecma_get_string_from_value (name_value);
   ecma_value_t completion;
 
-  if (ecma_is_lexical_environment (object_p))
+  if (object_value != object)
+  {
+    completion = vm_op_set_value_primitive_base (object, object_p, name_p, value, is_strict);
+  }
+  else if (ecma_is_lexical_environment (object_p))
   {
     completion = ecma_op_set_mutable_binding (object_p, name_p, value, is_strict);
   }
