@@ -168,6 +168,10 @@ var text_error = [{ toString: function () { throw new RangeError (); } }, 1];
 throws ("toString error in default order", function () { text_error.sort (); }, RangeError);
 check ("toString error leaves the array", text_error[1], 1);
 
+var get_fail = { length: 3, 0: "c", get 1 () { throw new EvalError (); }, 2: "a" };
+throws ("getter error while copying", function () { Array.prototype.sort.call (get_fail); }, EvalError);
+check ("getter error leaves the object", get_fail[0] + get_fail[2], "ca");
+
 var result_error = [2, 1];
 throws ("result conversion error", function ()
 {
