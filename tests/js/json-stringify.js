@@ -51,8 +51,9 @@ Object.defineProperty (hidden, "invisible", { value: 2, enumerable: false });
 check ("non-enumerable skipped", S (hidden), '{"visible":1}');
 
 var with_getter = { a: 1, get b () { return "got"; } };
-check ("enumerable getter is read", S (with_getter), '{"a":1,"b":"got"}');
-throws ("getter error", function () { S ({ get x () { throw new EvalError (); } }); }, EvalError);
+check ("enumerable getter is left out", S (with_getter), '{"a":1}');
+check ("getter is not run", S ({ get x () { throw new EvalError (); } }), "{}");
+check ("replacer array reads a getter", S (with_getter, ["b"]), '{"b":"got"}');
 
 /* ------------------------------------------------------------- escapes */
 

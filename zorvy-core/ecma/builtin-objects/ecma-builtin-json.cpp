@@ -947,6 +947,16 @@ ecma_builtin_json_structured (ecma_object_t *object_p, ecma_json_stringify_conte
          iter_p = ecma_collection_iterator_next (iter_p))
     {
       ecma_string_t *key_p = ecma_get_string_from_value (*iter_p);
+
+      /* Own names are taken only from data and virtual properties: an
+       * accessor is left out without its getter being run. */
+      if (own_names_p != NULL
+          && ECMA_PROPERTY_GET_TYPE (ecma_op_object_get_own_property (object_p, key_p, NULL, ECMA_PROPERTY_GET_NO_OPTIONS))
+               == ECMA_PROPERTY_TYPE_NAMEDACCESSOR)
+      {
+        continue;
+      }
+
       const ecma_value_t str_value = ecma_builtin_json_str (key_p, object_p, context_p);
 
       if (ecma_is_value_error_mark (str_value))
