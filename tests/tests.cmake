@@ -38,11 +38,13 @@ if(NOT ZORVY_SANITIZE)
     COMMAND ${CMAKE_SOURCE_DIR}/tools/check-library.sh elf $<TARGET_FILE:zorvylite>)
 endif()
 
-# Script tests: every tests/js/*.js runs in the host and must exit with 0.
+# Script tests: every tests/js/*.js runs in the host after the shared helpers
+# of tests/js/lib/harness.js (one run, shared globals) and must exit with 0.
+set(zorvy_js_harness ${CMAKE_SOURCE_DIR}/tests/js/lib/harness.js)
 file(GLOB zorvy_js_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/js/*.js)
 foreach(js ${zorvy_js_tests})
   get_filename_component(name ${js} NAME_WE)
-  add_test(NAME js.${name} COMMAND zorvy-host ${js})
+  add_test(NAME js.${name} COMMAND zorvy-host ${zorvy_js_harness} ${js})
 endforeach()
 
 # The committed Unicode tables are what their generator writes (skipped without npm).

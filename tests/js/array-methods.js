@@ -1,31 +1,6 @@
 // Array and Array.prototype: construction, every routine's main path, holes,
 // generic array-likes, callbacks that throw, and text forms of arrays.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 /* Text of a value with holes shown as "_" and the length at the end. */
 function show (a)
 {
@@ -36,9 +11,6 @@ function show (a)
   }
   return "[" + parts.join (" ") + "]/" + a.length;
 }
-
-/* 64-bit numbers hold 2^32 - 1 exactly, 32-bit ones do not. */
-var wide = 16777217 !== 16777216;
 
 /* ------------------------------------------------------------- constructor */
 
@@ -364,4 +336,4 @@ throws ("getter error stops indexOf", function ()
   Array.prototype.indexOf.call ({ length: 2, get 0 () { throw new SyntaxError (); } }, 1);
 }, SyntaxError);
 
-assert (failures === 0);
+finish ();

@@ -1,32 +1,6 @@
 // Operators: direct-integer fast paths at the edges of their range, boxed
 // numbers, strings and objects with valueOf, in every operand form.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual) /* NaN */
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected; /* tells -0 from 0 */
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-/* 64-bit numbers hold 2^24 + 1 exactly, 32-bit ones do not. */
-var wide = 16777217 !== 16777216;
 var MAX = wide ? 134217727 : 8388607;
 var MIN = wide ? -134217728 : -8388607;
 var MUL_LIMIT = wide ? 11585 : 2896;
@@ -381,4 +355,4 @@ catch (e)
 }
 check ("delete on null", null_delete_error instanceof TypeError, true);
 
-assert (failures === 0);
+finish ();

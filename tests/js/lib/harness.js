@@ -1,0 +1,72 @@
+// Shared helpers of the script tests, run before each test in the same host run:
+// value checks that print FAIL lines, error checks, and the end of a run.
+
+var failures = 0;
+
+/* 64-bit numbers hold 2^24 + 1 (and so every array index) exactly; 32-bit
+ * ones do not, and those builds have no Date and no Float64Array. */
+var wide = 16777217 !== 16777216;
+
+/* Equal values, where NaN equals NaN and -0 differs from 0.  check and
+ * throws call it under this name, so a test's own variable called same
+ * cannot change them. */
+function harness_same (actual, expected)
+{
+  if (actual !== actual)
+  {
+    return expected !== expected;
+  }
+  if (actual === 0 && expected === 0)
+  {
+    return 1 / actual === 1 / expected;
+  }
+  return actual === expected;
+}
+
+var same = harness_same;
+
+/* A value in a FAIL line, -0 shown as such. */
+function harness_text (value)
+{
+  return (value === 0 && 1 / value < 0) ? "-0" : "" + value;
+}
+
+function check (name, actual, expected)
+{
+  if (!harness_same (actual, expected))
+  {
+    print ("FAIL " + name + ": got " + harness_text (actual) + ", expected " + harness_text (expected));
+    failures++;
+  }
+}
+
+/* fn must throw an instance of type. */
+function throws (name, fn, type)
+{
+  try
+  {
+    fn ();
+  }
+  catch (e)
+  {
+    if (!(e instanceof type))
+    {
+      print ("FAIL " + name + ": threw " + e);
+      failures++;
+    }
+    return;
+  }
+  print ("FAIL " + name + ": no error");
+  failures++;
+}
+
+/* Ends a test: a failed assert stops the host with a non-zero status, also
+ * from inside a promise job, where a thrown error would only reject. */
+function finish ()
+{
+  if (failures > 0)
+  {
+    print (failures + " failed");
+  }
+  assert (failures === 0);
+}
