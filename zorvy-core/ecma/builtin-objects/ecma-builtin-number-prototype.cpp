@@ -276,7 +276,9 @@ ecma_builtin_number_prototype_object_to_string (ecma_number_t this_num,
 
     wanted = (uint32_t) c + 1;
 
-    if (d > 0)
+    /* Below 2^64 the integer's digits come exactly from its 64-bit value;
+     * dividing it down first would cost its last digits. */
+    if (d > 0 && x >= (ecma_number_t) 18446744073709551616.0)
     {
       for (int32_t i = 0; i < c; i++)
       {
