@@ -1,31 +1,6 @@
 // Array.prototype.sort: default and custom orders, undefined values and holes,
 // comparators that are inconsistent, throw, or change the array, and array-likes.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 function show (a)
 {
   var parts = [];
@@ -36,8 +11,6 @@ function show (a)
   return "[" + parts.join (" ") + "]/" + a.length;
 }
 
-/* 64-bit numbers hold 2^32 - 1 exactly, 32-bit ones do not. */
-var wide = 16777217 !== 16777216;
 var HUGE = wide ? 4294967295 : 16777215;
 var FAR = wide ? 4000000000 : 16000000;
 
@@ -238,4 +211,4 @@ var huge_like = { length: HUGE, 100: 2, 5000000: 1 };
 Array.prototype.sort.call (huge_like);
 check ("huge array-like", huge_like[0] + "," + huge_like[1] + "," + (5000000 in huge_like), "1,2,false");
 
-assert (failures === 0);
+finish ();

@@ -2,34 +2,8 @@
 // walks the elements that exist, and still sees what prototypes, getters and
 // callbacks add on the way.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 /* 64-bit numbers hold every index exactly; 32-bit ones only those below
  * 2^24, so there the huge length is 2^24 - 1 and the far index below it. */
-var wide = 16777217 !== 16777216;
 var HUGE = wide ? 4294967295 : 16777215;
 var FAR = wide ? 4000000000 : 16000000;
 var AP = Array.prototype;
@@ -191,4 +165,4 @@ if (typeof Object === "function" && typeof Object.defineProperty === "function")
   check ("element before stays moved", fixed[FAR / 2 - 1], 1);
 }
 
-assert (failures === 0);
+finish ();

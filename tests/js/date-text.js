@@ -4,40 +4,6 @@
 // getters and getTimezoneOffset, so the test holds in any zone.  Builds with
 // 32-bit numbers have no Date.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual) /* NaN */
-  {
-    return expected !== expected;
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, f, error_type)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof error_type, true);
-    return;
-  }
-  check (name + " throws", false, true);
-}
-
 function pad (n, width)
 {
   var s = "" + n;
@@ -273,7 +239,7 @@ function run ()
     check ("JSON.stringify of an invalid date", JSON.stringify ([ new Date (NaN) ]), "[null]");
   }
 
-  assert (failures === 0);
+  finish ();
 }
 
 if (typeof Date === "undefined")

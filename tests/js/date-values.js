@@ -3,44 +3,6 @@
 // results are checked against UTC plus getTimezoneOffset, so the test holds
 // in any zone.  Builds with 32-bit numbers have no Date.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual) /* NaN */
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected; /* tells -0 from 0 */
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, f, error_type)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof error_type, true);
-    return;
-  }
-  check (name + " throws", false, true);
-}
-
 var MS_PER_MINUTE = 60000;
 var MS_PER_DAY = 86400000;
 
@@ -411,7 +373,7 @@ function run ()
   check_local_fields ("after the local setters", d);
   check ("local setter result is the time value", d.setDate (2), d.getTime ());
 
-  assert (failures === 0);
+  finish ();
 }
 
 if (typeof Date === "undefined")

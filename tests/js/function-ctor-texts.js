@@ -1,30 +1,6 @@
 // The Function constructor: parameter and body texts, odd parameter lists,
 // syntax errors in either text, conversions and the global scope.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function error_of (f)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    return e instanceof SyntaxError ? "SyntaxError" : e instanceof TypeError ? "TypeError" : "other " + e;
-  }
-  return "none";
-}
-
 /* ------------------------------------------------------------- lists */
 
 var cases = [
@@ -73,7 +49,7 @@ var broken = [
 
 for (var j = 0; j < broken.length; j++)
 {
-  check (broken[j][0], error_of (function () { Function.apply (null, broken[j][1]); }), "SyntaxError");
+  check (broken[j][0], error_name (function () { Function.apply (null, broken[j][1]); }), "SyntaxError");
 }
 
 /* ------------------------------------------------------- conversions */
@@ -86,7 +62,7 @@ check ("converted texts", Function (p1, p2, body) (1, 2), 3);
 check ("conversion order", order, "12body");
 order = "";
 var failing = { toString: function () { order += "x"; throw new TypeError ("no"); } };
-check ("a failing conversion", error_of (function () { Function (failing, p2, body); }), "TypeError");
+check ("a failing conversion", error_name (function () { Function (failing, p2, body); }), "TypeError");
 check ("later texts not converted", order, "x");
 
 /* ---------------------------------------------------- scope and this */
@@ -105,4 +81,4 @@ check ("Function.length", Function.length, 1);
 check ("Function.prototype.constructor", Function.prototype.constructor, Function);
 check ("instanceof", Function ("") instanceof Function, true);
 
-assert (failures === 0);
+finish ();

@@ -1,31 +1,6 @@
 // JSON.parse: values, white space, strings and escapes, numbers, invalid
 // texts, revivers, and nesting too deep for the native stack.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 check ("JSON class", Object.prototype.toString.call (JSON), "[object JSON]");
 check ("parse length", JSON.parse.length, 2);
 check ("stringify length", JSON.stringify.length, 3);
@@ -161,4 +136,4 @@ throws ("unclosed deep nesting", function () { JSON.parse (nested.substring (0, 
 var deep_revive = JSON.parse (nested, function (key, value) { return value; });
 check ("reviver through 200 levels", Array.isArray (deep_revive), true);
 
-assert (failures === 0);
+finish ();

@@ -1,31 +1,6 @@
 // JSON.stringify: every kind of value, escapes, indentation, replacer
 // functions and arrays, toJSON, wrappers, cycles, round trips and depth.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 var S = JSON.stringify;
 
 /* ------------------------------------------------------------- values */
@@ -210,4 +185,4 @@ var holes = [];
 holes.length = 100000;
 check ("array of 100000 holes", S (holes).length, 100000 * 5 + 1);
 
-assert (failures === 0);
+finish ();

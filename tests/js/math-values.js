@@ -1,36 +1,11 @@
 // Math: special values of every function (zeros, NaN, infinities), round,
 // ceil and floor at their edges, max and min with -0 and NaN, and the rows.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual)
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected;
-  }
-  return actual === expected;
-}
-
 function show (v)
 {
   return (v === 0 && 1 / v < 0) ? "-0" : String (v);
 }
 
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + show (actual) + ", expected " + show (expected));
-    failures++;
-  }
-}
-
-var wide = 16777217 !== 16777216;
 var inf = Infinity;
 
 /* [function name, arguments, expected] */
@@ -172,4 +147,4 @@ for (var key in Math)
 }
 check ("nothing enumerable", names, "");
 
-assert (failures === 0);
+finish ();

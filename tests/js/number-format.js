@@ -1,33 +1,6 @@
 // Number and Boolean: the wrappers, and the number formatting routines at
 // their boundaries (radix text, toFixed, toExponential, toPrecision).
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function error_of (f)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    return e instanceof RangeError ? "RangeError" : e instanceof TypeError ? "TypeError" : "other " + e;
-  }
-  return "none";
-}
-
-/* 64-bit numbers hold 2^24 + 1 exactly, 32-bit ones do not. */
-var wide = 16777217 !== 16777216;
-
 /* Each row: label, function giving the text, expected text, or "wide" rows only checked with 64-bit numbers. */
 function table (rows)
 {
@@ -196,14 +169,14 @@ table ([
 
 var converted = false;
 var spy = { valueOf: function () { converted = true; return 2; } };
-check ("toString of a string", error_of (function () { Number.prototype.toString.call ("1"); }), "TypeError");
-check ("toFixed of an object", error_of (function () { Number.prototype.toFixed.call ({}, spy); }), "TypeError");
+check ("toString of a string", error_name (function () { Number.prototype.toString.call ("1"); }), "TypeError");
+check ("toFixed of an object", error_name (function () { Number.prototype.toFixed.call ({}, spy); }), "TypeError");
 check ("this value before the argument", converted, false);
 check ("toFixed of a wrapper", Number.prototype.toFixed.call (new Number (1.5), 1), "1.5");
 check ("valueOf of a wrapper", Number.prototype.valueOf.call (new Number (7)), 7);
 check ("valueOf of Number.prototype", Number.prototype.valueOf (), 0);
 check ("toLocaleString", (1234.5).toLocaleString (), "1234.5");
-check ("argument errors pass up", error_of (function () { (1).toFixed ({ valueOf: function () { throw new TypeError (); } }); }),
+check ("argument errors pass up", error_name (function () { (1).toFixed ({ valueOf: function () { throw new TypeError (); } }); }),
        "TypeError");
 check ("toString length", Number.prototype.toString.length + "," + Number.prototype.toFixed.length, "1,1");
 
@@ -221,7 +194,7 @@ check ("infinities", Number.POSITIVE_INFINITY + "," + Number.NEGATIVE_INFINITY, 
 check ("Number.NaN", Number.NaN !== Number.NaN, true);
 Number.MAX_VALUE = 1;
 check ("constants are read-only", Number.MAX_VALUE === 1, false);
-check ("strict write to a constant", error_of (function () { "use strict"; Number.NaN = 1; }), "TypeError");
+check ("strict write to a constant", error_name (function () { "use strict"; Number.NaN = 1; }), "TypeError");
 check ("Number.length", Number.length, 1);
 check ("Number.prototype.constructor", Number.prototype.constructor, Number);
 
@@ -233,8 +206,8 @@ check ("new Boolean (false) is an object", typeof new Boolean (false) + (new Boo
        "objecttruthy");
 check ("valueOf of a wrapper", Boolean.prototype.valueOf.call (new Boolean (true)), true);
 check ("toString of a primitive", Boolean.prototype.toString.call (false), "false");
-check ("toString of a number", error_of (function () { Boolean.prototype.toString.call (1); }), "TypeError");
-check ("valueOf of a Number object", error_of (function () { Boolean.prototype.valueOf.call (new Number (1)); }),
+check ("toString of a number", error_name (function () { Boolean.prototype.toString.call (1); }), "TypeError");
+check ("valueOf of a Number object", error_name (function () { Boolean.prototype.valueOf.call (new Number (1)); }),
        "TypeError");
 check ("Boolean.prototype holds false", Boolean.prototype.valueOf (), false);
 check ("class of Boolean.prototype", Object.prototype.toString.call (Boolean.prototype), "[object Boolean]");
@@ -242,4 +215,4 @@ check ("Boolean.length", Boolean.length, 1);
 check ("Boolean.prototype.constructor", Boolean.prototype.constructor, Boolean);
 check ("true.toString ()", true.toString (), "true");
 
-assert (failures === 0);
+finish ();

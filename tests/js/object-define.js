@@ -1,54 +1,6 @@
 // Object.defineProperty and its relatives on every kind of object: the
 // refusal rules of [[DefineOwnProperty]], array lengths and lazy built-ins.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual)
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected;
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-/* The name of the error the function throws, or "none". */
-function thrown (f)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    return e instanceof TypeError ? "TypeError" : e instanceof RangeError ? "RangeError" : "other";
-  }
-  return "none";
-}
-
-function list (a)
-{
-  var s = "";
-  for (var i = 0; i < a.length; i++)
-  {
-    s += (i ? "," : "") + a[i];
-  }
-  return s;
-}
-
 /* Attributes of an own property as "wec" letters, "-" for each one clear; "get"/"set" for accessors. */
 function attrs (o, name)
 {
@@ -70,12 +22,12 @@ Object.defineProperty (o, "b", { get: function () { return 7; }, enumerable: tru
 check ("accessor read", o.b, 7);
 check ("accessor attributes", attrs (o, "b"), "g-e-");
 check ("name converted", Object.defineProperty (o, 12, { value: "x", enumerable: true })["12"], "x");
-check ("non-object target", thrown (function () { Object.defineProperty (1, "a", {}); }), "TypeError");
-check ("non-object descriptor", thrown (function () { Object.defineProperty ({}, "a", 1); }), "TypeError");
-check ("value and get", thrown (function () { Object.defineProperty ({}, "a", { value: 1, get: function () {} }); }),
+check ("non-object target", error_name (function () { Object.defineProperty (1, "a", {}); }), "TypeError");
+check ("non-object descriptor", error_name (function () { Object.defineProperty ({}, "a", 1); }), "TypeError");
+check ("value and get", error_name (function () { Object.defineProperty ({}, "a", { value: 1, get: function () {} }); }),
        "TypeError");
-check ("getter not callable", thrown (function () { Object.defineProperty ({}, "a", { get: 5 }); }), "TypeError");
-check ("non-extensible refuses", thrown (function () { Object.defineProperty (Object.preventExtensions ({}), "a", {}); }),
+check ("getter not callable", error_name (function () { Object.defineProperty ({}, "a", { get: 5 }); }), "TypeError");
+check ("non-extensible refuses", error_name (function () { Object.defineProperty (Object.preventExtensions ({}), "a", {}); }),
        "TypeError");
 
 /* ----------------------------------------- redefining a non-configurable one */
@@ -96,12 +48,12 @@ var redefine = [
 for (var i = 0; i < redefine.length; i++)
 {
   check ("non-configurable: " + redefine[i][0],
-         thrown (function () { Object.defineProperty (n, "v", redefine[i][1]); }), redefine[i][2]);
+         error_name (function () { Object.defineProperty (n, "v", redefine[i][1]); }), redefine[i][2]);
 }
 check ("unchanged after refusals", n.v + attrs (n, "v"), "1---");
 
 Object.defineProperty (n, "nan", { value: NaN });
-check ("NaN is the same value as NaN", thrown (function () { Object.defineProperty (n, "nan", { value: NaN }); }), "none");
+check ("NaN is the same value as NaN", error_name (function () { Object.defineProperty (n, "nan", { value: NaN }); }), "none");
 
 Object.defineProperty (n, "w", { value: 1, writable: true });
 Object.defineProperty (n, "w", { value: 2 });
@@ -110,9 +62,9 @@ check ("writable may be cleared", n.w + attrs (n, "w"), "2---");
 
 var getter = function () { return 3; };
 Object.defineProperty (n, "acc", { get: getter });
-check ("same getter", thrown (function () { Object.defineProperty (n, "acc", { get: getter }); }), "none");
-check ("other getter", thrown (function () { Object.defineProperty (n, "acc", { get: function () {} }); }), "TypeError");
-check ("adding a setter", thrown (function () { Object.defineProperty (n, "acc", { set: function () {} }); }),
+check ("same getter", error_name (function () { Object.defineProperty (n, "acc", { get: getter }); }), "none");
+check ("other getter", error_name (function () { Object.defineProperty (n, "acc", { get: function () {} }); }), "TypeError");
+check ("adding a setter", error_name (function () { Object.defineProperty (n, "acc", { set: function () {} }); }),
        "TypeError");
 
 /* --------------------------------------------- converting configurable ones */
@@ -131,26 +83,26 @@ var a = [ 1, 2, 3, 4 ];
 check ("length attributes", attrs (a, "length"), "w--");
 Object.defineProperty (a, "length", { value: 2 });
 check ("length shrinks", a.length + ":" + a[2], "2:undefined");
-check ("length RangeError", thrown (function () { Object.defineProperty (a, "length", { value: -1 }); }), "RangeError");
-check ("length fraction", thrown (function () { Object.defineProperty (a, "length", { value: 1.5 }); }), "RangeError");
-check ("length accessor", thrown (function () { Object.defineProperty (a, "length", { get: function () {} }); }),
+check ("length RangeError", error_name (function () { Object.defineProperty (a, "length", { value: -1 }); }), "RangeError");
+check ("length fraction", error_name (function () { Object.defineProperty (a, "length", { value: 1.5 }); }), "RangeError");
+check ("length accessor", error_name (function () { Object.defineProperty (a, "length", { get: function () {} }); }),
        "TypeError");
 Object.defineProperty (a, "5", { value: "x", writable: true, enumerable: true, configurable: true });
 check ("index beyond length grows it", a.length, 6);
 Object.defineProperty (a, "length", { writable: false });
 check ("length read-only", attrs (a, "length"), "---");
-check ("index at length refused", thrown (function () { Object.defineProperty (a, "6", { value: 1 }); }), "TypeError");
-check ("index below length allowed", thrown (function () { Object.defineProperty (a, "0", { value: 9 }); }), "none");
-check ("read-only length cannot change", thrown (function () { Object.defineProperty (a, "length", { value: 3 }); }),
+check ("index at length refused", error_name (function () { Object.defineProperty (a, "6", { value: 1 }); }), "TypeError");
+check ("index below length allowed", error_name (function () { Object.defineProperty (a, "0", { value: 9 }); }), "none");
+check ("read-only length cannot change", error_name (function () { Object.defineProperty (a, "length", { value: 3 }); }),
        "TypeError");
-check ("read-only length same value", thrown (function () { Object.defineProperty (a, "length", { value: 6 }); }),
+check ("read-only length same value", error_name (function () { Object.defineProperty (a, "length", { value: 6 }); }),
        "none");
 check ("sloppy length write ignored", (function () { a.length = 0; return a.length; }) (), 6);
-check ("strict length write", thrown (function () { "use strict"; a.length = 0; }), "TypeError");
+check ("strict length write", error_name (function () { "use strict"; a.length = 0; }), "TypeError");
 
 var b = [ 0, 1, 2, 3 ];
 Object.defineProperty (b, "1", { value: 1, configurable: false });
-check ("shrink stops at a fixed element", thrown (function () { Object.defineProperty (b, "length", { value: 0 }); }),
+check ("shrink stops at a fixed element", error_name (function () { Object.defineProperty (b, "length", { value: 0 }); }),
        "TypeError");
 check ("length left after the fixed element", b.length + ":" + b[1] + ":" + b[2], "2:1:undefined");
 
@@ -158,7 +110,7 @@ check ("length left after the fixed element", b.length + ":" + b[1] + ":" + b[2]
 
 check ("Math.abs attributes", attrs (Math, "abs"), "w-c");
 check ("Math.PI attributes", attrs (Math, "PI"), "---");
-check ("Math.PI redefined", thrown (function () { Object.defineProperty (Math, "PI", { value: 3 }); }), "TypeError");
+check ("Math.PI redefined", error_name (function () { Object.defineProperty (Math, "PI", { value: 3 }); }), "TypeError");
 check ("Math.max.length attributes", attrs (Math.max, "length"), "---");
 check ("Object.length", Object.length + attrs (Object, "length"), "1---");
 check ("Object.prototype attributes", attrs (Object, "prototype"), "---");
@@ -179,16 +131,16 @@ check ("absent built-in descriptor", Object.getOwnPropertyDescriptor (Math, "not
 
 var s = new String ("ab");
 check ("string index attributes", attrs (s, "0"), "-e-");
-check ("string index same value", thrown (function () { Object.defineProperty (s, "0", { value: "a" }); }), "none");
-check ("string index other value", thrown (function () { Object.defineProperty (s, "0", { value: "x" }); }),
+check ("string index same value", error_name (function () { Object.defineProperty (s, "0", { value: "a" }); }), "none");
+check ("string index other value", error_name (function () { Object.defineProperty (s, "0", { value: "x" }); }),
        "TypeError");
-check ("string length", thrown (function () { Object.defineProperty (s, "length", { value: 5 }); }), "TypeError");
+check ("string length", error_name (function () { Object.defineProperty (s, "length", { value: 5 }); }), "TypeError");
 check ("string beyond its text", Object.defineProperty (s, "2", { value: "c" })[2], "c");
 
 function f (x, y) { return x; }
 check ("function prototype attributes", attrs (f, "prototype"), "w--");
 check ("function length attributes", attrs (f, "length"), "---");
-check ("function length refused", thrown (function () { Object.defineProperty (f, "length", { value: 0 }); }),
+check ("function length refused", error_name (function () { Object.defineProperty (f, "length", { value: 0 }); }),
        "TypeError");
 
 var args = (function (x) { Object.defineProperty (arguments, "0", { value: 5 }); return x; }) (1);
@@ -203,7 +155,7 @@ var da = Object.getOwnPropertyDescriptor (o, "b");
 check ("accessor descriptor keys", list (Object.keys (da)), "get,set,enumerable,configurable");
 check ("descriptor name converted", Object.getOwnPropertyDescriptor ([ 5 ], { toString: function () { return "0"; } })
                                       .value, 5);
-check ("descriptor of a primitive", thrown (function () { Object.getOwnPropertyDescriptor ("s", "length"); }),
+check ("descriptor of a primitive", error_name (function () { Object.getOwnPropertyDescriptor ("s", "length"); }),
        "TypeError");
 check ("inherited fields read", attrs (Object.defineProperty ({}, "i", Object.create ({ enumerable: true })), "i"),
        "-e-");
@@ -211,7 +163,7 @@ check ("inherited fields read", attrs (Object.defineProperty ({}, "i", Object.cr
 /* ------------------------------------------------------ defineProperties */
 
 var target = {};
-check ("second descriptor not an object", thrown (function () { Object.defineProperties (target, { a: { value: 1 }, b: 2 }); }),
+check ("second descriptor not an object", error_name (function () { Object.defineProperties (target, { a: { value: 1 }, b: 2 }); }),
        "TypeError");
 check ("nothing defined before all are read", list (Object.getOwnPropertyNames (target)), "");
 var dp = Object.defineProperties ({}, { x: { value: 1, enumerable: true }, y: { get: function () { return 2; } } });
@@ -221,8 +173,8 @@ Object.defineProperty (hidden, "skipped", { value: { value: 1 }, enumerable: fal
 check ("only own enumerable names", list (Object.getOwnPropertyNames (Object.defineProperties ({}, hidden))), "");
 var partial = {};
 Object.defineProperty (partial, "fixed", { value: 0 });
-check ("failure in the second phase", thrown (function () { Object.defineProperties (partial, { a: { value: 1 }, fixed: { value: 1 } }); }),
+check ("failure in the second phase", error_name (function () { Object.defineProperties (partial, { a: { value: 1 }, fixed: { value: 1 } }); }),
        "TypeError");
 check ("first phase applied before the failure", partial.a, 1);
 
-assert (failures === 0);
+finish ();

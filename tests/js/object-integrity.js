@@ -2,53 +2,6 @@
 // in strict and sloppy code, name listings and their order, create and
 // the prototype functions.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual)
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected;
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function thrown (f)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    return e instanceof TypeError ? "TypeError" : "other " + e;
-  }
-  return "none";
-}
-
-function list (a)
-{
-  var s = "";
-  for (var i = 0; i < a.length; i++)
-  {
-    s += (i ? "," : "") + a[i];
-  }
-  return s;
-}
-
 /* --------------------------------------------------- call and construct */
 
 var plain = {};
@@ -72,25 +25,25 @@ check ("frozen is frozen", Object.isFrozen (frozen) + "," + Object.isSealed (fro
        "true,true,false");
 (function () { frozen.a = 2; frozen.b = 3; delete frozen.a; }) ();
 check ("sloppy writes ignored", frozen.a + "," + frozen.b, "1,undefined");
-check ("strict write", thrown (function () { "use strict"; frozen.a = 2; }), "TypeError");
-check ("strict add", thrown (function () { "use strict"; frozen.b = 2; }), "TypeError");
-check ("strict delete", thrown (function () { "use strict"; delete frozen.a; }), "TypeError");
+check ("strict write", error_name (function () { "use strict"; frozen.a = 2; }), "TypeError");
+check ("strict add", error_name (function () { "use strict"; frozen.b = 2; }), "TypeError");
+check ("strict delete", error_name (function () { "use strict"; delete frozen.a; }), "TypeError");
 check ("getter kept", frozen.g, "getter");
 acc.s = 1;
 check ("setter kept", setter_calls, 1);
 var d = Object.getOwnPropertyDescriptor (frozen, "g");
 check ("accessor only loses configurable", typeof d.get + d.configurable + d.enumerable, "functionfalsetrue");
-check ("freeze of a primitive", thrown (function () { Object.freeze (1); }), "TypeError");
+check ("freeze of a primitive", error_name (function () { Object.freeze (1); }), "TypeError");
 
 var arr = Object.freeze ([ 1, 2 ]);
-check ("frozen array strict element", thrown (function () { "use strict"; arr[0] = 5; }), "TypeError");
-check ("frozen array strict length", thrown (function () { "use strict"; arr.length = 0; }), "TypeError");
-check ("frozen array strict append", thrown (function () { "use strict"; arr[2] = 0; }), "TypeError");
+check ("frozen array strict element", error_name (function () { "use strict"; arr[0] = 5; }), "TypeError");
+check ("frozen array strict length", error_name (function () { "use strict"; arr.length = 0; }), "TypeError");
+check ("frozen array strict append", error_name (function () { "use strict"; arr[2] = 0; }), "TypeError");
 (function () { arr[0] = 5; arr.length = 0; }) ();
 check ("frozen array unchanged", arr.length + "," + arr[0], "2,1");
 
 var fn = Object.freeze (function () {});
-check ("frozen function prototype", thrown (function () { "use strict"; fn.prototype = 1; }), "TypeError");
+check ("frozen function prototype", error_name (function () { "use strict"; fn.prototype = 1; }), "TypeError");
 
 /* ------------------------------------------------------------------ seal */
 
@@ -98,8 +51,8 @@ var sealed = Object.seal ({ a: 1 });
 sealed.a = 2;
 check ("sealed stays writable", sealed.a, 2);
 check ("sealed delete refused", delete sealed.a, false);
-check ("sealed strict delete", thrown (function () { "use strict"; delete sealed.a; }), "TypeError");
-check ("sealed strict add", thrown (function () { "use strict"; sealed.z = 1; }), "TypeError");
+check ("sealed strict delete", error_name (function () { "use strict"; delete sealed.a; }), "TypeError");
+check ("sealed strict add", error_name (function () { "use strict"; sealed.z = 1; }), "TypeError");
 check ("sealed is not frozen", Object.isSealed (sealed) + "," + Object.isFrozen (sealed), "true,false");
 
 /* ---------------------------------------------------- preventExtensions */
@@ -107,20 +60,20 @@ check ("sealed is not frozen", Object.isSealed (sealed) + "," + Object.isFrozen 
 var closed = Object.preventExtensions ({ a: 1 });
 closed.b = 1;
 check ("sloppy add ignored", closed.b, undefined);
-check ("strict add refused", thrown (function () { "use strict"; closed.b = 1; }), "TypeError");
+check ("strict add refused", error_name (function () { "use strict"; closed.b = 1; }), "TypeError");
 check ("existing may still change", (closed.a = 5, closed.a), 5);
 check ("delete still allowed", delete closed.a, true);
 check ("empty closed object is frozen", Object.isFrozen (closed) + "," + Object.isSealed (closed), "true,true");
 check ("extensible empty object", Object.isFrozen ({}) + "," + Object.isSealed ({}), "false,false");
 check ("closed with a writable one", Object.isFrozen (Object.preventExtensions ({ w: 1 })), false);
 check ("closed with a configurable one", Object.isSealed (Object.preventExtensions ({ w: 1 })), false);
-check ("inherited setter of a closed object", thrown (function () {
+check ("inherited setter of a closed object", error_name (function () {
          "use strict";
          var p = { set q (v) { } };
          var child = Object.preventExtensions (Object.create (p));
          child.q = 1;
        }), "none");
-check ("isExtensible of a primitive", thrown (function () { Object.isExtensible ("s"); }), "TypeError");
+check ("isExtensible of a primitive", error_name (function () { Object.isExtensible ("s"); }), "TypeError");
 check ("String object is sealed after preventExtensions",
        Object.isFrozen (Object.preventExtensions (new String ("ab"))), true);
 
@@ -137,7 +90,7 @@ check ("re-added name goes last", list (Object.keys (ordered)), "1,2,a,-1,429496
 check ("array names", list (Object.getOwnPropertyNames ([ 5, , 6 ])), "0,2,length");
 check ("string object names", list (Object.getOwnPropertyNames (new String ("ab"))), "0,1,length");
 check ("string object keys", list (Object.keys (new String ("ab"))), "0,1");
-check ("keys of a primitive", thrown (function () { Object.keys ("ab"); }), "TypeError");
+check ("keys of a primitive", error_name (function () { Object.keys ("ab"); }), "TypeError");
 check ("keys are not inherited", list (Object.keys (Object.create ({ up: 1 }))), "");
 check ("keys array is an array", Object.prototype.toString.call (Object.keys ({})), "[object Array]");
 var fnames = Object.getOwnPropertyNames (function (a, b) {});
@@ -160,30 +113,30 @@ var made = Object.create (proto, { own: { value: 1, enumerable: true }, ro: { va
 check ("create prototype", Object.getPrototypeOf (made), proto);
 check ("create inherits", made.hello (), "hi");
 check ("create descriptors", list (Object.keys (made)) + "," + made.ro, "own,2");
-check ("create read-only", thrown (function () { "use strict"; made.ro = 3; }), "TypeError");
+check ("create read-only", error_name (function () { "use strict"; made.ro = 3; }), "TypeError");
 var bare = Object.create (null);
 check ("create (null)", Object.getPrototypeOf (bare), null);
 check ("create (null) has no toString", typeof bare.toString, "undefined");
-check ("create (1)", thrown (function () { Object.create (1); }), "TypeError");
-check ("create (undefined)", thrown (function () { Object.create (); }), "TypeError");
-check ("create with bad descriptors", thrown (function () { Object.create ({}, { a: 1 }); }), "TypeError");
-check ("create with null descriptors", thrown (function () { Object.create ({}, null); }), "TypeError");
+check ("create (1)", error_name (function () { Object.create (1); }), "TypeError");
+check ("create (undefined)", error_name (function () { Object.create (); }), "TypeError");
+check ("create with bad descriptors", error_name (function () { Object.create ({}, { a: 1 }); }), "TypeError");
+check ("create with null descriptors", error_name (function () { Object.create ({}, null); }), "TypeError");
 
 /* -------------------------------------------- prototypes of and setting */
 
 check ("getPrototypeOf Object.prototype", Object.getPrototypeOf (Object.prototype), null);
-check ("getPrototypeOf 5", thrown (function () { Object.getPrototypeOf (5); }), "TypeError");
+check ("getPrototypeOf 5", error_name (function () { Object.getPrototypeOf (5); }), "TypeError");
 check ("getPrototypeOf function", Object.getPrototypeOf (function () {}), Function.prototype);
 check ("setPrototypeOf primitive", Object.setPrototypeOf (1, null), 1);
-check ("setPrototypeOf undefined", thrown (function () { Object.setPrototypeOf (undefined, null); }), "TypeError");
-check ("setPrototypeOf bad proto", thrown (function () { Object.setPrototypeOf ({}, 3); }), "TypeError");
+check ("setPrototypeOf undefined", error_name (function () { Object.setPrototypeOf (undefined, null); }), "TypeError");
+check ("setPrototypeOf bad proto", error_name (function () { Object.setPrototypeOf ({}, 3); }), "TypeError");
 var x1 = {};
 var x2 = Object.create (x1);
-check ("setPrototypeOf cycle", thrown (function () { Object.setPrototypeOf (x1, x2); }), "TypeError");
-check ("setPrototypeOf self", thrown (function () { Object.setPrototypeOf (x1, x1); }), "TypeError");
+check ("setPrototypeOf cycle", error_name (function () { Object.setPrototypeOf (x1, x2); }), "TypeError");
+check ("setPrototypeOf self", error_name (function () { Object.setPrototypeOf (x1, x1); }), "TypeError");
 var fixed = Object.preventExtensions ({});
 check ("current prototype on a closed object", Object.setPrototypeOf (fixed, Object.prototype), fixed);
-check ("other prototype on a closed object", thrown (function () { Object.setPrototypeOf (fixed, null); }), "TypeError");
+check ("other prototype on a closed object", error_name (function () { Object.setPrototypeOf (fixed, null); }), "TypeError");
 var moved = Object.setPrototypeOf ({}, proto);
 check ("setPrototypeOf takes effect", moved.hello (), "hi");
 check ("setPrototypeOf null", Object.getPrototypeOf (Object.setPrototypeOf (moved, null)), null);
@@ -211,4 +164,4 @@ check ("propertyIsEnumerable", ({ a: 1 }).propertyIsEnumerable ("a") + "," + [].
 check ("isPrototypeOf", Object.prototype.isPrototypeOf ({}) + "," + Object.prototype.isPrototypeOf (1), "true,false");
 check ("constructor of a literal", ({}).constructor, Object);
 
-assert (failures === 0);
+finish ();

@@ -1,48 +1,7 @@
 // Promise.resolve, reject, all and race, the constructor's refusals and the
 // properties of Promise and Promise.prototype.
 
-var failures = 0;
 var finished = false;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function later (n, f)
-{
-  if (n === 0)
-  {
-    f ();
-    return;
-  }
-  Promise.resolve ().then (function () { later (n - 1, f); });
-}
-
-function outcome (p)
-{
-  var record = { state: "pending", value: undefined };
-  p.then (function (v) { record.state = "fulfilled"; record.value = v; },
-          function (r) { record.state = "rejected"; record.value = r; });
-  return record;
-}
-
-function error_kind (f)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    return e instanceof TypeError ? "TypeError" : "other";
-  }
-  return "none";
-}
 
 function deferred ()
 {
@@ -64,7 +23,7 @@ var refusals = [
 ];
 for (var i = 0; i < refusals.length; i++)
 {
-  check (refusals[i][0], error_kind (refusals[i][1]), "TypeError");
+  check (refusals[i][0], error_name (refusals[i][1]), "TypeError");
 }
 
 /* Properties. */
@@ -152,7 +111,7 @@ later (12, function () {
     failures++;
   }
   finished = true;
-  assert (failures === 0);
+  finish ();
 });
 
 function final_checks ()

@@ -1,37 +1,7 @@
 // Promises: when reactions run, how resolution follows thenables, chaining,
 // and how throws in executors, handlers and thenables turn into rejections.
 
-var failures = 0;
 var finished = false;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-/* Runs f after n rounds of the job queue. */
-function later (n, f)
-{
-  if (n === 0)
-  {
-    f ();
-    return;
-  }
-  Promise.resolve ().then (function () { later (n - 1, f); });
-}
-
-/* Records what a promise settles with, once the queue has run. */
-function outcome (p)
-{
-  var record = { state: "pending", value: undefined };
-  p.then (function (v) { record.state = "fulfilled"; record.value = v; },
-          function (r) { record.state = "rejected"; record.value = r; });
-  return record;
-}
 
 /* Reactions wait for the queue, run first in first out, and jobs queued
  * meanwhile run behind the ones already waiting. */
@@ -165,7 +135,7 @@ later (10, function () {
     failures++;
   }
   finished = true;
-  assert (failures === 0);
+  finish ();
 });
 
 function final_checks ()

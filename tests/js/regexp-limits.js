@@ -2,17 +2,6 @@
 // matcher, runaway backtracking, deep nesting and long patterns end in a
 // catchable error or a result, never in a crash.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
 function repeat (s, n)
 {
   var r = "";
@@ -133,4 +122,4 @@ check ("(a){2,3}?b", attempt (function () { return /(a){2,3}?b/.exec ("aaab"); }
 check ("(?:){1000000}", attempt (function () { return /(?:){1000000}/.exec ("x"); }), "RangeError");
 check ("(?:a?){5000}", attempt (function () { return /^(?:a?){500}$/.exec (repeat ("a", 10)); }), 10);
 
-assert (failures === 0);
+finish ();

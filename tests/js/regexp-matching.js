@@ -1,17 +1,6 @@
 // Regular-expression matching: characters, classes and escapes, quantifiers,
 // groups and captures, backreferences, lookahead, anchors and case folding.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
 /* A match as text: each element quoted (u for undefined), then "@" and the index. */
 function show (m)
 {
@@ -236,4 +225,4 @@ function first_digit (s)
 }
 check ("global literal in function", first_digit ("a1b2") + first_digit ("a1b2"), "11");
 
-assert (failures === 0);
+finish ();

@@ -2,30 +2,6 @@
 // lastIndex with the global flag, exec, test, toString, compile, and the
 // patterns and flags that are syntax errors.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function error_name (f)
-{
-  try
-  {
-    f ();
-  }
-  catch (e)
-  {
-    return e.name;
-  }
-  return "none";
-}
-
 /* ---------------------------------------------------- construction */
 
 var r = /ab+c/gi;
@@ -109,7 +85,6 @@ for (var i = 0; i < good_patterns.length; i++)
 }
 
 /* Quantifier numbers: 19 digits with 64-bit numbers, 9 with 32-bit ones; larger values mean no bound. */
-var wide = 16777217 !== 16777216;
 check ("ten-digit quantifier", error_name (function () { new RegExp ("a{4294967296}"); }), wide ? "none" : "SyntaxError");
 if (wide)
 {
@@ -244,4 +219,4 @@ RegExp.prototype.compile ("a+", "g");
 check ("prototype compiled", RegExp.prototype.source + RegExp.prototype.global, "a+true");
 check ("prototype compiled exec", RegExp.prototype.exec ("baa")[0] + RegExp.prototype.lastIndex, "aa3");
 
-assert (failures === 0);
+finish ();

@@ -1,8 +1,6 @@
 // Case conversion of single code units beyond ASCII, mappings that grow the
 // text, surrogates left alone, and trim over every kind of white space.
 
-var failures = 0;
-
 function check (name, actual, expected)
 {
   if (actual !== expected)
@@ -127,4 +125,4 @@ check ("trim pair kept", " \ud83d\ude00 ".trim (), "\ud83d\ude00");
 check ("trim number this", String.prototype.trim.call (-1.5), "-1.5");
 check ("trim to magic", "  length\n".trim () === "length", true);
 
-assert (failures === 0);
+finish ();

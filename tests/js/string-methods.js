@@ -2,44 +2,6 @@
 // conversions of this and of every argument, index clamping at the edges of
 // the number line, and text beyond ASCII, surrogate pairs included.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual) /* NaN */
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected;
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 /* Code units of a string as text, so that lone surrogates stay readable. */
 function units (s)
 {
@@ -342,4 +304,4 @@ check ("localeCompare numbers as text", "10".localeCompare (9), -1);
 check ("localeCompare units", "\uffff".localeCompare ("\ud83d\ude00"), 1); /* by code units, not code points */
 check ("localeCompare non-ASCII", "\u00e9".localeCompare ("z"), 1);
 
-assert (failures === 0);
+finish ();

@@ -2,31 +2,6 @@
 // loops and lastIndex, captures in templates and functions, empty matches,
 // split's forward search from each position, and failed match attempts.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 function show (a)
 {
   if (a === null)
@@ -188,4 +163,4 @@ for (var i = 0; i < 4000; i++)
 check ("split long no match", long_text.split (/,/)[0].length, 4000);
 check ("split long tail", show (("a," + long_text).split (/,/)).length, 4000 + 8);
 
-assert (failures === 0);
+finish ();

@@ -1,31 +1,6 @@
 // replace and split with string patterns: replacement templates, replace
 // functions, conversion order, limits, empty separators and non-ASCII text.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function throws (name, fn, type)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof type, true);
-    return;
-  }
-  check (name + " (no throw)", false, true);
-}
-
 /* An array as text, each element quoted, undefined shown bare. */
 function show (a)
 {
@@ -201,4 +176,4 @@ check ("split many piece", pieces[1234], "1234");
 check ("split many last", pieces[2000], "");
 check ("split many empty", many.split ("").length, many.length);
 
-assert (failures === 0);
+finish ();

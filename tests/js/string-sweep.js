@@ -2,8 +2,6 @@
 // each call must return its kind of value and never reach outside the text
 // (the sanitizer builds run this too).
 
-var failures = 0;
-
 function check (name, ok)
 {
   if (!ok)
@@ -60,4 +58,4 @@ for (var name in methods)
   }
 }
 
-assert (failures === 0);
+finish ();

@@ -1,32 +1,6 @@
 // ArrayBuffer and typed-array construction: every argument form, the range
 // checks of lengths and offsets, and the constructors' own properties.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-/* The name of the error the function throws, or "none". */
-function thrown (fn)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    return e instanceof RangeError ? "RangeError" : e instanceof TypeError ? "TypeError" : "other: " + e;
-  }
-  return "none";
-}
-
-var wide = 16777217 !== 16777216;
 var kinds = [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array, Uint32Array, Float32Array];
 var sizes = [1, 1, 1, 2, 2, 4, 4, 4];
 var max_counts = { 1: 4294967264, 2: 2147483632, 4: 1073741816, 8: 536870908 }; /* 0xFFFFFFE0 bytes */
@@ -43,23 +17,23 @@ else
 
 /* ------------------------------------------------------------ ArrayBuffer */
 
-check ("ArrayBuffer call", thrown (function () { ArrayBuffer (8); }), "TypeError");
+check ("ArrayBuffer call", error_name (function () { ArrayBuffer (8); }), "TypeError");
 check ("ArrayBuffer () length", new ArrayBuffer ().byteLength, 0);
 check ("ArrayBuffer (NaN)", new ArrayBuffer (NaN).byteLength, 0);
 check ("ArrayBuffer (-0.5)", new ArrayBuffer (-0.5).byteLength, 0);
 check ("ArrayBuffer (2.9)", new ArrayBuffer (2.9).byteLength, 2);
 check ("ArrayBuffer ('3')", new ArrayBuffer ("3").byteLength, 3);
-check ("ArrayBuffer (-1)", thrown (function () { new ArrayBuffer (-1); }), "RangeError");
-check ("ArrayBuffer (2^32)", thrown (function () { new ArrayBuffer (4294967296); }), "RangeError");
-check ("ArrayBuffer (Infinity)", thrown (function () { new ArrayBuffer (Infinity); }), "RangeError");
-check ("ArrayBuffer valueOf throws", thrown (function () { new ArrayBuffer ({ valueOf: function () { throw 1; } }); }),
+check ("ArrayBuffer (-1)", error_name (function () { new ArrayBuffer (-1); }), "RangeError");
+check ("ArrayBuffer (2^32)", error_name (function () { new ArrayBuffer (4294967296); }), "RangeError");
+check ("ArrayBuffer (Infinity)", error_name (function () { new ArrayBuffer (Infinity); }), "RangeError");
+check ("ArrayBuffer valueOf throws", error_name (function () { new ArrayBuffer ({ valueOf: function () { throw 1; } }); }),
        "other: 1");
 check ("ArrayBuffer.length", ArrayBuffer.length, 1);
 check ("isView of a typed array", ArrayBuffer.isView (new Uint8Array (1)), false);
 check ("prototype.constructor", ArrayBuffer.prototype.constructor, ArrayBuffer);
 check ("instanceof", new ArrayBuffer (1) instanceof ArrayBuffer, true);
 check ("class", Object.prototype.toString.call (new ArrayBuffer (1)), "[object ArrayBuffer]");
-check ("byteLength of the prototype", thrown (function () { return ArrayBuffer.prototype.byteLength; }), "TypeError");
+check ("byteLength of the prototype", error_name (function () { return ArrayBuffer.prototype.byteLength; }), "TypeError");
 
 /* slice: relative indices, copies, not views. */
 var source = new Uint8Array ([1, 2, 3, 4, 5, 6, 7, 8]).buffer;
@@ -79,8 +53,8 @@ for (var i = 0; i < slice_cases.length; i++)
 var copy = source.slice (0);
 new Uint8Array (copy)[0] = 99;
 check ("slice copies", new Uint8Array (source)[0], 1);
-check ("slice of a non-buffer", thrown (function () { ArrayBuffer.prototype.slice.call ({}, 0); }), "TypeError");
-check ("slice of a typed array", thrown (function () { ArrayBuffer.prototype.slice.call (new Uint8Array (2)); }),
+check ("slice of a non-buffer", error_name (function () { ArrayBuffer.prototype.slice.call ({}, 0); }), "TypeError");
+check ("slice of a typed array", error_name (function () { ArrayBuffer.prototype.slice.call (new Uint8Array (2)); }),
        "TypeError");
 
 /* ------------------------------------------------------------ typed arrays */
@@ -90,7 +64,7 @@ for (var k = 0; k < kinds.length; k++)
   var T = kinds[k];
   var n = T.name;
 
-  check (n + " call", thrown (function () { T (1); }), "TypeError");
+  check (n + " call", error_name (function () { T (1); }), "TypeError");
   check (n + ".BYTES_PER_ELEMENT", T.BYTES_PER_ELEMENT, sizes[k]);
   check (n + ".prototype.BYTES_PER_ELEMENT", T.prototype.BYTES_PER_ELEMENT, sizes[k]);
   check (n + ".length", T.length, 3);
@@ -105,17 +79,17 @@ for (var k = 0; k < kinds.length; k++)
   check (n + " (null)", new T (null).length, 0);
   check (n + " ('2')", new T ("2").length, 2);
   check (n + " (false)", new T (false).length, 0);
-  check (n + " (-1)", thrown (function () { new T (-1); }), "RangeError");
-  check (n + " (1.5)", thrown (function () { new T (1.5); }), "RangeError");
-  check (n + " (NaN)", thrown (function () { new T (NaN); }), "RangeError");
-  check (n + " (2^32)", thrown (function () { new T (4294967296); }), "RangeError");
-  check (n + " (undefined)", thrown (function () { new T (undefined); }), "TypeError");
+  check (n + " (-1)", error_name (function () { new T (-1); }), "RangeError");
+  check (n + " (1.5)", error_name (function () { new T (1.5); }), "RangeError");
+  check (n + " (NaN)", error_name (function () { new T (NaN); }), "RangeError");
+  check (n + " (2^32)", error_name (function () { new T (4294967296); }), "RangeError");
+  check (n + " (undefined)", error_name (function () { new T (undefined); }), "TypeError");
   check (n + " zeroed", new T (2)[1], 0);
   check (n + " byteLength", new T (3).byteLength, 3 * sizes[k]);
   check (n + " byteOffset", new T (3).byteOffset, 0);
 
   /* Element counts whose byte size passes 0xFFFFFFE0 never reach the heap. */
-  check (n + " too many bytes", thrown (function () { new T (max_counts[sizes[k]] + 1); }), "RangeError");
+  check (n + " too many bytes", error_name (function () { new T (max_counts[sizes[k]] + 1); }), "RangeError");
 
   /* Views of a buffer: offsets aligned to the element size, lengths inside. */
   var buffer = new ArrayBuffer (16);
@@ -130,28 +104,28 @@ for (var k = 0; k < kinds.length; k++)
   check (n + " offset '8'", new T (buffer, "8").byteOffset, 8);
   check (n + " negative length is 0", new T (buffer, 0, -5).length, 0);
   check (n + " undefined offset", new T (buffer, undefined, 1).byteOffset, 0);
-  check (n + " past the end", thrown (function () { new T (buffer, 16 + sizes[k]); }), "RangeError");
-  check (n + " count past the end", thrown (function () { new T (buffer, 8, 8 / sizes[k] + 1); }), "RangeError");
-  check (n + " negative offset", thrown (function () { new T (buffer, -sizes[k]); }), "RangeError");
-  check (n + " huge offset", thrown (function () { new T (buffer, 4294967296 - 256); }), "RangeError");
-  check (n + " huge count", thrown (function () { new T (buffer, 0, 2147483520); }), "RangeError");
-  check (n + " offset + count wraps", thrown (function () { new T (buffer, 8, 1073741824); }), "RangeError");
+  check (n + " past the end", error_name (function () { new T (buffer, 16 + sizes[k]); }), "RangeError");
+  check (n + " count past the end", error_name (function () { new T (buffer, 8, 8 / sizes[k] + 1); }), "RangeError");
+  check (n + " negative offset", error_name (function () { new T (buffer, -sizes[k]); }), "RangeError");
+  check (n + " huge offset", error_name (function () { new T (buffer, 4294967296 - 256); }), "RangeError");
+  check (n + " huge count", error_name (function () { new T (buffer, 0, 2147483520); }), "RangeError");
+  check (n + " offset + count wraps", error_name (function () { new T (buffer, 8, 1073741824); }), "RangeError");
   if (sizes[k] > 1)
   {
-    check (n + " misaligned", thrown (function () { new T (buffer, 1); }), "RangeError");
-    check (n + " odd buffer", thrown (function () { new T (new ArrayBuffer (sizes[k] + 1)); }), "RangeError");
+    check (n + " misaligned", error_name (function () { new T (buffer, 1); }), "RangeError");
+    check (n + " odd buffer", error_name (function () { new T (new ArrayBuffer (sizes[k] + 1)); }), "RangeError");
     check (n + " odd buffer counted", new T (new ArrayBuffer (sizes[k] + 1), 0, 1).length, 1);
   }
-  check (n + " offset throws", thrown (function () { new T (buffer, { valueOf: function () { throw 2; } }); }),
+  check (n + " offset throws", error_name (function () { new T (buffer, { valueOf: function () { throw 2; } }); }),
          "other: 2");
 }
 
-check ("Uint16 of 3 bytes", thrown (function () { new Uint16Array (new ArrayBuffer (3)); }), "RangeError");
-check ("Uint16 at 1", thrown (function () { new Uint16Array (new ArrayBuffer (4), 1); }), "RangeError");
-check ("Uint8 4+8 of 8", thrown (function () { new Uint8Array (new ArrayBuffer (8), 4, 8); }), "RangeError");
+check ("Uint16 of 3 bytes", error_name (function () { new Uint16Array (new ArrayBuffer (3)); }), "RangeError");
+check ("Uint16 at 1", error_name (function () { new Uint16Array (new ArrayBuffer (4), 1); }), "RangeError");
+check ("Uint8 4+8 of 8", error_name (function () { new Uint8Array (new ArrayBuffer (8), 4, 8); }), "RangeError");
 if (wide)
 {
-  check ("Float64 8+huge", thrown (function () { new Float64Array (new ArrayBuffer (8), 8, 536870911); }),
+  check ("Float64 8+huge", error_name (function () { new Float64Array (new ArrayBuffer (8), 8, 536870911); }),
          "RangeError");
 }
 
@@ -182,9 +156,9 @@ var seen = 0;
 var with_getter = { length: 2, get 1 () { seen++; return 7; } };
 check ("from getter", new Uint8Array (with_getter)[1], 7);
 check ("getter ran once", seen, 1);
-check ("from getter that throws", thrown (function () { new Uint8Array ({ length: 1, get 0 () { throw 3; } }); }),
+check ("from getter that throws", error_name (function () { new Uint8Array ({ length: 1, get 0 () { throw 3; } }); }),
        "other: 3");
-check ("from element that cannot convert", thrown (function () {
+check ("from element that cannot convert", error_name (function () {
   new Uint8Array ([{ valueOf: function () { throw 4; } }]);
 }), "TypeError");
 
@@ -193,12 +167,9 @@ var typed_array_parent = Object.getPrototypeOf (Int8Array);
 check ("TypedArray not global", typeof this.TypedArray, "undefined");
 check ("TypedArray.name", typed_array_parent.name, "TypedArray");
 check ("TypedArray.length", typed_array_parent.length, 3);
-check ("TypedArray call", thrown (function () { typed_array_parent (); }), "TypeError");
-check ("TypedArray construct", thrown (function () { new typed_array_parent (); }), "TypeError");
+check ("TypedArray call", error_name (function () { typed_array_parent (); }), "TypeError");
+check ("TypedArray construct", error_name (function () { new typed_array_parent (); }), "TypeError");
 check ("kind prototypes share one parent", Object.getPrototypeOf (Uint8Array.prototype), typed_array_parent.prototype);
 check ("TypedArray.prototype.constructor", typed_array_parent.prototype.constructor, typed_array_parent);
 
-if (failures > 0)
-{
-  throw new Error (failures + " failures");
-}
+finish ();

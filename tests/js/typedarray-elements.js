@@ -1,33 +1,6 @@
 // Typed-array elements: the store and read conversion of every kind, with
 // wrapping, clamping, NaN, the infinities and -0, and views sharing bytes.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual) /* NaN */
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected; /* tells -0 from 0 */
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-/* 64-bit numbers hold 2^24 + 1 exactly, 32-bit ones do not (and have no Float64Array). */
-var wide = 16777217 !== 16777216;
-
 /* Each row: the kind, then pairs of stored value and value read back. */
 var rows = [
   [Int8Array, 0, 0, -0, 0, 1, 1, -1, -1, 127, 127, 128, -128, 200, -56, 255, -1, 256, 0, -129, 127, 1.9, 1, -1.9, -1,
@@ -183,7 +156,4 @@ for (var name in new Uint16Array (3))
 }
 check ("for-in names", names, "0,1,2,");
 
-if (failures > 0)
-{
-  throw new Error (failures + " failures");
-}
+finish ();

@@ -1,43 +1,6 @@
 // %TypedArray%.prototype and the constructors' from and of: getters, the
 // callback walks, map, filter, reverse and set with views that overlap.
 
-var failures = 0;
-
-function same (actual, expected)
-{
-  if (actual !== actual)
-  {
-    return expected !== expected;
-  }
-  if (actual === 0 && expected === 0)
-  {
-    return 1 / actual === 1 / expected;
-  }
-  return actual === expected;
-}
-
-function check (name, actual, expected)
-{
-  if (!same (actual, expected))
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function thrown (fn)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    return e instanceof RangeError ? "RangeError" : e instanceof TypeError ? "TypeError" : "other: " + e;
-  }
-  return "none";
-}
-
 /* The elements as text, "1,2,3". */
 function text (array)
 {
@@ -49,7 +12,6 @@ function text (array)
   return out;
 }
 
-var wide = 16777217 !== 16777216;
 var proto = Object.getPrototypeOf (Int8Array.prototype);
 
 /* ---------------------------------------------------------------- getters */
@@ -65,9 +27,9 @@ var getters = ["buffer", "byteLength", "byteOffset", "length"];
 for (var g = 0; g < getters.length; g++)
 {
   var name = getters[g];
-  check (name + " of the prototype", thrown (function () { return Int8Array.prototype[name]; }), "TypeError");
+  check (name + " of the prototype", error_name (function () { return Int8Array.prototype[name]; }), "TypeError");
   var getter = Object.getOwnPropertyDescriptor (proto, name).get;
-  check (name + " of a buffer", thrown (function () { getter.call (buffer); }), "TypeError");
+  check (name + " of a buffer", error_name (function () { getter.call (buffer); }), "TypeError");
   check (name + " getter length", getter.length, 0);
 }
 
@@ -78,12 +40,12 @@ for (var m = 0; m < methods.length; m++)
 {
   var method = proto[methods[m]];
   check (methods[m] + " length", method.length, lengths[m]);
-  check (methods[m] + " on an array", thrown (function () { method.call ([1, 2], function () {}); }), "TypeError");
-  check (methods[m] + " on undefined", thrown (function () { method.call (undefined, function () {}); }),
+  check (methods[m] + " on an array", error_name (function () { method.call ([1, 2], function () {}); }), "TypeError");
+  check (methods[m] + " on undefined", error_name (function () { method.call (undefined, function () {}); }),
          "TypeError");
   if (methods[m] !== "reverse" && methods[m] !== "set")
   {
-    check (methods[m] + " without a callback", thrown (function () { method.call (new Uint8Array (1)); }),
+    check (methods[m] + " without a callback", error_name (function () { method.call (new Uint8Array (1)); }),
            "TypeError");
   }
 }
@@ -111,7 +73,7 @@ check ("some stops", log, "35");
 check ("some false", small.some (function () { return 0; }), false);
 check ("every of empty", new Uint8Array (0).every (function () { return false; }), true);
 check ("some of empty", new Uint8Array (0).some (function () { return true; }), false);
-check ("every throws", thrown (function () { small.every (function () { throw 5; }); }), "other: 5");
+check ("every throws", error_name (function () { small.every (function () { throw 5; }); }), "other: 5");
 
 /* ------------------------------------------------------------ reductions */
 
@@ -121,16 +83,16 @@ check ("reduce initial", small.reduce (function (a, v, i) { return a + i; }, 10)
 check ("reduceRight initial", small.reduceRight (function (a, v, i) { return a + "" + i; }, ""), "210");
 check ("reduce single", new Uint8Array ([9]).reduce (function () { throw 1; }), 9);
 check ("reduceRight single", new Uint8Array ([9]).reduceRight (function () { throw 1; }), 9);
-check ("reduce empty", thrown (function () { new Uint8Array (0).reduce (function () {}); }), "TypeError");
-check ("reduce empty undefined", thrown (function () { new Uint8Array (0).reduce (function () {}, undefined); }),
+check ("reduce empty", error_name (function () { new Uint8Array (0).reduce (function () {}); }), "TypeError");
+check ("reduce empty undefined", error_name (function () { new Uint8Array (0).reduce (function () {}, undefined); }),
        "TypeError");
-check ("reduceRight empty", thrown (function () { new Uint8Array (0).reduceRight (function () {}); }), "TypeError");
+check ("reduceRight empty", error_name (function () { new Uint8Array (0).reduceRight (function () {}); }), "TypeError");
 check ("reduce empty initial", new Uint8Array (0).reduce (function () {}, 5), 5);
 var reduce_this;
 small.reduce (function () { reduce_this = this; }, 0);
 check ("reduce this", reduce_this === undefined || reduce_this === this, true);
 check ("reduce array argument", small.reduce (function (a, v, i, arr) { return arr === small; }, 0), true);
-check ("reduce throws", thrown (function () { small.reduce (function () { throw 6; }); }), "other: 6");
+check ("reduce throws", error_name (function () { small.reduce (function () { throw 6; }); }), "other: 6");
 
 /* -------------------------------------------------------------------- map */
 
@@ -140,8 +102,8 @@ check ("map values wrap", text (doubled), "44,244,188");
 check ("map leaves the source", text (small), "3,5,7");
 check ("map this", text (small.map (function () { return this.k; }, { k: 2 })), "2,2,2");
 check ("map clamped", text (new Uint8ClampedArray ([1, 2]).map (function (v) { return v * 200; })), "200,255");
-check ("map throws", thrown (function () { small.map (function () { throw 7; }); }), "other: 7");
-check ("map result that cannot convert", thrown (function () {
+check ("map throws", error_name (function () { small.map (function () { throw 7; }); }), "other: 7");
+check ("map result that cannot convert", error_name (function () {
   small.map (function () { return { valueOf: function () { throw 8; } }; });
 }), "TypeError");
 check ("map of empty", new Float32Array (0).map (function () { throw 1; }).length, 0);
@@ -158,7 +120,7 @@ check ("filter kind", odd instanceof Int16Array, true);
 check ("filter values", text (odd), "1,3,5");
 check ("filter own buffer", odd.byteOffset + "/" + odd.buffer.byteLength, "0/6");
 check ("filter nothing kept", new Int32Array ([1, 2]).filter (function () { return false; }).length, 0);
-check ("filter throws", thrown (function () { odd.filter (function () { throw 9; }); }), "other: 9");
+check ("filter throws", error_name (function () { odd.filter (function () { throw 9; }); }), "other: 9");
 var view_filter = new Uint16Array (new Uint16Array ([1, 2, 3, 4]).buffer, 2, 2).filter (function () { return 1; });
 check ("filter of a view", text (view_filter), "2,3");
 
@@ -202,18 +164,18 @@ target.set ([1], NaN);
 check ("set NaN offset", target[0], 1);
 target.set ([], 4);
 check ("set empty at end", target.length, 4);
-check ("set past end", thrown (function () { new Uint8Array (4).set ([1, 2], 3); }), "RangeError");
-check ("set negative offset", thrown (function () { target.set ([1], -1); }), "RangeError");
-check ("set huge offset", thrown (function () { target.set ([1], 4294967296); }), "RangeError");
-check ("set offset wraps 32 bits", thrown (function () { target.set ({ length: 2 }, 4294967295); }), "RangeError");
-check ("set fractional length", thrown (function () { target.set ({ length: 1.5 }); }), "RangeError");
-check ("set typed array source", thrown (function () { target.set (new Uint8Array (1)); }), "TypeError");
-check ("set on a non-array", thrown (function () { proto.set.call ({}, [1]); }), "TypeError");
-check ("set from undefined", thrown (function () { target.set (undefined); }), "TypeError");
-check ("set element throws", thrown (function () {
+check ("set past end", error_name (function () { new Uint8Array (4).set ([1, 2], 3); }), "RangeError");
+check ("set negative offset", error_name (function () { target.set ([1], -1); }), "RangeError");
+check ("set huge offset", error_name (function () { target.set ([1], 4294967296); }), "RangeError");
+check ("set offset wraps 32 bits", error_name (function () { target.set ({ length: 2 }, 4294967295); }), "RangeError");
+check ("set fractional length", error_name (function () { target.set ({ length: 1.5 }); }), "RangeError");
+check ("set typed array source", error_name (function () { target.set (new Uint8Array (1)); }), "TypeError");
+check ("set on a non-array", error_name (function () { proto.set.call ({}, [1]); }), "TypeError");
+check ("set from undefined", error_name (function () { target.set (undefined); }), "TypeError");
+check ("set element throws", error_name (function () {
   target.set ([{ valueOf: function () { throw 10; } }]);
 }), "other: 10");
-check ("set getter throws", thrown (function () { target.set ({ length: 1, get 0 () { throw 11; } }); }),
+check ("set getter throws", error_name (function () { target.set ({ length: 1, get 0 () { throw 11; } }); }),
        "other: 11");
 target.set ({ length: -5 });
 check ("set negative length", text (target), "1,1,5,6");
@@ -244,22 +206,19 @@ check ("from map", text (Int8Array.from ([1, 2], function (v, i) { return v * 10
 check ("from map arguments", Uint8Array.from ([5], function () { return arguments.length; })[0], 2);
 check ("from string", text (Uint8Array.from ("12")), "1,2");
 check ("from sparse skips the map", text (Uint8Array.from ([1, , 3], function (v) { return v + 1; })), "2,0,4");
-check ("from no arguments", thrown (function () { Uint8Array.from (); }), "TypeError");
-check ("from undefined map", thrown (function () { Uint8Array.from ([1, 2], undefined); }), "TypeError");
-check ("from non-callable map", thrown (function () { Uint8Array.from ([1], {}); }), "TypeError");
-check ("from on the parent", thrown (function () { proto.constructor.from ([1]); }), "TypeError");
-check ("from on Array", thrown (function () { Uint8Array.from.call (Array, [1]); }), "TypeError");
-check ("from on a non-constructor", thrown (function () { Uint8Array.from.call (Uint8Array.from, [1]); }), "TypeError");
-check ("from null source", thrown (function () { Uint8Array.from (null); }), "TypeError");
-check ("from map throws", thrown (function () { Uint8Array.from ([1], function () { throw 12; }); }), "other: 12");
-check ("from value cannot convert", thrown (function () {
+check ("from no arguments", error_name (function () { Uint8Array.from (); }), "TypeError");
+check ("from undefined map", error_name (function () { Uint8Array.from ([1, 2], undefined); }), "TypeError");
+check ("from non-callable map", error_name (function () { Uint8Array.from ([1], {}); }), "TypeError");
+check ("from on the parent", error_name (function () { proto.constructor.from ([1]); }), "TypeError");
+check ("from on Array", error_name (function () { Uint8Array.from.call (Array, [1]); }), "TypeError");
+check ("from on a non-constructor", error_name (function () { Uint8Array.from.call (Uint8Array.from, [1]); }), "TypeError");
+check ("from null source", error_name (function () { Uint8Array.from (null); }), "TypeError");
+check ("from map throws", error_name (function () { Uint8Array.from ([1], function () { throw 12; }); }), "other: 12");
+check ("from value cannot convert", error_name (function () {
   Uint8Array.from ([1], function () { return { valueOf: function () { throw 13; } }; });
 }), "TypeError");
 check ("of", Int8Array.of (1, 2), undefined);
 check ("of length", Int8Array.of.length, 0);
 check ("from length", Int8Array.from.length, 1);
 
-if (failures > 0)
-{
-  throw new Error (failures + " failures");
-}
+finish ();

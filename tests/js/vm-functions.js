@@ -1,31 +1,6 @@
 // Functions: closures, recursion, arguments, this, accessors in object
 // literals, arrow functions, construction, eval and the recursion bound.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-function expect_error (name, fn, kind)
-{
-  try
-  {
-    fn ();
-  }
-  catch (e)
-  {
-    check (name, e instanceof kind, true);
-    return;
-  }
-  check (name, "no error", "an error");
-}
-
 /* --------------------------------------------------------------- closures */
 
 function make_counter ()
@@ -99,14 +74,14 @@ var frozen_name = function h () { h = 5; return typeof h; };
 check ("name not assignable", frozen_name (), "function");
 
 var strict_name = function h2 () { "use strict"; h2 = 5; };
-expect_error ("name assignment in strict code", strict_name, TypeError);
+throws ("name assignment in strict code", strict_name, TypeError);
 
 /* The bound: a chain of any depth ends in a catchable RangeError. */
 function unbounded (n)
 {
   return unbounded (n + 1) + 1;
 }
-expect_error ("deep recursion", function () { unbounded (0); }, RangeError);
+throws ("deep recursion", function () { unbounded (0); }, RangeError);
 
 var depth_reached = 0;
 function measure (n)
@@ -128,7 +103,7 @@ function wide_frame (n)
   var a0 = n, a1 = n, a2 = n, a3 = n, a4 = n, a5 = n, a6 = n, a7 = n, a8 = n, a9 = n;
   return wide_frame (n + 1) + [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a0, a1, a2, a3, a4, a5, a6, a7][0];
 }
-expect_error ("deep recursion with wide frames", function () { wide_frame (0); }, RangeError);
+throws ("deep recursion with wide frames", function () { wide_frame (0); }, RangeError);
 
 /* Getter recursion reaches the interpreter without a call opcode. */
 var getter_loop = {};
@@ -137,7 +112,7 @@ function Object_define_fallback ()
 {
   getter_loop = { get p () { return this.p; } };
 }
-expect_error ("getter recursion", function () { return getter_loop.p; }, RangeError);
+throws ("getter recursion", function () { return getter_loop.p; }, RangeError);
 
 var deep_after = 0;
 try
@@ -255,10 +230,10 @@ function ReturnsPrimitive ()
 }
 check ("constructor returning primitive", new ReturnsPrimitive ().kept, true);
 
-expect_error ("call a number", function () { var n = 5; n (); }, TypeError);
-expect_error ("call undefined property", function () { host.missing (); }, TypeError);
-expect_error ("new a number", function () { var n = 5; return new n (); }, TypeError);
-expect_error ("call on null base", function () { var n = null; n.f (); }, TypeError);
+throws ("call a number", function () { var n = 5; n (); }, TypeError);
+throws ("call undefined property", function () { host.missing (); }, TypeError);
+throws ("new a number", function () { var n = 5; return new n (); }, TypeError);
+throws ("call on null base", function () { var n = null; n.f (); }, TypeError);
 
 /* ------------------------------------------------- accessors in literals */
 
@@ -272,7 +247,7 @@ acc.v = 5;
 check ("setter", acc._v, 5);
 check ("getter after set", acc.v, 50);
 
-expect_error ("data and accessor of one name", function () { eval ("({ p: 1, get p () { return 2; } })"); }, SyntaxError);
+throws ("data and accessor of one name", function () { eval ("({ p: 1, get p () { return 2; } })"); }, SyntaxError);
 
 var getter_only = { get g () { return 1; } };
 getter_only.g = 2;
@@ -302,7 +277,7 @@ check ("arrow this of caller", arrow_unbound (), "global value");
 var nested_arrow = () => () => 42;
 check ("nested arrow", nested_arrow () (), 42);
 
-expect_error ("new arrow", function () { var a = () => 1; return new a (); }, TypeError);
+throws ("new arrow", function () { var a = () => 1; return new a (); }, TypeError);
 
 var arrow_closure = (function (n) { return () => n + 1; }) (1);
 check ("arrow closure", arrow_closure (), 2);
@@ -357,8 +332,8 @@ check ("eval var deletable", delete deletable_global, true);
 
 check ("eval empty", eval (""), undefined);
 check ("eval value", eval ("2; 3"), 3);
-expect_error ("eval syntax error", function () { eval ("var"); }, SyntaxError);
-expect_error ("eval throws", function () { eval ("throw new TypeError ()"); }, TypeError);
+throws ("eval syntax error", function () { eval ("var"); }, SyntaxError);
+throws ("eval throws", function () { eval ("throw new TypeError ()"); }, TypeError);
 
 function eval_in_with ()
 {
@@ -371,4 +346,4 @@ function eval_in_with ()
 }
 check ("eval var in with", eval_in_with (), 1);
 
-assert (failures === 0);
+finish ();

@@ -1,17 +1,6 @@
 // Object and array literals, property reads and writes on every kind of
 // base, declarations and the remaining statement forms.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
 /* ---------------------------------------------------------------- arrays */
 
 var arr = [1, 2, 3];
@@ -261,4 +250,4 @@ for (var x = 0, y = 10; x < 3; x++, y--)
 }
 check ("comma in for", comma_for, "101010");
 
-assert (failures === 0);
+finish ();

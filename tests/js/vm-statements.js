@@ -1,17 +1,6 @@
 // Statements: loops, labels, switch, try/catch/finally with every way out,
 // with and for-in.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
 /* ------------------------------------------------------------------ loops */
 
 var trace = "";
@@ -680,4 +669,4 @@ check ("for-in into property", keys, "uv");
 
 check ("eval completion", eval ("1; 2; if (true) { 3; }"), 3);
 
-assert (failures === 0);
+finish ();

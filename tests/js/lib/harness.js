@@ -60,6 +60,61 @@ function throws (name, fn, type)
   failures++;
 }
 
+/* The name of the native error type that fn throws an instance of, "none"
+ * when it returns, or "other: " and the value thrown. */
+function error_name (fn)
+{
+  try
+  {
+    fn ();
+  }
+  catch (e)
+  {
+    var types = [ EvalError, RangeError, ReferenceError, SyntaxError, TypeError, URIError, Error ];
+    var names = [ "EvalError", "RangeError", "ReferenceError", "SyntaxError", "TypeError", "URIError", "Error" ];
+    for (var i = 0; i < types.length; i++)
+    {
+      if (e instanceof types[i])
+      {
+        return names[i];
+      }
+    }
+    return "other: " + e;
+  }
+  return "none";
+}
+
+/* The elements of an array as text, separated by commas. */
+function list (a)
+{
+  var s = "";
+  for (var i = 0; i < a.length; i++)
+  {
+    s += (i ? "," : "") + a[i];
+  }
+  return s;
+}
+
+/* Runs f after n rounds of the job queue. */
+function later (n, f)
+{
+  if (n === 0)
+  {
+    f ();
+    return;
+  }
+  Promise.resolve ().then (function () { later (n - 1, f); });
+}
+
+/* Records what a promise settles with, once the queue has run. */
+function outcome (p)
+{
+  var record = { state: "pending", value: undefined };
+  p.then (function (v) { record.state = "fulfilled"; record.value = v; },
+          function (r) { record.state = "rejected"; record.value = r; });
+  return record;
+}
+
 /* Ends a test: a failed assert stops the host with a non-zero status, also
  * from inside a promise job, where a thrown error would only reject. */
 function finish ()
