@@ -359,7 +359,67 @@ ecma_builtin_array_prototype_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uin
   return true;
 }
 
+/* The value of the first element at k or after it, below end, that obj_p or
+ * its prototypes hold, with k moved to its index; the lookup miss when there
+ * is none. */
+static ecma_value_t
+ecma_builtin_array_prototype_find_present (ecma_object_t *obj_p,
+                                           uint32_t *k_p,
+                                           uint32_t end,
+                                           ecma_array_hole_run_t *run_p)
+{
+  for (; *k_p < end; (*k_p)++)
+  {
+    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, *k_p);
+
+    if (ecma_is_value_error_mark (value))
+    {
+      return value;
+    }
+
+    if (ecma_is_value_found (value))
+    {
+      run_p->misses = 0;
+      return value;
+    }
+
+    if (!ecma_builtin_array_prototype_skip_up (obj_p, k_p, end, run_p))
+    {
+      break;
+    }
+  }
+
+  return ECMA_VALUE_LOOKUP_MISS;
+}
+
 /* --------------------------------------------------------------- moves */
+
+/* One step of a move: element from goes to index to, or that index is
+ * deleted when the element is absent, which counts as a miss of run_p. */
+static ecma_value_t
+ecma_builtin_array_prototype_move_index (ecma_object_t *obj_p,
+                                         uint32_t from,
+                                         uint64_t to,
+                                         ecma_array_hole_run_t *run_p)
+{
+  const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, from);
+
+  if (ecma_is_value_error_mark (value))
+  {
+    return value;
+  }
+
+  if (!ecma_is_value_found (value))
+  {
+    run_p->misses++;
+    return ecma_builtin_array_prototype_delete_index (obj_p, to);
+  }
+
+  const ecma_value_t completion = ecma_builtin_array_prototype_put_index (obj_p, to, value);
+  ecma_free_value (value);
+  run_p->misses = 0;
+  return completion;
+}
 
 /* For k from start up to end - 1: element k + from_offset moves to
  * k + to_offset (to_offset < from_offset), or that index is deleted when
@@ -380,25 +440,7 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
   {
     const uint32_t from = k + from_offset;
     const uint32_t to = k + to_offset;
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, from);
-    ecma_value_t completion;
-
-    if (ecma_is_value_error_mark (value))
-    {
-      return value;
-    }
-
-    if (ecma_is_value_found (value))
-    {
-      completion = ecma_builtin_array_prototype_put_index (obj_p, to, value);
-      ecma_free_value (value);
-      run.misses = 0;
-    }
-    else
-    {
-      completion = ecma_builtin_array_prototype_delete_index (obj_p, to);
-      run.misses++;
-    }
+    const ecma_value_t completion = ecma_builtin_array_prototype_move_index (obj_p, from, to, &run);
 
     if (ecma_is_value_error_mark (completion))
     {
@@ -461,25 +503,7 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
   {
     const uint32_t from = k + from_offset;
     const uint64_t to = k + to_offset;
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, from);
-    ecma_value_t completion;
-
-    if (ecma_is_value_error_mark (value))
-    {
-      return value;
-    }
-
-    if (ecma_is_value_found (value))
-    {
-      completion = ecma_builtin_array_prototype_put_index (obj_p, to, value);
-      ecma_free_value (value);
-      run.misses = 0;
-    }
-    else
-    {
-      completion = ecma_builtin_array_prototype_delete_index (obj_p, to);
-      run.misses++;
-    }
+    const ecma_value_t completion = ecma_builtin_array_prototype_move_index (obj_p, from, to, &run);
 
     if (ecma_is_value_error_mark (completion))
     {
@@ -840,7 +864,7 @@ ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *nex
 
   for (uint32_t k = 0; k < length; k++)
   {
-    const ecma_value_t element = ecma_builtin_array_prototype_find_index (value_p, k);
+    const ecma_value_t element = ecma_builtin_array_prototype_find_present (value_p, &k, length, &run);
 
     if (ecma_is_value_error_mark (element))
     {
@@ -849,14 +873,8 @@ ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *nex
 
     if (!ecma_is_value_found (element))
     {
-      if (!ecma_builtin_array_prototype_skip_up (value_p, &k, length, &run))
-      {
-        break;
-      }
-      continue;
+      break;
     }
-
-    run.misses = 0;
 
     ecma_string_t *name_p = ecma_builtin_array_prototype_index_name (base + k);
     ret_value = ecma_builtin_helper_def_prop (array_p, name_p, element, true, true, true, false);
@@ -1108,7 +1126,7 @@ ecma_builtin_array_prototype_copy_present (ecma_object_t *obj_p, ecma_object_t *
 
   for (uint32_t k = start; k < end; k++)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, k);
+    const ecma_value_t value = ecma_builtin_array_prototype_find_present (obj_p, &k, end, &run);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1117,14 +1135,9 @@ ecma_builtin_array_prototype_copy_present (ecma_object_t *obj_p, ecma_object_t *
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, end, &run))
-      {
-        break;
-      }
-      continue;
+      break;
     }
 
-    run.misses = 0;
     ecma_builtin_array_prototype_define_index (array_p, k - start, value);
     ecma_free_value (value);
   }
@@ -1626,7 +1639,7 @@ ecma_builtin_array_prototype_object_index_of (ecma_object_t *obj_p,
 
   for (uint32_t k = ecma_builtin_helper_array_index_normalize (length, from_number); k < length; k++)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, k);
+    const ecma_value_t value = ecma_builtin_array_prototype_find_present (obj_p, &k, length, &run);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1635,14 +1648,8 @@ ecma_builtin_array_prototype_object_index_of (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &run))
-      {
-        break;
-      }
-      continue;
+      break;
     }
-
-    run.misses = 0;
 
     const bool is_equal = ecma_op_strict_equality_compare (search_element, value);
     ecma_free_value (value);
@@ -1788,7 +1795,7 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
 
   for (uint32_t k = 0; k < length; k++)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, k);
+    const ecma_value_t value = ecma_builtin_array_prototype_find_present (obj_p, &k, length, &run);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1798,14 +1805,8 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &run))
-      {
-        break;
-      }
-      continue;
+      break;
     }
-
-    run.misses = 0;
 
     const ecma_value_t index_value = ecma_make_uint32_value (k);
     const ecma_value_t call_args[] = { value, index_value, ecma_make_object_value (obj_p) };
