@@ -385,6 +385,19 @@ parser_loop_condition_opcode (parser_context_t *context_p)
   return CBC_BRANCH_IF_TRUE_BACKWARD;
 }
 
+/* A var of a function expression's own name is an ordinary variable of the body
+ * that starts as undefined: the name no longer denotes the function there. */
+static void
+parser_declare_var (lexer_literal_t *literal_p)
+{
+  if (literal_p->status_flags & LEXER_FLAG_FUNCTION_NAME)
+  {
+    literal_p->status_flags &= (uint8_t) ~(LEXER_FLAG_FUNCTION_NAME | LEXER_FLAG_INITIALIZED);
+  }
+
+  literal_p->status_flags |= LEXER_FLAG_VAR;
+}
+
 extern "C" void
 parser_parse_var_statement (parser_context_t *context_p)
 {
@@ -393,7 +406,7 @@ parser_parse_var_statement (parser_context_t *context_p)
   while (true)
   {
     lexer_expect_identifier (context_p, LEXER_IDENT_LITERAL);
-    context_p->lit_object.literal_p->status_flags |= LEXER_FLAG_VAR;
+    parser_declare_var (context_p->lit_object.literal_p);
     parser_emit_cbc_literal_from_token (context_p, CBC_PUSH_LITERAL);
     lexer_next_token (context_p);
 
@@ -698,7 +711,7 @@ parser_parse_for_in_target (parser_context_t *context_p)
   if (context_p->token.type == LEXER_KEYW_VAR)
   {
     lexer_expect_identifier (context_p, LEXER_IDENT_LITERAL);
-    context_p->lit_object.literal_p->status_flags |= LEXER_FLAG_VAR;
+    parser_declare_var (context_p->lit_object.literal_p);
 
     const uint16_t literal_index = context_p->lit_object.index;
 
