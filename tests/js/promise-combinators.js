@@ -1,8 +1,6 @@
 // Promise.resolve, reject, all and race, the constructor's refusals and the
 // properties of Promise and Promise.prototype.
 
-var finished = false;
-
 function deferred ()
 {
   var d = {};
@@ -100,19 +98,7 @@ var all_sync = outcome (Promise.all ([ 1, 2 ]));
 check ("all waits for jobs", all_sync.state, "pending");
 check ("empty all waits for a reaction", empty_all.state, "pending");
 
-later (12, function () {
-  try
-  {
-    final_checks ();
-  }
-  catch (e)
-  {
-    print ("FAIL final checks threw " + e);
-    failures++;
-  }
-  finished = true;
-  finish ();
-});
+finish_after_jobs (12, final_checks);
 
 function final_checks ()
 {
@@ -148,7 +134,3 @@ function final_checks ()
   check ("race of a number", race_number.state, "rejected");
   check ("race of a number TypeError", race_number.value instanceof TypeError, true);
 }
-
-later (14, function () {
-  assert (finished);
-});

@@ -1,8 +1,6 @@
 // Promises: when reactions run, how resolution follows thenables, chaining,
 // and how throws in executors, handlers and thenables turn into rejections.
 
-var finished = false;
-
 /* Reactions wait for the queue, run first in first out, and jobs queued
  * meanwhile run behind the ones already waiting. */
 var order = "";
@@ -124,19 +122,7 @@ check ("no visible internals", shown, "");
 resolve_later ("x");
 check ("settling runs nothing synchronously", pending_order, "");
 
-later (10, function () {
-  try
-  {
-    final_checks ();
-  }
-  catch (e)
-  {
-    print ("FAIL final checks threw " + e);
-    failures++;
-  }
-  finished = true;
-  finish ();
-});
+finish_after_jobs (10, final_checks);
 
 function final_checks ()
 {
@@ -179,7 +165,3 @@ function final_checks ()
   check ("promise returned to itself", loop.state, "rejected");
   check ("promise returned to itself TypeError", loop.value instanceof TypeError, true);
 }
-
-later (12, function () {
-  assert (finished);
-});

@@ -1,35 +1,6 @@
 // Case conversion of single code units beyond ASCII, mappings that grow the
 // text, surrogates left alone, and trim over every kind of white space.
 
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + units (actual) + ", expected " + units (expected));
-    failures++;
-  }
-}
-
-function units (s)
-{
-  if (typeof s !== "string")
-  {
-    return "" + s;
-  }
-  var out = "";
-  for (var i = 0; i < s.length; i++)
-  {
-    var c = s.charCodeAt (i), hex = "";
-    do
-    {
-      hex = "0123456789abcdef".charAt (c & 15) + hex;
-      c >>= 4;
-    } while (c > 0);
-    out += (i ? " " : "") + hex;
-  }
-  return "<" + out + ">";
-}
-
 /* [text, toLowerCase, toUpperCase] */
 var cases = [
   ["", "", ""],

@@ -25,10 +25,21 @@ function harness_same (actual, expected)
 
 var same = harness_same;
 
-/* A value in a FAIL line, -0 shown as such. */
+/* A value in a FAIL line: -0 shown as such, and in strings every code unit
+ * outside printable ASCII as \uXXXX, so lone surrogates stay readable. */
 function harness_text (value)
 {
-  return (value === 0 && 1 / value < 0) ? "-0" : "" + value;
+  if (typeof value !== "string")
+  {
+    return (value === 0 && 1 / value < 0) ? "-0" : "" + value;
+  }
+  var out = "";
+  for (var i = 0; i < value.length; i++)
+  {
+    var code = value.charCodeAt (i);
+    out += (code < 32 || code > 126) ? "\\u" + (code + 0x10000).toString (16).substring (1) : value.charAt (i);
+  }
+  return out;
 }
 
 function check (name, actual, expected)
@@ -113,6 +124,29 @@ function outcome (p)
   p.then (function (v) { record.state = "fulfilled"; record.value = v; },
           function (r) { record.state = "rejected"; record.value = r; });
   return record;
+}
+
+var harness_checks_ran = false;
+
+/* Runs checks after the given rounds of the job queue and ends the test
+ * there; should the queue stop before, an assert two rounds later fails. */
+function finish_after_jobs (rounds, checks)
+{
+  later (rounds, function ()
+  {
+    try
+    {
+      checks ();
+    }
+    catch (e)
+    {
+      print ("FAIL checks threw " + e);
+      failures++;
+    }
+    harness_checks_ran = true;
+    finish ();
+  });
+  later (rounds + 2, function () { assert (harness_checks_ran); });
 }
 
 /* Ends a test: a failed assert stops the host with a non-zero status, also
