@@ -816,16 +816,8 @@ ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *nex
   if (is_array)
   {
     ecma_object_t *value_p = ecma_get_object_from_value (value);
-    const ecma_value_t length_value = ecma_op_object_get_by_magic_id (value_p, LIT_MAGIC_STRING_LENGTH);
-
-    if (ecma_is_value_error_mark (length_value))
-    {
-      return length_value;
-    }
-
     ecma_number_t length_number;
-    const ecma_value_t completion = ecma_get_number (length_value, &length_number);
-    ecma_free_value (length_value);
+    const ecma_value_t completion = ecma_builtin_helper_get_length (value_p, &length_number);
 
     if (ecma_is_value_error_mark (completion))
     {
@@ -1368,17 +1360,8 @@ ecma_builtin_array_prototype_object_sort (ecma_value_t this_arg, ecma_value_t co
   }
 
   ecma_object_t *obj_p = ecma_get_object_from_value (obj_value);
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    ecma_deref_object (obj_p);
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  ecma_value_t ret_value = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  ecma_value_t ret_value = ecma_builtin_helper_get_length (obj_p, &length_number);
 
   if (ecma_is_value_error_mark (ret_value))
   {
@@ -2050,17 +2033,8 @@ ecma_builtin_array_prototype_routines (uint16_t builtin_routine_id,
     return ret_value;
   }
 
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    ecma_deref_object (obj_p);
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  ret_value = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  ret_value = ecma_builtin_helper_get_length (obj_p, &length_number);
 
   if (ecma_is_value_error_mark (ret_value))
   {

@@ -1,4 +1,5 @@
 /* Function.prototype: the prototype of every function, itself callable, with toString, apply, call and bind. */
+#include "ecma-builtin-helpers.h"
 #include "ecma-builtins-internal.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
@@ -74,16 +75,8 @@ ecma_builtin_function_prototype_object_apply (ecma_object_t *func_obj_p, ecma_va
   }
 
   ecma_object_t *obj_p = ecma_get_object_from_value (arg_array);
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  const ecma_value_t length_completion = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  const ecma_value_t length_completion = ecma_builtin_helper_get_length (obj_p, &length_number);
 
   if (ecma_is_value_error_mark (length_completion))
   {

@@ -430,16 +430,8 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
   }
 
   ecma_object_t *obj_p = ecma_get_object_from_value (value);
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  const ecma_value_t length_completion = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  const ecma_value_t length_completion = ecma_builtin_helper_get_length (obj_p, &length_number);
 
   if (ecma_is_value_error_mark (length_completion))
   {
@@ -470,4 +462,19 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
 
   *length_p += arg_len; /* holes, and the rest of a failed run, still take their places */
   return ret_value;
+}
+
+extern "C" ecma_value_t
+ecma_builtin_helper_get_length (ecma_object_t *obj_p, ecma_number_t *length_number_p)
+{
+  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
+
+  if (ecma_is_value_error_mark (length_value))
+  {
+    return length_value;
+  }
+
+  const ecma_value_t completion = ecma_get_number (length_value, length_number_p);
+  ecma_free_value (length_value);
+  return completion;
 }

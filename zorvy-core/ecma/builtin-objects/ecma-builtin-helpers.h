@@ -35,6 +35,9 @@ ecma_value_t ecma_builtin_helper_def_prop (ecma_object_t *obj_p,
                                            bool is_throw);
 ecma_value_t ecma_builtin_helper_object_get_properties (ecma_object_t *obj_p, bool only_enumerable_properties);
 ecma_value_t ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *length_p, ecma_value_t value);
+
+/* The length property of an object as a number (its getter and valueOf run): empty, or the error. */
+ecma_value_t ecma_builtin_helper_get_length (ecma_object_t *obj_p, ecma_number_t *length_number_p);
 }
 
 #endif /* !ECMA_BUILTIN_HELPERS_H */

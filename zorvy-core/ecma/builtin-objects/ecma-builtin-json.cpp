@@ -1175,16 +1175,8 @@ ecma_builtin_json_str (ecma_string_t *key_p, ecma_object_t *holder_p, ecma_json_
 static ecma_value_t
 ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_collection_t *property_list_p)
 {
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (replacer_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  const ecma_value_t completion = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  const ecma_value_t completion = ecma_builtin_helper_get_length (replacer_p, &length_number);
 
   if (ecma_is_value_error_mark (completion))
   {

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "ecma-arraybuffer-object.h"
+#include "ecma-builtin-helpers.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
@@ -515,17 +516,8 @@ ecma_op_typedarray_from (ecma_value_t items_val,
   }
 
   ecma_object_t *items_p = ecma_get_object_from_value (items_object);
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (items_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    ecma_deref_object (items_p);
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  ecma_value_t ret_value = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  ecma_value_t ret_value = ecma_builtin_helper_get_length (items_p, &length_number);
 
   if (ecma_is_value_error_mark (ret_value))
   {

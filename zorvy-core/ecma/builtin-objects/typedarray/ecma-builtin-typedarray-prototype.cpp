@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "ecma-arraybuffer-object.h"
+#include "ecma-builtin-helpers.h"
 #include "ecma-builtins-internal.h"
 #include "ecma-conversion.h"
 #include "ecma-function-object.h"
@@ -387,17 +388,8 @@ ecma_builtin_typedarray_prototype_set (ecma_value_t this_arg, ecma_value_t array
   }
 
   ecma_object_t *source_p = ecma_get_object_from_value (source_value);
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (source_p, LIT_MAGIC_STRING_LENGTH);
-
-  if (ecma_is_value_error_mark (length_value))
-  {
-    ecma_deref_object (source_p);
-    return length_value;
-  }
-
   ecma_number_t length_number;
-  ret_value = ecma_get_number (length_value, &length_number);
-  ecma_free_value (length_value);
+  ret_value = ecma_builtin_helper_get_length (source_p, &length_number);
 
   if (ecma_is_value_error_mark (ret_value))
   {
