@@ -423,39 +423,52 @@ ecma_builtin_number_prototype_object_to_string (ecma_number_t this_num,
   return ret_value;
 }
 
-/* Fraction digits of toFixed and toExponential: anything at or beyond -1 and 21 is refused. */
-static ecma_value_t
-ecma_builtin_number_prototype_get_fraction_digits (ecma_value_t arg, ecma_number_t *fraction_digits_p)
+/* The start of toFixed and toExponential: the fraction digits read (anything
+ * at or beyond -1 and 21 is refused), then the texts of NaN and the
+ * infinities; false when *ret_value_p holds the result or the error. */
+static bool
+ecma_builtin_number_prototype_start_fraction (ecma_number_t this_num,
+                                              ecma_value_t arg,
+                                              ecma_number_t *fraction_digits_p,
+                                              ecma_value_t *ret_value_p)
 {
   const ecma_value_t conversion = ecma_get_number (arg, fraction_digits_p);
 
   if (ecma_is_value_error_mark (conversion))
   {
-    return conversion;
+    *ret_value_p = conversion;
+    return false;
   }
 
   if (*fraction_digits_p <= -1 || *fraction_digits_p >= 21)
   {
-    return ecma_raise_range_error (NULL);
+    *ret_value_p = ecma_raise_range_error (NULL);
+    return false;
   }
 
-  return ECMA_VALUE_EMPTY;
+  return !ecma_builtin_number_prototype_special_text (this_num, ret_value_p);
+}
+
+/* The string of a text written from buffer_p up to end_p; the block of buffer_size bytes goes. */
+static ecma_value_t
+ecma_builtin_number_prototype_finish_text (lit_utf8_octet_t *buffer_p,
+                                           const lit_utf8_octet_t *end_p,
+                                           size_t buffer_size)
+{
+  ZORVY_ASSERT (end_p - buffer_p < (ptrdiff_t) buffer_size);
+
+  const ecma_value_t ret_value = ecma_builtin_number_prototype_make_string (buffer_p, (size_t) (end_p - buffer_p));
+  zmem_heap_free_block (buffer_p, buffer_size);
+  return ret_value;
 }
 
 static ecma_value_t
 ecma_builtin_number_prototype_object_to_fixed (ecma_number_t this_num, ecma_value_t fraction_digits)
 {
   ecma_number_t fd;
-  const ecma_value_t check = ecma_builtin_number_prototype_get_fraction_digits (fraction_digits, &fd);
-
-  if (ecma_is_value_error_mark (check))
-  {
-    return check;
-  }
-
   ecma_value_t ret_value;
 
-  if (ecma_builtin_number_prototype_special_text (this_num, &ret_value))
+  if (!ecma_builtin_number_prototype_start_fraction (this_num, fraction_digits, &fd, &ret_value))
   {
     return ret_value;
   }
@@ -525,11 +538,7 @@ ecma_builtin_number_prototype_object_to_fixed (ecma_number_t this_num, ecma_valu
     }
   }
 
-  ZORVY_ASSERT (p - buffer_p < (ptrdiff_t) buffer_size);
-
-  ret_value = ecma_builtin_number_prototype_make_string (buffer_p, (size_t) (p - buffer_p));
-  zmem_heap_free_block (buffer_p, buffer_size);
-  return ret_value;
+  return ecma_builtin_number_prototype_finish_text (buffer_p, p, buffer_size);
 }
 
 /* Shortest digits of a positive finite number, or "0" with k 1 for a zero. */
@@ -550,16 +559,9 @@ static ecma_value_t
 ecma_builtin_number_prototype_object_to_exponential (ecma_number_t this_num, ecma_value_t fraction_digits)
 {
   ecma_number_t fd;
-  const ecma_value_t check = ecma_builtin_number_prototype_get_fraction_digits (fraction_digits, &fd);
-
-  if (ecma_is_value_error_mark (check))
-  {
-    return check;
-  }
-
   ecma_value_t ret_value;
 
-  if (ecma_builtin_number_prototype_special_text (this_num, &ret_value))
+  if (!ecma_builtin_number_prototype_start_fraction (this_num, fraction_digits, &fd, &ret_value))
   {
     return ret_value;
   }
@@ -593,11 +595,7 @@ ecma_builtin_number_prototype_object_to_exponential (ecma_number_t this_num, ecm
   p += ecma_builtin_number_prototype_helper_to_string (digits, num_digits, 1, p, f + 1);
   p += ecma_builtin_number_prototype_write_exponent (p, k);
 
-  ZORVY_ASSERT (p - buffer_p < (ptrdiff_t) buffer_size);
-
-  ret_value = ecma_builtin_number_prototype_make_string (buffer_p, (size_t) (p - buffer_p));
-  zmem_heap_free_block (buffer_p, buffer_size);
-  return ret_value;
+  return ecma_builtin_number_prototype_finish_text (buffer_p, p, buffer_size);
 }
 
 static ecma_value_t
@@ -681,11 +679,7 @@ ecma_builtin_number_prototype_object_to_precision (ecma_number_t this_num, ecma_
     p += ecma_builtin_number_prototype_helper_to_string (digits, num_digits, k, p, required);
   }
 
-  ZORVY_ASSERT (p - buffer_p < (ptrdiff_t) buffer_size);
-
-  ret_value = ecma_builtin_number_prototype_make_string (buffer_p, (size_t) (p - buffer_p));
-  zmem_heap_free_block (buffer_p, buffer_size);
-  return ret_value;
+  return ecma_builtin_number_prototype_finish_text (buffer_p, p, buffer_size);
 }
 
 static ecma_value_t
