@@ -18,59 +18,54 @@
 
 /* ------------------------------------------------------------- elements */
 
+/* Elements need not be aligned: every read is a byte copy. */
+template <typename T>
+static inline ecma_number_t
+ecma_typedarray_read_element (const uint8_t *element_p)
+{
+  T value;
+  memcpy (&value, element_p, sizeof (value));
+  return (ecma_number_t) value;
+}
+
 extern "C" ecma_number_t
 ecma_get_typedarray_element (const uint8_t *element_p, lit_magic_string_id_t class_id)
 {
-  /* Elements need not be aligned: every read is a byte copy. */
   switch (class_id)
   {
     case LIT_MAGIC_STRING_INT8_ARRAY_UL:
     {
-      int8_t value;
-      memcpy (&value, element_p, sizeof (value));
-      return (ecma_number_t) value;
+      return ecma_typedarray_read_element<int8_t> (element_p);
     }
     case LIT_MAGIC_STRING_UINT8_ARRAY_UL:
     case LIT_MAGIC_STRING_UINT8_CLAMPED_ARRAY_UL:
     {
-      return (ecma_number_t) *element_p;
+      return ecma_typedarray_read_element<uint8_t> (element_p);
     }
     case LIT_MAGIC_STRING_INT16_ARRAY_UL:
     {
-      int16_t value;
-      memcpy (&value, element_p, sizeof (value));
-      return (ecma_number_t) value;
+      return ecma_typedarray_read_element<int16_t> (element_p);
     }
     case LIT_MAGIC_STRING_UINT16_ARRAY_UL:
     {
-      uint16_t value;
-      memcpy (&value, element_p, sizeof (value));
-      return (ecma_number_t) value;
+      return ecma_typedarray_read_element<uint16_t> (element_p);
     }
     case LIT_MAGIC_STRING_INT32_ARRAY_UL:
     {
-      int32_t value;
-      memcpy (&value, element_p, sizeof (value));
-      return (ecma_number_t) value;
+      return ecma_typedarray_read_element<int32_t> (element_p);
     }
     case LIT_MAGIC_STRING_UINT32_ARRAY_UL:
     {
-      uint32_t value;
-      memcpy (&value, element_p, sizeof (value));
-      return (ecma_number_t) value;
+      return ecma_typedarray_read_element<uint32_t> (element_p);
     }
     case LIT_MAGIC_STRING_FLOAT32_ARRAY_UL:
     {
-      float value;
-      memcpy (&value, element_p, sizeof (value));
-      return (ecma_number_t) value;
+      return ecma_typedarray_read_element<float> (element_p);
     }
 #if ZORVY_NUMBER_TYPE_FLOAT64
     case LIT_MAGIC_STRING_FLOAT64_ARRAY_UL:
     {
-      double value;
-      memcpy (&value, element_p, sizeof (value));
-      return value;
+      return ecma_typedarray_read_element<double> (element_p);
     }
 #endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
     default:
