@@ -106,17 +106,34 @@ zorvy_create_arraybuffer_external (const zorvy_length_t size, uint8_t *buffer_p,
   return ecma_make_object_value (ecma_arraybuffer_new_object_external (size, buffer_p, free_cb));
 }
 
-/* How many bytes a copy at offset may move, 0 when none. */
-static zorvy_length_t
-zorvy_arraybuffer_copy_size (ecma_object_t *arraybuffer_p, zorvy_length_t offset, zorvy_length_t size)
+/* The bytes from offset on of the buffer a handle stands for, with
+ * *copy_size_p set to how many of at most size a copy there may move; NULL,
+ * with 0, when it moves none. */
+static uint8_t *
+zorvy_arraybuffer_copy_place (zorvy_api_value_t value,
+                              zorvy_length_t offset,
+                              const uint8_t *buf_p,
+                              zorvy_length_t size,
+                              zorvy_length_t *copy_size_p)
 {
+  ecma_object_t *arraybuffer_p = zorvy_api_arraybuffer (value);
+
+  *copy_size_p = 0;
+
+  if (arraybuffer_p == NULL || buf_p == NULL)
+  {
+    return NULL;
+  }
+
   const uint32_t length = ecma_arraybuffer_get_length (arraybuffer_p);
 
-  if (offset >= length)
+  if (offset >= length || size == 0)
   {
-    return 0;
+    return NULL;
   }
-  return size < length - offset ? size : length - offset;
+
+  *copy_size_p = size < length - offset ? size : length - offset;
+  return ecma_arraybuffer_get_buffer (arraybuffer_p) + offset;
 }
 
 extern "C" zorvy_length_t
@@ -127,19 +144,13 @@ zorvy_arraybuffer_write (const zorvy_api_value_t value,
 {
   zorvy_assert_api_available ();
 
-  ecma_object_t *arraybuffer_p = zorvy_api_arraybuffer (value);
+  zorvy_length_t copy_size;
+  uint8_t *bytes_p = zorvy_arraybuffer_copy_place (value, offset, buf_p, buf_size, &copy_size);
 
-  if (arraybuffer_p == NULL || buf_p == NULL)
-  {
-    return 0;
-  }
-
-  const zorvy_length_t copy_size = zorvy_arraybuffer_copy_size (arraybuffer_p, offset, buf_size);
-
-  if (copy_size > 0)
+  if (bytes_p != NULL)
   {
     /* memmove: the host's bytes may be the buffer's own. */
-    memmove (ecma_arraybuffer_get_buffer (arraybuffer_p) + offset, buf_p, copy_size);
+    memmove (bytes_p, buf_p, copy_size);
   }
   return copy_size;
 }
@@ -149,18 +160,12 @@ zorvy_arraybuffer_read (const zorvy_api_value_t value, zorvy_length_t offset, ui
 {
   zorvy_assert_api_available ();
 
-  ecma_object_t *arraybuffer_p = zorvy_api_arraybuffer (value);
+  zorvy_length_t copy_size;
+  const uint8_t *bytes_p = zorvy_arraybuffer_copy_place (value, offset, buf_p, buf_size, &copy_size);
 
-  if (arraybuffer_p == NULL || buf_p == NULL)
+  if (bytes_p != NULL)
   {
-    return 0;
-  }
-
-  const zorvy_length_t copy_size = zorvy_arraybuffer_copy_size (arraybuffer_p, offset, buf_size);
-
-  if (copy_size > 0)
-  {
-    memmove (buf_p, ecma_arraybuffer_get_buffer (arraybuffer_p) + offset, copy_size);
+    memmove (buf_p, bytes_p, copy_size);
   }
   return copy_size;
 }
