@@ -140,16 +140,27 @@ ecma_reject_promise (ecma_value_t promise, ecma_value_t reason)
   ecma_promise_settle (promise, reason, ECMA_PROMISE_STATE_FAILED);
 }
 
-/* The promise and the shared flag of a resolving function, each a copy. */
-static void
-ecma_promise_read_resolving_function (ecma_value_t function, ecma_value_t *promise_p, ecma_value_t *flag_p)
+/* The promise of a resolving function (a copy), and whether this is the
+ * first call of it or of its pair; the shared flag then marks both as used. */
+static bool
+ecma_promise_claim_resolving_function (ecma_value_t function, ecma_value_t *promise_p)
 {
   ecma_object_t *func_obj_p = ecma_get_object_from_value (function);
 
   *promise_p = ecma_op_object_get_by_magic_id (func_obj_p, LIT_INTERNAL_MAGIC_STRING_PROMISE_TARGET);
-  *flag_p = ecma_op_object_get_by_magic_id (func_obj_p, LIT_INTERNAL_MAGIC_STRING_SETTLED_FLAG);
+  const ecma_value_t flag = ecma_op_object_get_by_magic_id (func_obj_p, LIT_INTERNAL_MAGIC_STRING_SETTLED_FLAG);
 
   ZORVY_ASSERT (ecma_is_value_object (*promise_p) && ecma_is_promise (ecma_get_object_from_value (*promise_p)));
+
+  const bool is_first = !ecma_get_already_resolved_bool_value (flag);
+
+  if (is_first)
+  {
+    ecma_set_already_resolved_value (flag);
+  }
+
+  ecma_free_value (flag);
+  return is_first;
 }
 
 extern "C" ecma_value_t
@@ -161,12 +172,9 @@ ecma_promise_resolve_handler (const ecma_value_t function,
   ZORVY_UNUSED (this_arg);
 
   ecma_value_t promise;
-  ecma_value_t flag;
-  ecma_promise_read_resolving_function (function, &promise, &flag);
 
-  if (!ecma_get_already_resolved_bool_value (flag))
+  if (ecma_promise_claim_resolving_function (function, &promise))
   {
-    ecma_set_already_resolved_value (flag);
 
     const ecma_value_t resolution = argc > 0 ? argv[0] : ECMA_VALUE_UNDEFINED;
 
@@ -206,7 +214,6 @@ ecma_promise_resolve_handler (const ecma_value_t function,
     }
   }
 
-  ecma_free_value (flag);
   ecma_free_value (promise);
   return ECMA_VALUE_UNDEFINED;
 }
@@ -220,16 +227,12 @@ ecma_promise_reject_handler (const ecma_value_t function,
   ZORVY_UNUSED (this_arg);
 
   ecma_value_t promise;
-  ecma_value_t flag;
-  ecma_promise_read_resolving_function (function, &promise, &flag);
 
-  if (!ecma_get_already_resolved_bool_value (flag))
+  if (ecma_promise_claim_resolving_function (function, &promise))
   {
-    ecma_set_already_resolved_value (flag);
     ecma_reject_promise (promise, argc > 0 ? argv[0] : ECMA_VALUE_UNDEFINED);
   }
 
-  ecma_free_value (flag);
   ecma_free_value (promise);
   return ECMA_VALUE_UNDEFINED;
 }
