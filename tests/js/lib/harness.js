@@ -7,9 +7,8 @@ var failures = 0;
  * ones do not, and those builds have no Date and no Float64Array. */
 var wide = 16777217 !== 16777216;
 
-/* Equal values, where NaN equals NaN and -0 differs from 0.  check and
- * throws call it under this name, so a test's own variable called same
- * cannot change them. */
+/* Equal values, where NaN equals NaN and -0 differs from 0.  check calls it
+ * under this name, so a test's own variable called same cannot change it. */
 function harness_same (actual, expected)
 {
   if (actual !== actual)
