@@ -1213,16 +1213,7 @@ ecma_builtin_array_prototype_object_sort_compare_helper (ecma_value_t x, ecma_va
 
     ecma_string_t *x_string_p = ecma_get_string_from_value (x_string_value);
     ecma_string_t *y_string_p = ecma_get_string_from_value (y_string_value);
-    ecma_integer_value_t result = 1;
-
-    if (ecma_compare_ecma_strings_relational (x_string_p, y_string_p))
-    {
-      result = -1;
-    }
-    else if (ecma_compare_ecma_strings (x_string_p, y_string_p))
-    {
-      result = 0;
-    }
+    const int32_t result = ecma_builtin_helper_compare_strings (x_string_p, y_string_p);
 
     ecma_deref_ecma_string (x_string_p);
     ecma_deref_ecma_string (y_string_p);

@@ -478,3 +478,13 @@ ecma_builtin_helper_get_length (ecma_object_t *obj_p, ecma_number_t *length_numb
   ecma_free_value (length_value);
   return completion;
 }
+
+extern "C" int32_t
+ecma_builtin_helper_compare_strings (const ecma_string_t *first_p, const ecma_string_t *second_p)
+{
+  if (ecma_compare_ecma_strings_relational (first_p, second_p))
+  {
+    return -1;
+  }
+  return ecma_compare_ecma_strings (first_p, second_p) ? 0 : 1;
+}

@@ -38,6 +38,9 @@ ecma_value_t ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p,
 
 /* The length property of an object as a number (its getter and valueOf run): empty, or the error. */
 ecma_value_t ecma_builtin_helper_get_length (ecma_object_t *obj_p, ecma_number_t *length_number_p);
+
+/* -1, 0 or 1 as the first string sorts before, equal to or after the second, unit by unit. */
+int32_t ecma_builtin_helper_compare_strings (const ecma_string_t *first_p, const ecma_string_t *second_p);
 }
 
 #endif /* !ECMA_BUILTIN_HELPERS_H */

@@ -488,20 +488,7 @@ ecma_builtin_string_prototype_object_locale_compare (ecma_string_t *string_p, ec
   }
 
   ecma_string_t *that_p = ecma_get_string_from_value (that_value);
-  int32_t result;
-
-  if (ecma_compare_ecma_strings_relational (string_p, that_p))
-  {
-    result = -1;
-  }
-  else if (ecma_compare_ecma_strings (string_p, that_p))
-  {
-    result = 0;
-  }
-  else
-  {
-    result = 1;
-  }
+  const int32_t result = ecma_builtin_helper_compare_strings (string_p, that_p);
 
   ecma_deref_ecma_string (that_p);
   return ecma_make_integer_value (result);
