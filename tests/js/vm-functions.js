@@ -342,8 +342,8 @@ function eval_in_with ()
   {
     eval ("var in_with = 1");
   }
-  return o.in_with;
+  return o.in_with + "," + in_with; /* declared in the function, not on the with object */
 }
-check ("eval var in with", eval_in_with (), 1);
+check ("eval var in with", eval_in_with (), "undefined,1");
 
 finish ();

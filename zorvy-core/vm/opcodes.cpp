@@ -24,7 +24,7 @@ opfunc_typeof (ecma_value_t left_value)
 extern "C" ecma_value_t
 vm_var_decl (vm_frame_ctx_t *frame_ctx_p, ecma_string_t *var_name_str_p)
 {
-  ecma_object_t *lex_env_p = frame_ctx_p->lex_env_p;
+  ecma_object_t *lex_env_p = vm_get_variable_env (frame_ctx_p);
 
   if (ecma_op_has_binding (lex_env_p, var_name_str_p))
   {

@@ -5,11 +5,38 @@
 #include "ecma-exceptions.h"
 #include "ecma-globals.h"
 #include "ecma-helpers-collection.h"
+#include "ecma-helpers.h"
 #include "vm-defines.h"
 
 #ifndef ECMA_IS_VALUE_ERROR
 #define ECMA_IS_VALUE_ERROR(value) ((value) == ECMA_VALUE_ERROR_MARK)
 #endif
+
+/* The environment the declarations of a frame go to.  Direct eval code runs
+ * in its caller's current environment, but declares in the caller's variable
+ * scope: past the environments of with statements and catch clauses. */
+static inline ecma_object_t *
+vm_get_variable_env (const vm_frame_ctx_t *frame_ctx_p)
+{
+  ecma_object_t *lex_env_p = frame_ctx_p->lex_env_p;
+
+  if (frame_ctx_p->is_eval_code)
+  {
+    while (true)
+    {
+      const uint32_t type = ecma_get_lex_env_type (lex_env_p);
+
+      if (type != ECMA_LEXICAL_ENVIRONMENT_THIS_OBJECT_BOUND
+          && !(type == ECMA_LEXICAL_ENVIRONMENT_DECLARATIVE && (lex_env_p->type_flags_refs & ECMA_LEX_ENV_FLAG_CATCH)))
+      {
+        break;
+      }
+      lex_env_p = ecma_get_lex_env_outer_reference (lex_env_p);
+      ZORVY_ASSERT (lex_env_p != NULL);
+    }
+  }
+  return lex_env_p;
+}
 
 /* Kinds of do_number_arithmetic (addition has an operation of its own). */
 typedef enum

@@ -567,7 +567,16 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
 
   if (is_self)
   {
-    ecma_op_create_immutable_binding (frame_ctx_p->lex_env_p, name_p, lit_value);
+    /* A function expression's own name sits in an environment of its own
+     * between the body and the closure's scope, so that a var of the body
+     * (also one that eval declares) shadows it. */
+    ecma_object_t *lex_env_p = frame_ctx_p->lex_env_p;
+    ZORVY_ASSERT (!(frame_ctx_p->bytecode_header_p->status_flags & CBC_CODE_FLAGS_NO_LEXICAL_ENV));
+
+    ecma_object_t *name_env_p = ecma_create_decl_lex_env (ecma_get_lex_env_outer_reference (lex_env_p));
+    ecma_op_create_immutable_binding (name_env_p, name_p, lit_value);
+    lex_env_p->proto_or_outer_cp = zmem_compress_pointer (name_env_p);
+    ecma_deref_object (name_env_p); /* kept by the body's environment */
   }
   else
   {
@@ -580,10 +589,11 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
       return ECMA_VALUE_ERROR_MARK;
     }
 
-    ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+    /* The value goes to the declaring environment itself, not to whatever
+     * with object or catch clause of the caller of eval holds the name. */
     const bool is_strict = (frame_ctx_p->bytecode_header_p->status_flags & CBC_CODE_FLAGS_STRICT) != 0;
     const ecma_value_t put_value_result =
-      ecma_op_put_value_lex_env_base (ref_base_lex_env_p, name_p, is_strict, lit_value);
+      ecma_op_put_value_lex_env_base (vm_get_variable_env (frame_ctx_p), name_p, is_strict, lit_value);
 
     if (ecma_is_value_error_mark (put_value_result))
     {
@@ -2450,6 +2460,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
 
           ecma_object_t *catch_env_p = ecma_create_decl_lex_env (frame_ctx_p->lex_env_p);
+          catch_env_p->type_flags_refs = (uint16_t) (catch_env_p->type_flags_refs | ECMA_LEX_ENV_FLAG_CATCH);
 
           if (literal_index >= register_end)
           {

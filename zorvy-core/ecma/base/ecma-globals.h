@@ -138,6 +138,10 @@ typedef cbc_code_header_t ecma_compiled_code_t;
 #define ECMA_OBJECT_REF_ONE 0x40u
 #define ECMA_OBJECT_MAX_REF (0x3ffu * ECMA_OBJECT_REF_ONE) /* 1023 references fill the header */
 #define ECMA_OBJECT_KIND_AND_ENV_MASK 0x1fu /* 29 or more here: an environment */
+/* Environments never use the extensible flag: on a declarative one it marks
+ * a catch clause's environment, which eval code declares its names past. */
+#define ECMA_LEX_ENV_FLAG_CATCH ECMA_OBJECT_FLAG_CAN_EXTEND
+static_assert ((ECMA_LEX_ENV_FLAG_CATCH & ECMA_OBJECT_KIND_AND_ENV_MASK) == 0);
 
 typedef enum
 {
