@@ -1,17 +1,6 @@
 // A named function expression's own name, and the variables of its body that
 // share that name.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
 var cases = [
   /* name, function expression called without arguments, expected result */
   [ "var with a value", function f () { var f = 1; return f; }, 1 ],
@@ -64,4 +53,4 @@ catch (e)
 
 check ("strict assignment to the name", strictAssignment, "TypeError");
 
-assert (failures === 0);
+finish ();

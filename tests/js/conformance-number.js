@@ -1,20 +1,6 @@
 // Number.prototype.toString with a radix: integers whose shortest decimal
 // form ends in zeros still get every digit of their exact value.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
-/* 64-bit numbers hold 2^24 + 1 exactly, 32-bit ones do not. */
-var wide = 16777217 !== 16777216;
-
 var everywhere = [
   /* value, radix, digits */
   [ 1e10, 7, "502544411644" ],
@@ -52,4 +38,4 @@ if (wide)
   run (wideOnly);
 }
 
-assert (failures === 0);
+finish ();

@@ -1,17 +1,6 @@
 // Stores through references: a boolean, number or string base reaches only
 // setters on its wrapper's chain, which see the primitive itself as this.
 
-var failures = 0;
-
-function check (name, actual, expected)
-{
-  if (actual !== expected)
-  {
-    print ("FAIL " + name + ": got " + actual + ", expected " + expected);
-    failures++;
-  }
-}
-
 function outcome (f)
 {
   try
@@ -81,4 +70,4 @@ delete Object.prototype.readOnly;
 delete Object.prototype.throwingSetter;
 delete Number.prototype.plainData;
 
-assert (failures === 0);
+finish ();
