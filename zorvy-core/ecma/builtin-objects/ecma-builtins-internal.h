@@ -191,41 +191,4 @@ ECMA_BUILTIN_DECLARE_OBJECT (uint8clampedarray_prototype)
 ECMA_BUILTIN_DECLARE_OBJECT (promise_prototype)
 }
 
-/* ------------------------------------------- built-ins not joined yet */
-
-/* An empty row list: the registry leaves such a built-in out of every
- * listing, so none of its routines or handlers can be reached from script;
- * engine code that fetched the constructor itself gets a TypeError. */
-#define ECMA_BUILTIN_ABSENT_OBJECT(name)                                                                               \
-  extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_##name##_property_descriptor_list[] = {               \
-    ecma_builtin_row_end (),                                                                                           \
-  };                                                                                                                   \
-  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_routine (uint16_t builtin_routine_id,                         \
-                                                                  ecma_value_t this_arg,                               \
-                                                                  const ecma_value_t arguments_list_p[],               \
-                                                                  uint32_t arguments_number)                           \
-  {                                                                                                                    \
-    ZORVY_UNUSED (builtin_routine_id);                                                                                 \
-    ZORVY_UNUSED (this_arg);                                                                                           \
-    ZORVY_UNUSED (arguments_list_p);                                                                                   \
-    ZORVY_UNUSED (arguments_number);                                                                                   \
-    ZORVY_UNREACHABLE ();                                                                                              \
-  }
-#define ECMA_BUILTIN_ABSENT_FUNCTION(name)                                                                             \
-  ECMA_BUILTIN_ABSENT_OBJECT (name)                                                                                    \
-  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_call (const ecma_value_t arguments_list_p[],                  \
-                                                               uint32_t arguments_number)                              \
-  {                                                                                                                    \
-    ZORVY_UNUSED (arguments_list_p);                                                                                   \
-    ZORVY_UNUSED (arguments_number);                                                                                   \
-    return ecma_raise_type_error (NULL);                                                                               \
-  }                                                                                                                    \
-  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_construct (const ecma_value_t arguments_list_p[],             \
-                                                                    uint32_t arguments_number)                         \
-  {                                                                                                                    \
-    ZORVY_UNUSED (arguments_list_p);                                                                                   \
-    ZORVY_UNUSED (arguments_number);                                                                                   \
-    return ecma_raise_type_error (NULL);                                                                               \
-  }
-
 #endif /* !ECMA_BUILTINS_INTERNAL_H */

@@ -653,16 +653,6 @@ ecma_builtin_function_is_routine (ecma_object_t *func_obj_p)
   return ecma_get_object_builtin_info (func_obj_p)->routine_id >= ECMA_BUILTIN_ID__COUNT;
 }
 
-/* An object row naming a built-in with an empty row list (its source has not
- * joined yet) makes no property and lists no name, so nothing of that
- * built-in can be reached. */
-static inline bool
-ecma_builtin_row_is_reachable (const ecma_builtin_prop_desc_row_t *row_p)
-{
-  return (row_p->kind != ECMA_BUILTIN_ROW_OBJECT
-          || ecma_builtin_descriptor_lists[row_p->payload][0].kind != ECMA_BUILTIN_ROW_END);
-}
-
 /* A built-in function object whose routine id names a routine of its owner. */
 static inline bool
 ecma_builtin_is_routine_object (ecma_object_t *object_p)
@@ -751,11 +741,6 @@ ecma_builtin_try_to_instantiate_property (ecma_object_t *object_p, ecma_string_t
       return NULL;
     }
     index++;
-  }
-
-  if (!ecma_builtin_row_is_reachable (&row_p[index]))
-  {
-    return NULL;
   }
 
   const ecma_builtin_prop_desc_row_t row = row_p[index];
@@ -880,11 +865,6 @@ ecma_builtin_list_lazy_property_names (ecma_object_t *object_p,
   {
     const lit_magic_string_id_t name_id = (lit_magic_string_id_t) row_p[index].name_id;
     const bool is_lazy = (mask_p[index >> 5] & ((uint32_t) 1 << (index & 0x1f))) == 0;
-
-    if (!ecma_builtin_row_is_reachable (&row_p[index]))
-    {
-      continue;
-    }
 
     if (is_lazy)
     {
