@@ -3,9 +3,13 @@
 duk and mujs in one interleaved run, and prints medians, ratios and peak
 resident size per program.
 
-usage: bench/run-bench.py [--host build/64-d/zorvy-host] [--runs 5] [PROGRAM.js ...]
+usage: bench/run-bench.py [--host build/64-d/zorvy-host] [--runs 5] [--icount] [PROGRAM.js ...]
 
 Without programs it runs ../shared/bench/sunspider/*.js and bench/programs/*.js.
+It also prints the text size of each engine (this engine's library; duk and
+mujs carry their engines in their executables), and with --icount the
+instructions each program takes under callgrind, which do not depend on what
+else the machine is doing.
 A program counts as passed on an engine when it exits with 0 and, for programs
 that print "CHECK OK", when that line appears."""
 
@@ -39,6 +43,32 @@ def run_once(cmd):
     return elapsed, rss, proc.returncode, proc.stdout.decode("utf-8", "replace")
 
 
+def icount(cmd):
+    """Instructions the command executes, counted by callgrind (None if it fails)."""
+    out = os.path.join(tempfile.gettempdir(), f"zorvy-bench-cg-{os.getpid()}")
+    proc = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + cmd,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if os.path.exists(out):
+        os.remove(out)
+    for line in proc.stderr.decode("utf-8", "replace").splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1].strip())
+    return None
+
+
+def text_size(cmd):
+    """Text bytes of the engine: the zorvylite library the host loads, or the executable."""
+    exe = shutil.which(cmd[0]) or cmd[0]
+    target = exe
+    ldd = subprocess.run(["ldd", exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+    for line in ldd.splitlines():
+        if "zorvylite" in line and "=>" in line:
+            target = line.split("=>")[1].split("(")[0].strip()
+    proc = subprocess.run(["size", target], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    lines = proc.stdout.decode().splitlines()
+    return (int(lines[1].split()[0]), os.path.basename(target)) if len(lines) > 1 else (None, target)
+
+
 def passed(program, status, output):
     if status != 0:
         return False
@@ -51,6 +81,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", default=os.path.join(ROOT, "build", "64-d", "zorvy-host"))
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--icount", action="store_true", help="also count instructions under callgrind (slow)")
     parser.add_argument("programs", nargs="*")
     args = parser.parse_args()
 
@@ -108,6 +139,30 @@ def main():
     for n in names[1:]:
         if totals[n]:
             print(f"geometric mean zorvy/{n}: {statistics.geometric_mean(totals[n]):.2f} over {len(totals[n])} programs")
+    for n, cmd in engines:
+        size, what = text_size(cmd)
+        print(f"text size {n}: {size if size is not None else 'n/a'} bytes ({what})")
+    if args.icount:
+        print()
+        print(f"{'program':34}" + "".join(f"{n + ' Minstr':>14}" for n in names) + "".join(f"{'/' + n:>9}" for n in names[1:]))
+        iratios = {n: [] for n in names}
+        for program in programs:
+            counts = {}
+            for n, cmd in engines:
+                if results[(program, n)]:
+                    counts[n] = icount(cmd + [program])
+            row = f"{os.path.basename(program)[:33]:34}"
+            row += "".join(f"{counts[n] / 1e6:14.1f}" if counts.get(n) else f"{'n/a':>14}" for n in names)
+            for n in names[1:]:
+                if counts.get("zorvy") and counts.get(n):
+                    iratios[n].append(counts["zorvy"] / counts[n])
+                    row += f"{counts['zorvy'] / counts[n]:9.2f}"
+                else:
+                    row += f"{'-':>9}"
+            print(row, flush=True)
+        for n in names[1:]:
+            if iratios[n]:
+                print(f"geometric mean of instruction counts zorvy/{n}: {statistics.geometric_mean(iratios[n]):.2f} over {len(iratios[n])} programs")
     not_runnable = [os.path.basename(p) for p in programs if not results[(p, 'zorvy')]]
     if not_runnable:
         print("not yet runnable on zorvy: " + ", ".join(not_runnable))
