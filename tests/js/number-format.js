@@ -1,12 +1,13 @@
 // Number and Boolean: the wrappers, and the number formatting routines at
 // their boundaries (radix text, toFixed, toExponential, toPrecision).
 
-/* Each row: label, function giving the text, expected text, or "wide" rows only checked with 64-bit numbers. */
+/* Each row: label, function giving the text, expected text, and optionally
+ * "wide" (checked only with 64-bit numbers) or "narrow" (only with 32-bit ones). */
 function table (rows)
 {
   for (var i = 0; i < rows.length; i++)
   {
-    if (rows[i].length > 3 && !wide)
+    if (rows[i].length > 3 && (rows[i][3] === "wide") !== wide)
     {
       continue;
     }
@@ -41,10 +42,15 @@ table ([
   [ "2^60 in 32", function () { return Math.pow (2, 60).toString (32); }, "1000000000000" ],
   [ "0.1 in 2", function () { return (0.1).toString (2); }, "0.0001100110011001100110011001100110011001100110011001101", "wide" ],
   [ "1e20 in 16", function () { return (1e20).toString (16); }, "56bc75e2d63100000", "wide" ],
-  [ "0 ignores the radix", function () { return (0).toString (99); }, "0" ],
   [ "-0 in 2", function () { return (-0).toString (2); }, "0" ],
-  [ "NaN ignores the radix", function () { return NaN.toString (1); }, "NaN" ],
-  [ "Infinity ignores the radix", function () { return (-Infinity).toString (37); }, "-Infinity" ],
+  [ "NaN in 2", function () { return NaN.toString (2); }, "NaN" ],
+  [ "-Infinity in 36", function () { return (-Infinity).toString (36); }, "-Infinity" ],
+  /* the radix is checked for every number */
+  [ "0 in 99", function () { return (0).toString (99); }, "RangeError" ],
+  [ "0 in 1", function () { return (0).toString (1); }, "RangeError" ],
+  [ "NaN in 99", function () { return NaN.toString (99); }, "RangeError" ],
+  [ "-Infinity in 37", function () { return (-Infinity).toString (37); }, "RangeError" ],
+  [ "NaN in NaN", function () { return NaN.toString (NaN); }, "RangeError" ],
   [ "no radix", function () { return (255).toString (); }, "255" ],
   [ "undefined radix", function () { return (255).toString (undefined); }, "255" ],
   [ "radix 10", function () { return (0.5).toString (10); }, "0.5" ],
@@ -132,9 +138,27 @@ table ([
   [ "1.7976931348623157e308 to 3", function () { return (1.7976931348623157e308).toExponential (3); }, "1.798e+308", "wide" ],
   [ "NaN", function () { return NaN.toExponential (); }, "NaN" ],
   [ "Infinity", function () { return Infinity.toExponential (); }, "Infinity" ],
-  [ "NaN with 25", function () { return NaN.toExponential (25); }, "RangeError" ],
+  /* the value is looked at before the digit count */
+  [ "NaN with 25", function () { return NaN.toExponential (25); }, "NaN" ],
+  [ "NaN with -1", function () { return NaN.toExponential (-1); }, "NaN" ],
+  [ "Infinity with 1000", function () { return Infinity.toExponential (1000); }, "Infinity" ],
+  [ "-Infinity with 21", function () { return (-Infinity).toExponential (21); }, "-Infinity" ],
   [ "-1 digits", function () { return (1).toExponential (-1); }, "RangeError" ],
   [ "21 digits", function () { return (1).toExponential (21); }, "RangeError" ],
+  [ "-0.5 digits mean 0", function () { return (25).toExponential (-0.5); }, "3e+1" ],
+  /* digits of the exact value, ties to the larger */
+  [ "4.35 to 1", function () { return (4.35).toExponential (1); }, "4.3e+0" ],
+  [ "2.5 to 0", function () { return (2.5).toExponential (0); }, "3e+0" ],
+  [ "-2.5 to 0", function () { return (-2.5).toExponential (0); }, "-3e+0" ],
+  [ "0.125 to 1", function () { return (0.125).toExponential (1); }, "1.3e-1" ],
+  [ "123.456 to 17", function () { return (123.456).toExponential (17); }, "1.23456000000000003e+2", "wide" ],
+  [ "123.456 to 17", function () { return (123.456).toExponential (17); }, "1.23456001281738281e+2", "narrow" ],
+  [ "5e-324 to 20", function () { return (5e-324).toExponential (20); }, "4.94065645841246544177e-324", "wide" ],
+  [ "MAX_VALUE to 20", function () { return Number.MAX_VALUE.toExponential (20); }, "1.79769313486231570815e+308", "wide" ],
+  [ "MAX_VALUE to 20", function () { return Number.MAX_VALUE.toExponential (20); }, "3.40282346638528859812e+38", "narrow" ],
+  [ "MIN_VALUE to 20", function () { return Number.MIN_VALUE.toExponential (20); }, "1.17549435082228750797e-38", "narrow" ],
+  [ "1e-300 to 4", function () { return (1e-300).toExponential (4); }, "1.0000e-300", "wide" ],
+  [ "9.5 to 0", function () { return (9.5).toExponential (0); }, "1e+1" ],
 ]);
 
 /* ------------------------------------------------------- toPrecision */
@@ -163,6 +187,24 @@ table ([
   [ "1 to 22", function () { return (1).toPrecision (22); }, "RangeError" ],
   [ "1 to NaN", function () { return (1).toPrecision (NaN); }, "RangeError" ],
   [ "1 to 21.9", function () { return (1).toPrecision (21.9); }, "1.00000000000000000000" ],
+  [ "NaN to 0.5", function () { return NaN.toPrecision (0.5); }, "NaN" ],
+  /* digits of the exact value, ties to the larger */
+  [ "4.35 to 2", function () { return (4.35).toPrecision (2); }, "4.3" ],
+  [ "1.005 to 3", function () { return (1.005).toPrecision (3); }, "1.00" ],
+  [ "9.995 to 3", function () { return (9.995).toPrecision (3); }, "9.99", "wide" ],
+  [ "0.5 to 1", function () { return (0.5).toPrecision (1); }, "0.5" ],
+  [ "1.25 to 2", function () { return (1.25).toPrecision (2); }, "1.3" ],
+  [ "-1.25 to 2", function () { return (-1.25).toPrecision (2); }, "-1.3" ],
+  [ "25 to 1", function () { return (25).toPrecision (1); }, "3e+1" ],
+  [ "99.5 to 2", function () { return (99.5).toPrecision (2); }, "1.0e+2" ],
+  [ "0.1 to 21", function () { return (0.1).toPrecision (21); }, "0.100000000000000005551", "wide" ],
+  [ "0.1 to 21", function () { return (0.1).toPrecision (21); }, "0.100000001490116119385", "narrow" ],
+  [ "123.456 to 21", function () { return (123.456).toPrecision (21); }, "123.456000000000003070", "wide" ],
+  [ "0.000001 to 21", function () { return (0.000001).toPrecision (21); }, "9.99999999999999954748e-7", "wide" ],
+  [ "1e21 to 21", function () { return (1e21).toPrecision (21); }, "1.00000000000000000000e+21", "wide" ],
+  [ "MAX_VALUE to 21", function () { return Number.MAX_VALUE.toPrecision (21); }, "1.79769313486231570815e+308", "wide" ],
+  [ "MAX_VALUE to 21", function () { return Number.MAX_VALUE.toPrecision (21); }, "3.40282346638528859812e+38", "narrow" ],
+  [ "5e-324 to 3", function () { return (5e-324).toPrecision (3); }, "4.94e-324", "wide" ],
 ]);
 
 /* ---------------------------------------------- this values and order */
@@ -178,6 +220,8 @@ check ("valueOf of Number.prototype", Number.prototype.valueOf (), 0);
 check ("toLocaleString", (1234.5).toLocaleString (), "1234.5");
 check ("argument errors pass up", error_name (function () { (1).toFixed ({ valueOf: function () { throw new TypeError (); } }); }),
        "TypeError");
+var radix_reads = 0;
+check ("radix of NaN read", NaN.toString ({ valueOf: function () { radix_reads++; return 16; } }) + radix_reads, "NaN1");
 check ("toString length", Number.prototype.toString.length + "," + Number.prototype.toFixed.length, "1,1");
 
 /* ------------------------------------------------ Number and Boolean */

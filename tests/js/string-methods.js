@@ -119,8 +119,13 @@ check ("toUpperCase on number", String.prototype.toUpperCase.call (-Infinity), "
 
 /* ----------------------------------------------------- charAt, charCodeAt */
 
-check ("charAt -0.5", "abc".charAt (-0.5), "");
-check ("charCodeAt -0.5", "abc".charCodeAt (-0.5), NaN);
+/* the position is made an integer first */
+check ("charAt -0.5", "abc".charAt (-0.5), "a");
+check ("charCodeAt -0.5", "abc".charCodeAt (-0.5), 97);
+check ("charAt -0.99", "abc".charAt (-0.99), "a");
+check ("charAt -1", "abc".charAt (-1), "");
+check ("charCodeAt -1", "abc".charCodeAt (-1), NaN);
+check ("charAt 3.5", "abc".charAt (3.5), "");
 check ("charAt NaN", "abc".charAt (NaN), "a");
 check ("charAt none", "abc".charAt (), "a");
 check ("charAt -0", "abc".charAt (-0), "a");
@@ -209,7 +214,13 @@ check ("substring(2, 0)", "abc".substring (2, 0), "ab");
 var substrs = [
   [-1, undefined, "d"],
   [1, 2, "bc"],
-  [1.5, 10, "bc"],
+  [1.5, 10, "bcd"],
+  [-1.5, undefined, "d"],
+  [-0.5, 2, "ab"],
+  [0, 1.9, "a"],
+  [0, 0.5, ""],
+  [3.9, 2, "d"],
+  [-3.5, 2, "bc"],
   [0, undefined, "abcd"],
   [undefined, undefined, "abcd"],
   [NaN, 2, "ab"],
@@ -227,7 +238,7 @@ var substrs = [
   [0, 4294967297, "abcd"],
   [1, 1e300, "bcd"],
   ["1", "2", "bc"],
-  [-1.5, 1, "c"]
+  [-1.5, 1, "d"]
 ];
 for (var i = 0; i < substrs.length; i++)
 {
@@ -274,6 +285,9 @@ var finds = [
   ["abc", "a", -Infinity, 0, 0],
   ["abc", "c", 4294967297, -1, 2],
   ["abc", "b", 1.9, 1, 1],
+  ["abc", "a", -0.5, 0, 0],
+  ["abcabc", "c", 4.5, 5, 2],
+  ["abcabc", "a", 2.9, 3, 0],
   ["aaa", "aa", undefined, 0, 1],
   ["", "", undefined, 0, 0],
   ["", "a", undefined, -1, -1],

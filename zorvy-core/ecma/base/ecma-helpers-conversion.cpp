@@ -1122,6 +1122,23 @@ ecma_conv_split_double (double num, uint64_t *fraction_p, int32_t *exponent_p)
   ecma_conv_decompose (ecma_conv_double_to_bits (num), &ecma_conv_binary64, fraction_p, exponent_p);
 }
 
+/* An estimate of the decimal exponent k of fraction * 2^exponent = 0.d1d2... * 10^k that is never
+ * too high and at most one too low. */
+static int32_t
+ecma_conv_estimate_exp10 (uint64_t fraction, int32_t exponent)
+{
+  const int32_t bit_length = 64 - __builtin_clzll (fraction);
+  return (int32_t) ceil ((double) (exponent + bit_length - 1) * 0.30102999566398114 - 1e-10);
+}
+
+/* num = num * 10^exponent */
+static void
+ecma_conv_bignum_mul_pow10 (ecma_conv_bignum_t *num_p, uint32_t exponent)
+{
+  ecma_conv_bignum_mul_pow5 (num_p, exponent);
+  ecma_conv_bignum_shift_left (num_p, exponent);
+}
+
 /* Exact shortest digits by big-integer arithmetic: the generator of Steele and White and of Burger
  * and Dybvig, which finds the digits that the rounding interval of num admits, choosing the nearer
  * (the even one on a tie) for the last of them. */
@@ -1157,24 +1174,19 @@ ecma_conv_exact_shortest (double num, lit_utf8_octet_t *out_digits_p, int32_t *o
     ecma_conv_bignum_shift_left (&m_plus, lower_closer);
   }
 
-  /* An estimate of the decimal exponent that is never too high; corrected upwards below. */
-  const int32_t bit_length = 64 - __builtin_clzll (fraction);
-  int32_t k = (int32_t) ceil ((double) (exponent + bit_length - 1) * 0.30102999566398114 - 1e-10);
+  /* Corrected upwards below. */
+  int32_t k = ecma_conv_estimate_exp10 (fraction, exponent);
 
   if (k >= 0)
   {
-    ecma_conv_bignum_mul_pow5 (&s, (uint32_t) k);
-    ecma_conv_bignum_shift_left (&s, (uint32_t) k);
+    ecma_conv_bignum_mul_pow10 (&s, (uint32_t) k);
   }
   else
   {
     const uint32_t scale = (uint32_t) -k;
-    ecma_conv_bignum_mul_pow5 (&r, scale);
-    ecma_conv_bignum_shift_left (&r, scale);
-    ecma_conv_bignum_mul_pow5 (&m_plus, scale);
-    ecma_conv_bignum_shift_left (&m_plus, scale);
-    ecma_conv_bignum_mul_pow5 (&m_minus, scale);
-    ecma_conv_bignum_shift_left (&m_minus, scale);
+    ecma_conv_bignum_mul_pow10 (&r, scale);
+    ecma_conv_bignum_mul_pow10 (&m_plus, scale);
+    ecma_conv_bignum_mul_pow10 (&m_minus, scale);
   }
 
   while (true)
@@ -1518,6 +1530,71 @@ ecma_number_to_decimal (ecma_number_t num, lit_utf8_octet_t *out_digits_p, int32
   ZORVY_ASSERT (!ecma_number_is_negative (num));
 
   return ecma_errol0_dtoa ((double) num, out_digits_p, out_decimal_exp_p);
+}
+
+/* --------------------------------------------- exact digits for a precision */
+
+extern "C" int32_t
+ecma_number_to_exact_digits (ecma_number_t num, lit_utf8_octet_t *out_digits_p, uint32_t count)
+{
+  ZORVY_ASSERT (!ecma_number_is_nan (num));
+  ZORVY_ASSERT (!ecma_number_is_zero (num));
+  ZORVY_ASSERT (!ecma_number_is_infinity (num));
+  ZORVY_ASSERT (!ecma_number_is_negative (num));
+  ZORVY_ASSERT (count >= 1 && count <= ECMA_NUMBER_EXACT_DIGITS_BUFFER_SIZE);
+
+  /* A 32-bit number widens exactly, so these are the digits of its own value. */
+  uint64_t fraction;
+  int32_t exponent;
+  ecma_conv_split_double ((double) num, &fraction, &exponent);
+
+  /* value = r / s * 10^k, then corrected until r / s is below 1 */
+  ecma_conv_bignum_t r, s;
+  ecma_conv_bignum_set (&r, fraction);
+  ecma_conv_bignum_set (&s, 1);
+
+  if (exponent >= 0)
+  {
+    ecma_conv_bignum_shift_left (&r, (uint32_t) exponent);
+  }
+  else
+  {
+    ecma_conv_bignum_shift_left (&s, (uint32_t) -exponent);
+  }
+
+  int32_t k = ecma_conv_estimate_exp10 (fraction, exponent);
+
+  if (k >= 0)
+  {
+    ecma_conv_bignum_mul_pow10 (&s, (uint32_t) k);
+  }
+  else
+  {
+    ecma_conv_bignum_mul_pow10 (&r, (uint32_t) -k);
+  }
+
+  while (ecma_conv_bignum_compare (&r, &s) >= 0)
+  {
+    ecma_conv_bignum_mul_add (&s, 10, 0);
+    k++;
+  }
+
+  for (uint32_t i = 0; i < count; i++)
+  {
+    ecma_conv_bignum_mul_add (&r, 10, 0);
+
+    uint32_t digit = 0;
+    while (ecma_conv_bignum_compare (&r, &s) >= 0)
+    {
+      ecma_conv_bignum_sub (&r, &s);
+      digit++;
+    }
+
+    ZORVY_ASSERT (digit <= 9);
+    out_digits_p[i] = (lit_utf8_octet_t) (LIT_CHAR_0 + digit);
+  }
+
+  return k;
 }
 
 /* ---------------------------------------------------- exact digits for toFixed */

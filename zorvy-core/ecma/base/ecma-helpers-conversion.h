@@ -37,6 +37,12 @@ lit_utf8_byte_count_t ecma_errol0_dtoa (double num, lit_utf8_octet_t *out_digits
 lit_utf8_byte_count_t
 ecma_number_to_decimal (ecma_number_t num, lit_utf8_octet_t *out_digits_p, int32_t *out_decimal_exp_p);
 
+/* The first count digits of the exact decimal value of a positive finite num, cut off, not rounded
+ * (no terminator; count at most ECMA_NUMBER_EXACT_DIGITS_BUFFER_SIZE).  Returns k with
+ * num = 0.d1d2... * 10^k.  The value lies below the next digit string, so a caller that wants n
+ * digits rounded half up takes n + 1 and rounds on the last. */
+int32_t ecma_number_to_exact_digits (ecma_number_t num, lit_utf8_octet_t *out_digits_p, uint32_t count);
+
 /* Exact decimal expansion of a positive finite num for toFixed: the integer digits ("0" when there
  * are none), then the fraction digits, at most 63 digits in all and a zero byte after them.
  * *out_integer_digits_p receives the integer-digit count; above 21 integer digits nothing is

@@ -47,6 +47,9 @@ static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_number_prototype_
 #define ECMA_NUMBER_PROTOTYPE_SIGNIFICANT_BITS 24
 #endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
 
+/* Digits of toExponential and toPrecision: at most 21, and one more to round on. */
+#define ECMA_NUMBER_PROTOTYPE_PRECISION_DIGITS_SIZE 22u
+
 /* Digit buffer of the exact expansion, with room for a carry out of the first digit. */
 #define ECMA_NUMBER_PROTOTYPE_EXACT_DIGITS_SIZE (ECMA_NUMBER_EXACT_DIGITS_BUFFER_SIZE + 2)
 
@@ -227,12 +230,12 @@ ecma_builtin_number_prototype_object_to_string (ecma_number_t this_num,
                                                 const ecma_value_t arguments_list_p[],
                                                 uint32_t arguments_number)
 {
-  if (arguments_number == 0 || ecma_number_is_nan (this_num) || ecma_number_is_infinity (this_num)
-      || ecma_number_is_zero (this_num) || ecma_is_value_undefined (arguments_list_p[0]))
+  if (arguments_number == 0 || ecma_is_value_undefined (arguments_list_p[0]))
   {
     return ecma_builtin_number_prototype_to_plain_string (this_num);
   }
 
+  /* The radix is read and checked whatever the number is. */
   ecma_number_t radix_num;
   const ecma_value_t conversion = ecma_get_number (arguments_list_p[0], &radix_num);
 
@@ -248,7 +251,8 @@ ecma_builtin_number_prototype_object_to_string (ecma_number_t this_num,
     return ecma_raise_range_error (NULL);
   }
 
-  if (radix == 10)
+  if (radix == 10 || ecma_number_is_nan (this_num) || ecma_number_is_infinity (this_num)
+      || ecma_number_is_zero (this_num))
   {
     return ecma_builtin_number_prototype_to_plain_string (this_num);
   }
@@ -424,11 +428,14 @@ ecma_builtin_number_prototype_object_to_string (ecma_number_t this_num,
 }
 
 /* The start of toFixed and toExponential: the fraction digits read (anything
- * at or beyond -1 and 21 is refused), then the texts of NaN and the
- * infinities; false when *ret_value_p holds the result or the error. */
+ * at or beyond -1 and 21 is refused) and the texts of NaN and the infinities.
+ * toFixed refuses a bad count first, toExponential gives the text of a NaN or
+ * an infinity whatever the count.  False when *ret_value_p holds the result
+ * or the error. */
 static bool
 ecma_builtin_number_prototype_start_fraction (ecma_number_t this_num,
                                               ecma_value_t arg,
+                                              bool is_value_first,
                                               ecma_number_t *fraction_digits_p,
                                               ecma_value_t *ret_value_p)
 {
@@ -440,13 +447,18 @@ ecma_builtin_number_prototype_start_fraction (ecma_number_t this_num,
     return false;
   }
 
+  if (is_value_first && ecma_builtin_number_prototype_special_text (this_num, ret_value_p))
+  {
+    return false;
+  }
+
   if (*fraction_digits_p <= -1 || *fraction_digits_p >= 21)
   {
     *ret_value_p = ecma_raise_range_error (NULL);
     return false;
   }
 
-  return !ecma_builtin_number_prototype_special_text (this_num, ret_value_p);
+  return is_value_first || !ecma_builtin_number_prototype_special_text (this_num, ret_value_p);
 }
 
 /* The string of a text written from buffer_p up to end_p; the block of buffer_size bytes goes. */
@@ -468,7 +480,7 @@ ecma_builtin_number_prototype_object_to_fixed (ecma_number_t this_num, ecma_valu
   ecma_number_t fd;
   ecma_value_t ret_value;
 
-  if (!ecma_builtin_number_prototype_start_fraction (this_num, fraction_digits, &fd, &ret_value))
+  if (!ecma_builtin_number_prototype_start_fraction (this_num, fraction_digits, false, &fd, &ret_value))
   {
     return ret_value;
   }
@@ -541,9 +553,11 @@ ecma_builtin_number_prototype_object_to_fixed (ecma_number_t this_num, ecma_valu
   return ecma_builtin_number_prototype_finish_text (buffer_p, p, buffer_size);
 }
 
-/* Shortest digits of a positive finite number, or "0" with k 1 for a zero. */
+/* Digits of a positive finite number, or "0" with k 1 for a zero: with a count,
+ * that many digits of the exact value, rounded half up (so a tie goes to the
+ * larger); without one (count 0), the shortest digits that read back. */
 static uint32_t
-ecma_builtin_number_prototype_decimal_digits (ecma_number_t x, lit_utf8_octet_t *digits_p, int32_t *k_p)
+ecma_builtin_number_prototype_digits (ecma_number_t x, uint32_t count, lit_utf8_octet_t *digits_p, int32_t *k_p)
 {
   if (ecma_number_is_zero (x))
   {
@@ -552,7 +566,19 @@ ecma_builtin_number_prototype_decimal_digits (ecma_number_t x, lit_utf8_octet_t 
     return 1;
   }
 
-  return ecma_number_to_decimal (x, digits_p, k_p);
+  if (count == 0)
+  {
+    return ecma_number_to_decimal (x, digits_p, k_p);
+  }
+
+  /* one digit more to round on */
+  *k_p = ecma_number_to_exact_digits (x, digits_p, count + 1);
+
+  if (ecma_builtin_number_prototype_round_digits (digits_p, count))
+  {
+    (*k_p)++;
+  }
+  return count;
 }
 
 static ecma_value_t
@@ -561,27 +587,20 @@ ecma_builtin_number_prototype_object_to_exponential (ecma_number_t this_num, ecm
   ecma_number_t fd;
   ecma_value_t ret_value;
 
-  if (!ecma_builtin_number_prototype_start_fraction (this_num, fraction_digits, &fd, &ret_value))
+  if (!ecma_builtin_number_prototype_start_fraction (this_num, fraction_digits, true, &fd, &ret_value))
   {
     return ret_value;
   }
 
   const bool is_negative = this_num < 0;
   const ecma_number_t x = is_negative ? -this_num : this_num;
+  const bool is_shortest = ecma_is_value_undefined (fraction_digits);
 
-  lit_utf8_octet_t digits[ECMA_NUMBER_MAX_DECIMAL_DIGITS + 1];
+  lit_utf8_octet_t digits[ECMA_NUMBER_PROTOTYPE_PRECISION_DIGITS_SIZE];
   int32_t k;
-  uint32_t num_digits = ecma_builtin_number_prototype_decimal_digits (x, digits, &k);
-  const uint32_t f = ecma_is_value_undefined (fraction_digits) ? num_digits - 1 : (uint32_t) ecma_number_to_int32 (fd);
-
-  if (f + 1 < num_digits)
-  {
-    if (ecma_builtin_number_prototype_round_digits (digits, f + 1))
-    {
-      k++;
-    }
-    num_digits = f + 1;
-  }
+  const uint32_t count = is_shortest ? 0 : (uint32_t) ecma_number_to_int32 (fd) + 1;
+  const uint32_t num_digits = ecma_builtin_number_prototype_digits (x, count, digits, &k);
+  const uint32_t f = is_shortest ? num_digits - 1 : count - 1;
 
   const size_t buffer_size = (size_t) f + 9;
   lit_utf8_octet_t *buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block (buffer_size);
@@ -631,18 +650,9 @@ ecma_builtin_number_prototype_object_to_precision (ecma_number_t this_num, ecma_
   const ecma_number_t x = is_negative ? -this_num : this_num;
   const uint32_t precision_digits = (uint32_t) ecma_number_to_int32 (pr);
 
-  lit_utf8_octet_t digits[ECMA_NUMBER_MAX_DECIMAL_DIGITS + 1];
+  lit_utf8_octet_t digits[ECMA_NUMBER_PROTOTYPE_PRECISION_DIGITS_SIZE];
   int32_t k;
-  uint32_t num_digits = ecma_builtin_number_prototype_decimal_digits (x, digits, &k);
-
-  if (precision_digits < num_digits)
-  {
-    if (ecma_builtin_number_prototype_round_digits (digits, precision_digits))
-    {
-      k++;
-    }
-    num_digits = precision_digits;
-  }
+  const uint32_t num_digits = ecma_builtin_number_prototype_digits (x, precision_digits, digits, &k);
 
   const bool is_exponential = k < -5 || k > (int32_t) precision_digits;
   size_t buffer_size;

@@ -1,4 +1,5 @@
 /* String.prototype: its rows and every string method, the regular-expression ones included. */
+#include <math.h>
 #include <string.h>
 
 #include "ecma-array-object.h"
@@ -459,14 +460,15 @@ ecma_builtin_string_prototype_object_char_at (ecma_string_t *string_p, ecma_valu
 
   const ecma_length_t length = ecma_string_get_length (string_p);
 
-  /* NaN passes both tests and reads index 0 */
-  if (length == 0 || position < 0 || (double) position >= (double) length)
+  /* ToInteger first: NaN reads index 0 and -0.5 is index 0 too */
+  const double index_num = ecma_number_is_nan (position) ? 0.0 : (double) ecma_number_trunc (position);
+
+  if (index_num < 0 || index_num >= (double) length)
   {
     return want_code ? ecma_make_nan_value () : ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
   }
 
-  const ecma_length_t index = ecma_number_to_uint32 (position);
-  ZORVY_ASSERT (index < length);
+  const ecma_length_t index = (ecma_length_t) index_num;
   const lit_code_unit_t code_unit = ecma_string_get_char_at_pos (string_p, index);
 
   if (want_code)
@@ -527,11 +529,17 @@ ecma_builtin_string_prototype_object_substring (ecma_string_t *string_p, ecma_va
   return ecma_make_string_value (ecma_string_substr (string_p, from, to));
 }
 
+/* ToInteger of a number as a double, where every string position is exact. */
+static double
+ecma_builtin_string_prototype_to_integer (ecma_number_t num)
+{
+  return ecma_number_is_nan (num) ? 0.0 : (double) ecma_number_trunc (num);
+}
+
 static ecma_value_t
 ecma_builtin_string_prototype_object_substr (ecma_string_t *string_p, ecma_value_t arg1, ecma_value_t arg2)
 {
-  const ecma_length_t length = ecma_string_get_length (string_p);
-  const ecma_number_t length_num = (ecma_number_t) length;
+  const double length = (double) ecma_string_get_length (string_p);
   ecma_number_t start_num;
   ecma_value_t conversion = ecma_get_number (arg1, &start_num);
 
@@ -540,15 +548,11 @@ ecma_builtin_string_prototype_object_substr (ecma_string_t *string_p, ecma_value
     return conversion;
   }
 
-  if (ecma_number_is_nan (start_num))
-  {
-    start_num = 0;
-  }
-
-  ecma_number_t count_num = ecma_number_make_infinity (false);
+  double count = INFINITY;
 
   if (!ecma_is_value_undefined (arg2))
   {
+    ecma_number_t count_num;
     conversion = ecma_get_number (arg2, &count_num);
 
     if (ecma_is_value_error_mark (conversion))
@@ -556,36 +560,28 @@ ecma_builtin_string_prototype_object_substr (ecma_string_t *string_p, ecma_value
       return conversion;
     }
 
-    if (ecma_number_is_nan (count_num))
-    {
-      count_num = 0;
-    }
+    count = ecma_builtin_string_prototype_to_integer (count_num);
   }
 
-  if (start_num < 0)
+  double start = ecma_builtin_string_prototype_to_integer (start_num);
+
+  if (start < 0)
   {
-    start_num += length_num;
-    start_num = start_num < 0 ? 0 : start_num;
+    start = start + length < 0 ? 0 : start + length;
   }
 
-  const ecma_length_t from = ecma_builtin_helper_string_index_normalize (length, true, start_num);
-
-  count_num = count_num < 0 ? 0 : count_num;
-
-  if (count_num >= length_num - start_num)
+  if (count > length - start)
   {
-    count_num = length_num - start_num;
-    count_num = count_num < 0 ? 0 : count_num;
+    count = length - start;
   }
 
-  ecma_length_t to = from + ecma_builtin_helper_string_index_normalize (length, true, count_num);
-
-  if (to > length || to < from) /* rounding of 32-bit numbers near a long string's end */
+  if (!(count > 0))
   {
-    to = length;
+    return ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
   }
 
-  return ecma_make_string_value (ecma_string_substr (string_p, from, to));
+  const ecma_length_t from = (ecma_length_t) start;
+  return ecma_make_string_value (ecma_string_substr (string_p, from, from + (ecma_length_t) count));
 }
 
 /* toLowerCase, toUpperCase and their locale forms. */
