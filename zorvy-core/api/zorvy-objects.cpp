@@ -506,7 +506,7 @@ zorvy_set_prototype (const zorvy_api_value_t obj_val, const zorvy_api_value_t pr
     }
   }
 
-  object_p->proto_or_outer_cp = zmem_compress_pointer (proto_p); /* a graph link: not counted */
+  object_p->proto_or_outer_cp = zmem_compress_pointer_inline (proto_p); /* a graph link: not counted */
   return ECMA_VALUE_BOOLEAN_TRUE;
 }
 

@@ -2086,7 +2086,7 @@ snapshot_load_compiled_code (const uint8_t *entry_p,
   ecma_compiled_code_t *bytecode_p = (ecma_compiled_code_t *) block_p;
   ecma_value_t *literal_p = snapshot_literal_table (block_p, &ranges);
   const ecma_value_t *source_literal_p = (const ecma_value_t *) (entry_p + ranges.header_size);
-  const zmem_cpointer_t self_cp = zmem_compress_pointer (bytecode_p);
+  const zmem_cpointer_t self_cp = zmem_compress_pointer_inline (bytecode_p);
 
   /* Until each is loaded, a nested entry names the block itself, which releasing skips. */
   for (uint32_t i = const_count; i < table_count; i++)
@@ -2127,7 +2127,7 @@ snapshot_load_compiled_code (const uint8_t *entry_p,
         is_loaded = false;
         break;
       }
-      literal_p[i] = zmem_compress_pointer (nested_p);
+      literal_p[i] = zmem_compress_pointer_inline (nested_p);
     }
   }
 

@@ -539,7 +539,7 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
     const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
     const ecma_value_t self_entry = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_STATIC_FUNCTION)
                                       ? 0
-                                      : zmem_compress_pointer (bytecode_header_p);
+                                      : zmem_compress_pointer_inline (bytecode_header_p);
 
     is_self = literal_start_p[value_index] == self_entry;
 
@@ -575,7 +575,7 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
 
     ecma_object_t *name_env_p = ecma_create_decl_lex_env (ecma_get_lex_env_outer_reference (lex_env_p));
     ecma_op_create_immutable_binding (name_env_p, name_p, lit_value);
-    lex_env_p->proto_or_outer_cp = zmem_compress_pointer (name_env_p);
+    lex_env_p->proto_or_outer_cp = zmem_compress_pointer_inline (name_env_p);
     ecma_deref_object (name_env_p); /* kept by the body's environment */
   }
   else
@@ -2149,7 +2149,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           stack_top_p += VM_FOR_IN_CONTEXT_SLOTS;
           stack_top_p[-VM_FOR_IN_OBJECT] = object;
           stack_top_p[-VM_FOR_IN_INDEX] = 0;
-          stack_top_p[-VM_FOR_IN_CHUNK] = zmem_compress_pointer (chunk_p);
+          stack_top_p[-VM_FOR_IN_CHUNK] = zmem_compress_pointer_inline (chunk_p);
           stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_FOR_IN,
                                                VM_BRANCH_TARGET_OFFSET ());
           frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_FOR_IN_CONTEXT_SLOTS);

@@ -144,9 +144,7 @@ zmem_heap_list_head (void)
 extern "C" bool
 zmem_is_heap_pointer (const void *pointer)
 {
-  uintptr_t address = (uintptr_t) pointer;
-  return address >= (uintptr_t) ZORVY_HEAP_CONTEXT (area)
-         && address <= (uintptr_t) &zorvy_global_heap + ZMEM_HEAP_TOTAL_SIZE;
+  return zmem_is_heap_pointer_inline (pointer);
 }
 
 extern "C" void

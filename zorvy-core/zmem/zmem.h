@@ -79,25 +79,78 @@ void zmem_unregister_free_unused_memory_callback (zmem_free_unused_memory_cb_t c
 void zmem_run_free_unused_memory_callbacks (zmem_severity_t severity);
 }
 
+/* The bodies of the three pointer helpers.  Every object, property and string
+ * access goes through them, so the engine's own code uses these inline forms:
+ * the interpreter's loop is too large for the compiler to inline calls into it,
+ * and a call per link would cost more than the link itself.  The exported
+ * functions are the same bodies for hosts and tests. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+zmem_is_heap_pointer_inline (const void *pointer)
+{
+  uintptr_t address = (uintptr_t) pointer;
+  return address >= (uintptr_t) ZORVY_HEAP_CONTEXT (area)
+         && address <= (uintptr_t) &zorvy_global_heap + ZMEM_HEAP_TOTAL_SIZE;
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE zmem_cpointer_t
+zmem_compress_pointer_inline (const void *pointer_p)
+{
+  ZORVY_ASSERT (pointer_p != NULL);
+  ZORVY_ASSERT (zmem_is_heap_pointer_inline (pointer_p));
+
+  uintptr_t uint_ptr = (uintptr_t) pointer_p;
+  ZORVY_ASSERT (uint_ptr % ZMEM_ALIGNMENT == 0);
+
+#if ZORVY_CPOINTER_IS_ADDRESS
+  return (zmem_cpointer_t) uint_ptr;
+#else
+  uint_ptr -= (uintptr_t) &zorvy_global_heap;
+  uint_ptr >>= ZMEM_ALIGNMENT_LOG;
+
+  ZORVY_ASSERT (uint_ptr <= UINT32_MAX);
+  ZORVY_ASSERT (uint_ptr != ZMEM_CP_NULL);
+  return (zmem_cpointer_t) uint_ptr;
+#endif
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void *
+zmem_decompress_pointer_inline (uintptr_t compressed_pointer)
+{
+  ZORVY_ASSERT (compressed_pointer != ZMEM_CP_NULL);
+
+  uintptr_t uint_ptr = compressed_pointer;
+
+#if ZORVY_CPOINTER_IS_ADDRESS
+  ZORVY_ASSERT (uint_ptr % ZMEM_ALIGNMENT == 0);
+#else
+  ZORVY_ASSERT (uint_ptr <= UINT32_MAX);
+  uint_ptr <<= ZMEM_ALIGNMENT_LOG;
+  uint_ptr += (uintptr_t) &zorvy_global_heap;
+  ZORVY_ASSERT (zmem_is_heap_pointer_inline ((void *) uint_ptr));
+#endif
+
+  return (void *) uint_ptr;
+}
+
 /* Typed access to compressed pointers.  Optional links store ZMEM_CP_NULL for null. */
 template<typename T>
 static inline T *
 zmem_cp_get (zmem_cpointer_t cp)
 {
-  return static_cast<T *> (zmem_decompress_pointer (cp));
+  return static_cast<T *> (zmem_decompress_pointer_inline (cp));
 }
 
 template<typename T>
 static inline T *
 zmem_cp_get_or_null (zmem_cpointer_t cp)
 {
-  return cp == ZMEM_CP_NULL ? nullptr : static_cast<T *> (zmem_decompress_pointer (cp));
+  return cp == ZMEM_CP_NULL ? nullptr : static_cast<T *> (zmem_decompress_pointer_inline (cp));
 }
 
 static inline zmem_cpointer_t
 zmem_cp_set_or_null (const void *pointer_p)
 {
-  return pointer_p == nullptr ? ZMEM_CP_NULL : zmem_compress_pointer (pointer_p);
+  return pointer_p == nullptr ? ZMEM_CP_NULL : zmem_compress_pointer_inline (pointer_p);
 }
 
 #endif /* !ZMEM_H */

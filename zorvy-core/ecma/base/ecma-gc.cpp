@@ -42,7 +42,7 @@ ecma_ref_object (ecma_object_t *object_p)
   if (ZORVY_UNLIKELY (object_p->type_flags_refs >= ECMA_OBJECT_MAX_REF))
   {
     /* Parked first: the table may grow, and growing may collect. */
-    ecma_ref_overflow_add (zmem_compress_pointer (object_p), ECMA_OBJECT_REF_PARK);
+    ecma_ref_overflow_add (zmem_compress_pointer_inline (object_p), ECMA_OBJECT_REF_PARK);
     object_p->type_flags_refs = (uint16_t) (object_p->type_flags_refs - ECMA_OBJECT_REF_PARK * ECMA_OBJECT_REF_ONE);
   }
 
@@ -58,7 +58,7 @@ ecma_deref_object (ecma_object_t *object_p)
   if (ZORVY_UNLIKELY (object_p->type_flags_refs / ECMA_OBJECT_REF_ONE == ECMA_OBJECT_REF_REFILL_LEVEL)
       && ZORVY_CONTEXT (ecma_ref_overflow_p) != NULL)
   {
-    uint32_t taken = ecma_ref_overflow_take (zmem_compress_pointer (object_p), ECMA_OBJECT_REF_PARK);
+    uint32_t taken = ecma_ref_overflow_take (zmem_compress_pointer_inline (object_p), ECMA_OBJECT_REF_PARK);
     object_p->type_flags_refs = (uint16_t) (object_p->type_flags_refs + taken * ECMA_OBJECT_REF_ONE);
   }
 }

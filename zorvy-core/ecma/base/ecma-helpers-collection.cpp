@@ -36,7 +36,7 @@ ecma_append_to_values_collection (ecma_values_collection_t *collection_p, ecma_v
   if (collection_p->head_chunk_cp == ZMEM_CP_NULL)
   {
     chunk_p = ecma_new_values_chunk ();
-    collection_p->head_chunk_cp = zmem_compress_pointer (chunk_p);
+    collection_p->head_chunk_cp = zmem_compress_pointer_inline (chunk_p);
     collection_p->tail_chunk_cp = collection_p->head_chunk_cp;
     slot = 0;
   }
@@ -51,7 +51,7 @@ ecma_append_to_values_collection (ecma_values_collection_t *collection_p, ecma_v
 
       ecma_values_chunk_t *next_chunk_p = ecma_new_values_chunk ();
       chunk_p->items[ECMA_COLLECTION_CHUNK_ITEMS] = ecma_make_collection_chunk_value (next_chunk_p->items);
-      collection_p->tail_chunk_cp = zmem_compress_pointer (next_chunk_p);
+      collection_p->tail_chunk_cp = zmem_compress_pointer_inline (next_chunk_p);
       chunk_p = next_chunk_p;
     }
     else

@@ -44,7 +44,7 @@ ecma_native_property_attach (ecma_object_t *object_p,
 
       ecma_property_slot_t *value_p =
         ecma_create_named_data_property (object_p, name_p, ECMA_PROPERTY_ATTR_WRITABLE, NULL);
-      value_p->native_record_cp = zmem_compress_pointer (record_p);
+      value_p->native_record_cp = zmem_compress_pointer_inline (record_p);
     }
   }
   else

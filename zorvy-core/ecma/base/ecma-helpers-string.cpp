@@ -436,7 +436,7 @@ ecma_string_park_refs (ecma_string_t *string_p)
 
   if (string_p->refs_and_container >= ECMA_STRING_MAX_REF)
   {
-    ecma_ref_overflow_add (zmem_compress_pointer (string_p), ECMA_STRING_REF_PARK);
+    ecma_ref_overflow_add (zmem_compress_pointer_inline (string_p), ECMA_STRING_REF_PARK);
     string_p->refs_and_container = (uint16_t) (string_p->refs_and_container - ECMA_STRING_REF_PARK * ECMA_STRING_REF_ONE);
   }
 }
@@ -524,7 +524,7 @@ ecma_deref_ecma_string (ecma_string_t *string_p)
     if (ZORVY_UNLIKELY (string_p->refs_and_container / ECMA_STRING_REF_ONE == ECMA_STRING_REF_REFILL_LEVEL)
         && ZORVY_CONTEXT (ecma_ref_overflow_p) != NULL)
     {
-      const uint32_t taken = ecma_ref_overflow_take (zmem_compress_pointer (string_p), ECMA_STRING_REF_PARK);
+      const uint32_t taken = ecma_ref_overflow_take (zmem_compress_pointer_inline (string_p), ECMA_STRING_REF_PARK);
       string_p->refs_and_container = (uint16_t) (string_p->refs_and_container + taken * ECMA_STRING_REF_ONE);
     }
     return;
@@ -810,7 +810,7 @@ ecma_string_to_property_name (ecma_string_t *prop_name_p, ecma_property_t *name_
 
   *name_type_p = (ecma_property_t) (ECMA_DIRECT_STRING_HEAP_NAME << ECMA_PROPERTY_NAME_KIND_SHIFT);
   ecma_ref_ecma_string (prop_name_p);
-  return zmem_compress_pointer (prop_name_p);
+  return zmem_compress_pointer_inline (prop_name_p);
 }
 
 extern "C" ecma_string_t *

@@ -31,9 +31,9 @@ static inline ecma_value_t
 ecma_pointer_to_value (const void *pointer_p, ecma_value_type_tag_t type)
 {
 #if ZORVY_CPOINTER_IS_ADDRESS
-  return (ecma_value_t) zmem_compress_pointer (pointer_p) | (ecma_value_t) type;
+  return (ecma_value_t) zmem_compress_pointer_inline (pointer_p) | (ecma_value_t) type;
 #else
-  return ((ecma_value_t) zmem_compress_pointer (pointer_p) << ECMA_VALUE_CP_SHIFT) | (ecma_value_t) type;
+  return ((ecma_value_t) zmem_compress_pointer_inline (pointer_p) << ECMA_VALUE_CP_SHIFT) | (ecma_value_t) type;
 #endif
 }
 
@@ -41,9 +41,9 @@ static inline void *
 ecma_value_to_pointer (ecma_value_t value)
 {
 #if ZORVY_CPOINTER_IS_ADDRESS
-  return zmem_decompress_pointer (value & ~ECMA_VALUE_TYPE_MASK);
+  return zmem_decompress_pointer_inline (value & ~ECMA_VALUE_TYPE_MASK);
 #else
-  return zmem_decompress_pointer (value >> ECMA_VALUE_CP_SHIFT);
+  return zmem_decompress_pointer_inline (value >> ECMA_VALUE_CP_SHIFT);
 #endif
 }
 

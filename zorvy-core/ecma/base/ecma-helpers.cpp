@@ -72,7 +72,7 @@ ecma_create_object_lex_env (ecma_object_t *outer_lexical_environment_p, ecma_obj
     provide_this ? ECMA_LEXICAL_ENVIRONMENT_THIS_OBJECT_BOUND : ECMA_LEXICAL_ENVIRONMENT_OBJECT_BOUND;
 
   new_lexical_environment_p->type_flags_refs = (uint16_t) (ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV | type);
-  new_lexical_environment_p->props_or_binding_cp = zmem_compress_pointer (binding_obj_p);
+  new_lexical_environment_p->props_or_binding_cp = zmem_compress_pointer_inline (binding_obj_p);
   new_lexical_environment_p->proto_or_outer_cp = zmem_cp_set_or_null (outer_lexical_environment_p);
 
   ecma_init_gc_info (new_lexical_environment_p);
@@ -291,12 +291,12 @@ ecma_create_property (ecma_object_t *object_p,
   if (has_hashmap)
   {
     new_pair_p->header.next_item_cp = list_head_p->next_item_cp;
-    list_head_p->next_item_cp = zmem_compress_pointer (new_pair_p);
+    list_head_p->next_item_cp = zmem_compress_pointer_inline (new_pair_p);
   }
   else
   {
     new_pair_p->header.next_item_cp = object_p->props_or_binding_cp;
-    object_p->props_or_binding_cp = zmem_compress_pointer (new_pair_p);
+    object_p->props_or_binding_cp = zmem_compress_pointer_inline (new_pair_p);
   }
 
   ecma_property_t *property_p = new_pair_p->header.types + 1;
@@ -352,7 +352,7 @@ ecma_create_named_accessor_property (ecma_object_t *object_p,
   getter_setter_pair_p->setter_cp = zmem_cp_set_or_null (set_p);
 
   ecma_property_slot_t value;
-  value.accessor_pair_cp = zmem_compress_pointer (getter_setter_pair_p);
+  value.accessor_pair_cp = zmem_compress_pointer_inline (getter_setter_pair_p);
 
   return ecma_create_property (object_p,
                                name_p,
@@ -1025,7 +1025,7 @@ ecma_bytecode_ref (ecma_compiled_code_t *bytecode_p)
 {
   if (ZORVY_UNLIKELY (bytecode_p->refs == UINT16_MAX))
   {
-    ecma_ref_overflow_add (zmem_compress_pointer (bytecode_p), ECMA_BYTECODE_REF_PARK);
+    ecma_ref_overflow_add (zmem_compress_pointer_inline (bytecode_p), ECMA_BYTECODE_REF_PARK);
     bytecode_p->refs = (uint16_t) (bytecode_p->refs - ECMA_BYTECODE_REF_PARK);
   }
 
@@ -1043,7 +1043,7 @@ ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p)
   if (ZORVY_UNLIKELY (bytecode_p->refs == ECMA_BYTECODE_REF_REFILL_LEVEL)
       && ZORVY_CONTEXT (ecma_ref_overflow_p) != NULL)
   {
-    uint32_t taken = ecma_ref_overflow_take (zmem_compress_pointer (bytecode_p), ECMA_BYTECODE_REF_PARK);
+    uint32_t taken = ecma_ref_overflow_take (zmem_compress_pointer_inline (bytecode_p), ECMA_BYTECODE_REF_PARK);
     bytecode_p->refs = (uint16_t) (bytecode_p->refs + taken);
   }
 

@@ -45,7 +45,7 @@ ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma
   ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
                 || ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDACCESSOR);
 
-  const zmem_cpointer_t object_cp = zmem_compress_pointer (object_p);
+  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
   ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, ecma_string_get_property_name_hash (*prop_p, name_cp));
 
   if (row_p[0].object_cp != ZMEM_CP_NULL)
@@ -69,7 +69,7 @@ ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p)
 {
   ZORVY_ASSERT (object_p != NULL && name_p != NULL);
 
-  const zmem_cpointer_t object_cp = zmem_compress_pointer (object_p);
+  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
   uint32_t name_key;
   uint32_t name_kind;
   lit_str_hash_t name_hash;
@@ -83,7 +83,7 @@ ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p)
   }
   else
   {
-    name_key = zmem_compress_pointer (name_p);
+    name_key = zmem_compress_pointer_inline (name_p);
     name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
     name_hash = name_p->text_hash;
   }
@@ -115,7 +115,7 @@ ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, 
   ZORVY_ASSERT (object_p != NULL);
   ZORVY_ASSERT (prop_p != NULL && ecma_is_property_lcached (prop_p));
 
-  const zmem_cpointer_t object_cp = zmem_compress_pointer (object_p);
+  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
   ecma_lcache_slot_t *entry_p = ecma_lcache_row (object_cp, ecma_string_get_property_name_hash (*prop_p, name_cp));
 
   if (entry_p->object_cp == ZMEM_CP_NULL || entry_p->prop_p != prop_p)

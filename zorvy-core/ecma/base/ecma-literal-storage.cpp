@@ -394,7 +394,7 @@ ecma_find_or_create_literal_string (const lit_utf8_octet_t *chars_p, lit_utf8_by
     return found;
   }
 
-  const zmem_cpointer_t entry_cp = zmem_compress_pointer (string_p);
+  const zmem_cpointer_t entry_cp = zmem_compress_pointer_inline (string_p);
   ecma_lit_chain_insert (&ZORVY_CONTEXT (ecma_string_literals_head), entry_cp);
 
   if (ZORVY_CONTEXT (ecma_lit_storage_index_p) != NULL)
@@ -479,7 +479,7 @@ ecma_find_or_create_literal_number (ecma_number_t number_arg)
   entry_p->text_hash = 0; /* not a text */
   entry_p->u.lit_number = num;
 
-  const zmem_cpointer_t entry_cp = zmem_compress_pointer (entry_p);
+  const zmem_cpointer_t entry_cp = zmem_compress_pointer_inline (entry_p);
   ecma_lit_chain_insert (&ZORVY_CONTEXT (ecma_number_literals_head), entry_cp);
 
   if (!is_nan && ZORVY_CONTEXT (ecma_lit_storage_index_p) != NULL)

@@ -146,7 +146,7 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
   hashmap_p->null_count = capacity - named_property_count;
   hashmap_p->unused_count = capacity - named_property_count;
 
-  object_p->props_or_binding_cp = zmem_compress_pointer (hashmap_p);
+  object_p->props_or_binding_cp = zmem_compress_pointer_inline (hashmap_p);
 
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
@@ -176,7 +176,7 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
         ZORVY_ASSERT (entry_index != start_entry_index);
       }
 
-      entries_p[entry_index] = zmem_compress_pointer (property_pair_p);
+      entries_p[entry_index] = zmem_compress_pointer_inline (property_pair_p);
       ecma_property_hashmap_set_bit (bits_p, entry_index, i);
     }
   }
@@ -229,7 +229,7 @@ ecma_property_hashmap_insert (ecma_object_t *object_p,
     ZORVY_ASSERT (entry_index != start_entry_index);
   }
 
-  entries_p[entry_index] = zmem_compress_pointer (property_pair_p);
+  entries_p[entry_index] = zmem_compress_pointer_inline (property_pair_p);
 
   if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
   {

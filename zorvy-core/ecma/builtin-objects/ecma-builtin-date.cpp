@@ -373,7 +373,7 @@ ecma_builtin_date_dispatch_construct (const ecma_value_t arguments_list_p[], uin
 
   ecma_number_t *time_p = ecma_alloc_number ();
   *time_p = time;
-  ext_obj_p->u.class_prop.u.value = zmem_compress_pointer (time_p);
+  ext_obj_p->u.class_prop.u.value = zmem_compress_pointer_inline (time_p);
   ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_DATE_UL;
 
   return ecma_make_object_value (obj_p);

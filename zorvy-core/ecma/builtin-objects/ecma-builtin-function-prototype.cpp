@@ -145,7 +145,7 @@ ecma_builtin_function_prototype_object_bind (ecma_object_t *target_func_obj_p,
   ecma_deref_object (prototype_obj_p);
 
   ecma_object_ext_t *ext_function_p = (ecma_object_ext_t *) function_p;
-  ext_function_p->u.bound_call.target_cp = zmem_compress_pointer (target_func_obj_p);
+  ext_function_p->u.bound_call.target_cp = zmem_compress_pointer_inline (target_func_obj_p);
 
   if (!is_counted)
   {

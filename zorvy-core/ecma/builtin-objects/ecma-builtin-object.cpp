@@ -383,7 +383,7 @@ ecma_builtin_object_object_set_prototype_of (ecma_value_t obj, ecma_value_t prot
       }
     }
 
-    obj_p->proto_or_outer_cp = zmem_compress_pointer (proto_p);
+    obj_p->proto_or_outer_cp = zmem_compress_pointer_inline (proto_p);
   }
   else
   {

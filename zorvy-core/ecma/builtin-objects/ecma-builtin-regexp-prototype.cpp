@@ -214,7 +214,7 @@ ecma_builtin_regexp_prototype_compile (ecma_value_t this_arg, ecma_value_t patte
       ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) this_obj_p;
       const zmem_cpointer_t old_cp = ext_object_p->u.class_prop.u.value;
 
-      ext_object_p->u.class_prop.u.value = zmem_compress_pointer (bytecode_p);
+      ext_object_p->u.class_prop.u.value = zmem_compress_pointer_inline (bytecode_p);
 
       if (old_cp != ZMEM_CP_NULL)
       {

@@ -472,7 +472,7 @@ ecma_instantiate_builtin_helper (ecma_builtin_ident_t builtin_id,
     {
       ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_CLASS);
       ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_DATE_UL;
-      ext_obj_p->u.class_prop.u.value = zmem_compress_pointer (date_value_p);
+      ext_obj_p->u.class_prop.u.value = zmem_compress_pointer_inline (date_value_p);
       break;
     }
 #endif /* ZORVY_NUMBER_TYPE_FLOAT64 */

@@ -111,7 +111,7 @@ ecma_op_create_function_object (ecma_object_t *scope_p, const ecma_compiled_code
   ecma_deref_object (prototype_obj_p);
 
   ecma_object_ext_t *ext_func_p = (ecma_object_ext_t *) func_p;
-  ext_func_p->u.script_func.env_cp = zmem_compress_pointer (scope_p);
+  ext_func_p->u.script_func.env_cp = zmem_compress_pointer_inline (scope_p);
 
   if (is_static)
   {
@@ -121,7 +121,7 @@ ecma_op_create_function_object (ecma_object_t *scope_p, const ecma_compiled_code
   else
   {
     ecma_bytecode_ref ((ecma_compiled_code_t *) bytecode_data_p);
-    ext_func_p->u.script_func.code_cp = zmem_compress_pointer (bytecode_data_p);
+    ext_func_p->u.script_func.code_cp = zmem_compress_pointer_inline (bytecode_data_p);
   }
 
   return func_p;
@@ -145,7 +145,7 @@ ecma_op_create_arrow_function_object (ecma_object_t *scope_p,
 
   ecma_object_ext_t *ext_func_p = (ecma_object_ext_t *) func_p;
   ext_func_p->u.lexical_this.this_value = ecma_copy_value_if_not_object (this_binding);
-  ext_func_p->u.lexical_this.env_cp = zmem_compress_pointer (scope_p);
+  ext_func_p->u.lexical_this.env_cp = zmem_compress_pointer_inline (scope_p);
 
   if (is_static)
   {
@@ -155,7 +155,7 @@ ecma_op_create_arrow_function_object (ecma_object_t *scope_p,
   else
   {
     ecma_bytecode_ref ((ecma_compiled_code_t *) bytecode_data_p);
-    ext_func_p->u.lexical_this.code_cp = zmem_compress_pointer (bytecode_data_p);
+    ext_func_p->u.lexical_this.code_cp = zmem_compress_pointer_inline (bytecode_data_p);
   }
 
   return func_p;
@@ -802,7 +802,7 @@ ecma_op_bound_function_instantiate_length (ecma_object_t *bound_func_p)
 
   for (uint32_t i = 0; i < depth; i++)
   {
-    chain_p[i] = zmem_compress_pointer (iter_p);
+    chain_p[i] = zmem_compress_pointer_inline (iter_p);
     iter_p = ecma_op_bound_function_get_target (iter_p);
   }
 

@@ -35,7 +35,7 @@ ecma_op_arguments_create_mapped (ecma_object_t *prototype_p,
   ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
 
   ext_object_p->u.arguments.subtype = ECMA_ARRAY_LIKE_ARGUMENTS;
-  ext_object_p->u.arguments.lex_env_cp = zmem_compress_pointer (lex_env_p);
+  ext_object_p->u.arguments.lex_env_cp = zmem_compress_pointer_inline (lex_env_p);
 
   const uint8_t *block_end_p = (const uint8_t *) bytecode_p + (size_t) bytecode_p->block_size * ZMEM_ALIGNMENT;
   const ecma_value_t *names_p = (const ecma_value_t *) block_end_p - formal_count;

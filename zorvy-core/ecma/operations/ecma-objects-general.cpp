@@ -292,7 +292,7 @@ ecma_op_general_object_define_own_property (ecma_object_t *object_p,
       getter_setter_pair_p->setter_cp = ZMEM_CP_NULL;
 
       ecma_free_value_if_not_object (value_p->value);
-      value_p->accessor_pair_cp = zmem_compress_pointer (getter_setter_pair_p);
+      value_p->accessor_pair_cp = zmem_compress_pointer_inline (getter_setter_pair_p);
       new_kind = ECMA_PROPERTY_TYPE_NAMEDACCESSOR;
     }
     else

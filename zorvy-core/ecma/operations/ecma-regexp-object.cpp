@@ -854,7 +854,7 @@ re_complete_object (ecma_object_t *object_p, const re_compiled_code_t *bytecode_
 {
   ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
   ext_object_p->u.class_prop.class_id = LIT_MAGIC_STRING_REGEXP_UL;
-  ext_object_p->u.class_prop.u.value = zmem_compress_pointer (bytecode_p);
+  ext_object_p->u.class_prop.u.value = zmem_compress_pointer_inline (bytecode_p);
 }
 
 extern "C" ecma_value_t

@@ -1512,7 +1512,7 @@ parser_post_processing (parser_context_t *context_p)
       case LEXER_REGEXP_LITERAL:
       {
         literal_table_p[literal_p->prop.index - counts.register_count] =
-          zmem_compress_pointer (literal_p->u.bytecode_p);
+          zmem_compress_pointer_inline (literal_p->u.bytecode_p);
         break;
       }
       default:
@@ -1547,7 +1547,7 @@ parser_post_processing (parser_context_t *context_p)
 
       ZORVY_ASSERT (function_p != NULL && function_p->type == LEXER_FUNCTION_LITERAL);
       value_index = function_p->prop.index;
-      literal_table_p[value_index - counts.register_count] = zmem_compress_pointer (function_p->u.bytecode_p);
+      literal_table_p[value_index - counts.register_count] = zmem_compress_pointer_inline (function_p->u.bytecode_p);
     }
 
     *dst_p++ = CBC_INITIALIZE_VAR;
@@ -1617,7 +1617,7 @@ parser_post_processing (parser_context_t *context_p)
 
   if (context_p->status_flags & PARSER_USES_OWN_NAME)
   {
-    literal_table_p[counts.code_literal_base - counts.register_count] = zmem_compress_pointer (compiled_code_p);
+    literal_table_p[counts.code_literal_base - counts.register_count] = zmem_compress_pointer_inline (compiled_code_p);
   }
 
   context_p->register_count = (uint16_t) counts.register_count;
