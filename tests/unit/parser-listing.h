@@ -2,6 +2,7 @@
 #ifndef PARSER_LISTING_H
 #define PARSER_LISTING_H
 
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -377,5 +378,32 @@ struct failure_case_t
   uint32_t error;
   bool is_strict;
 };
+
+/* A fresh engine per test, for the compiler's allocations and literals. */
+class ParserListingTest : public ::testing::Test
+{
+protected:
+  void SetUp () override
+  {
+    zorvy_init (ZORVY_START_PLAIN);
+  }
+
+  void TearDown () override
+  {
+    zorvy_cleanup ();
+  }
+};
+
+static inline void
+expect_listings (const std::vector<listing_case_t> &cases)
+{
+  for (const listing_case_t &test_case : cases)
+  {
+    const compile_result_t result = compile_and_list (test_case.source_p, test_case.path);
+
+    EXPECT_EQ (result.error, 0u) << test_case.source_p;
+    EXPECT_EQ (result.listing, test_case.listing_p) << test_case.source_p;
+  }
+}
 
 #endif /* !PARSER_LISTING_H */

@@ -7,31 +7,7 @@
 
 namespace
 {
-class ParserExprTest : public ::testing::Test
-{
-protected:
-  void SetUp () override
-  {
-    zorvy_init (ZORVY_START_PLAIN);
-  }
-
-  void TearDown () override
-  {
-    zorvy_cleanup ();
-  }
-};
-
-void
-expect_listings (const std::vector<listing_case_t> &cases)
-{
-  for (const listing_case_t &test_case : cases)
-  {
-    const compile_result_t result = compile_and_list (test_case.source_p, test_case.path);
-
-    EXPECT_EQ (result.error, 0u) << test_case.source_p;
-    EXPECT_EQ (result.listing, test_case.listing_p) << test_case.source_p;
-  }
-}
+using ParserExprTest = ParserListingTest;
 
 /* Script code keeps every name in the environment, so names stand for themselves. */
 TEST_F (ParserExprTest, literal_pushes_merge_up_to_three)

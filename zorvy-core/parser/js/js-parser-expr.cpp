@@ -198,38 +198,20 @@ parser_emit_unary_lvalue_opcode (parser_context_t *context_p, uint16_t opcode)
     return;
   }
 
-  switch (context_p->last_cbc_opcode)
+  if (context_p->last_cbc_opcode == CBC_PUSH_PROP)
   {
-    case CBC_PUSH_PROP:
-    {
-      ZORVY_ASSERT (CBC_SAME_ARGS (CBC_PUSH_PROP, opcode));
-      context_p->last_cbc_opcode = opcode;
-      return;
-    }
-    case CBC_PUSH_PROP_LITERAL:
-    {
-      context_p->last_cbc_opcode = CBC_PUSH_LITERAL;
-      break;
-    }
-    case CBC_PUSH_PROP_LITERAL_LITERAL:
-    {
-      context_p->last_cbc_opcode = CBC_PUSH_TWO_LITERALS;
-      break;
-    }
-    case CBC_PUSH_PROP_THIS_LITERAL:
-    {
-      context_p->last_cbc_opcode = CBC_PUSH_THIS_LITERAL;
-      break;
-    }
-    default:
-    {
-      /* No reference: delete answers true, an update throws when it runs. */
-      const uint16_t base_opcode =
-        (opcode == CBC_DELETE_PUSH_RESULT) ? CBC_EXT_PUSH_UNDEFINED_BASE : CBC_EXT_THROW_REFERENCE_ERROR;
+    ZORVY_ASSERT (CBC_SAME_ARGS (CBC_PUSH_PROP, opcode));
+    context_p->last_cbc_opcode = opcode;
+    return;
+  }
 
-      parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (base_opcode));
-      break;
-    }
+  if (!parser_unfold_prop_push (context_p))
+  {
+    /* No reference: delete answers true, an update throws when it runs. */
+    const uint16_t base_opcode =
+      (opcode == CBC_DELETE_PUSH_RESULT) ? CBC_EXT_PUSH_UNDEFINED_BASE : CBC_EXT_THROW_REFERENCE_ERROR;
+
+    parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (base_opcode));
   }
 
   parser_emit_cbc (context_p, opcode);
@@ -1155,53 +1137,20 @@ parser_append_binary_token (parser_context_t *context_p)
     }
     else
     {
-      switch (context_p->last_cbc_opcode)
+      const uint16_t last_opcode = context_p->last_cbc_opcode;
+
+      /* A name string is stored directly; any other key value is pushed. */
+      if ((last_opcode == CBC_PUSH_PROP_LITERAL || last_opcode == CBC_PUSH_PROP_THIS_LITERAL)
+          && context_p->last_cbc.literal_type == LEXER_STRING_LITERAL)
       {
-        case CBC_PUSH_PROP:
-        {
-          context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
-          break;
-        }
-        case CBC_PUSH_PROP_LITERAL:
-        {
-          /* A name string is stored directly; any other key value is pushed. */
-          if (context_p->last_cbc.literal_type == LEXER_STRING_LITERAL)
-          {
-            parser_stack_push_uint16 (context_p, context_p->last_cbc.literal_index);
-            assign_opcode = CBC_ASSIGN_PROP_LITERAL;
-            context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
-          }
-          else
-          {
-            context_p->last_cbc_opcode = CBC_PUSH_LITERAL;
-          }
-          break;
-        }
-        case CBC_PUSH_PROP_LITERAL_LITERAL:
-        {
-          context_p->last_cbc_opcode = CBC_PUSH_TWO_LITERALS;
-          break;
-        }
-        case CBC_PUSH_PROP_THIS_LITERAL:
-        {
-          if (context_p->last_cbc.literal_type == LEXER_STRING_LITERAL)
-          {
-            parser_stack_push_uint16 (context_p, context_p->last_cbc.literal_index);
-            assign_opcode = CBC_ASSIGN_PROP_THIS_LITERAL;
-            context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
-          }
-          else
-          {
-            context_p->last_cbc_opcode = CBC_PUSH_THIS_LITERAL;
-          }
-          break;
-        }
-        default:
-        {
-          /* Not a reference: the store throws when it runs. */
-          parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (CBC_EXT_THROW_REFERENCE_ERROR));
-          break;
-        }
+        parser_stack_push_uint16 (context_p, context_p->last_cbc.literal_index);
+        assign_opcode = (last_opcode == CBC_PUSH_PROP_LITERAL) ? CBC_ASSIGN_PROP_LITERAL : CBC_ASSIGN_PROP_THIS_LITERAL;
+        context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
+      }
+      else if (!parser_unfold_prop_push (context_p))
+      {
+        /* Not a reference: the store throws when it runs. */
+        parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (CBC_EXT_THROW_REFERENCE_ERROR));
       }
     }
 

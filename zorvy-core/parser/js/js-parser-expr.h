@@ -65,4 +65,39 @@ parser_take_last_literal (parser_context_t *context_p)
   return literal_index;
 }
 
+/* A pending property read becomes the push of its object and key, so that a
+ * store or an update can follow it: the read itself is dropped.  Returns false
+ * when the pending instruction reads no property (the target is no reference). */
+static inline bool
+parser_unfold_prop_push (parser_context_t *context_p)
+{
+  switch (context_p->last_cbc_opcode)
+  {
+    case CBC_PUSH_PROP:
+    {
+      context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE; /* object and key are on the stack already */
+      return true;
+    }
+    case CBC_PUSH_PROP_LITERAL:
+    {
+      context_p->last_cbc_opcode = CBC_PUSH_LITERAL;
+      return true;
+    }
+    case CBC_PUSH_PROP_LITERAL_LITERAL:
+    {
+      context_p->last_cbc_opcode = CBC_PUSH_TWO_LITERALS;
+      return true;
+    }
+    case CBC_PUSH_PROP_THIS_LITERAL:
+    {
+      context_p->last_cbc_opcode = CBC_PUSH_THIS_LITERAL;
+      return true;
+    }
+    default:
+    {
+      return false;
+    }
+  }
+}
+
 #endif /* !JS_PARSER_EXPR_H */

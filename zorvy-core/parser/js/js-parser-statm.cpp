@@ -743,46 +743,17 @@ parser_parse_for_in_target (parser_context_t *context_p)
     target_opcode = CBC_ASSIGN_SET_IDENT;
     target_index = parser_take_last_literal (context_p);
   }
-  else
+  else if (context_p->last_cbc_opcode == CBC_PUSH_PROP_LITERAL
+           && context_p->last_cbc.literal_type == LEXER_STRING_LITERAL)
   {
-    switch (context_p->last_cbc_opcode)
-    {
-      case CBC_PUSH_PROP:
-      {
-        context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
-        break;
-      }
-      case CBC_PUSH_PROP_LITERAL:
-      {
-        /* As in an assignment: a name string is stored directly, other keys are pushed. */
-        if (context_p->last_cbc.literal_type == LEXER_STRING_LITERAL)
-        {
-          target_opcode = CBC_ASSIGN_PROP_LITERAL;
-          target_index = context_p->last_cbc.literal_index;
-          context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
-        }
-        else
-        {
-          context_p->last_cbc_opcode = CBC_PUSH_LITERAL;
-        }
-        break;
-      }
-      case CBC_PUSH_PROP_LITERAL_LITERAL:
-      {
-        context_p->last_cbc_opcode = CBC_PUSH_TWO_LITERALS;
-        break;
-      }
-      case CBC_PUSH_PROP_THIS_LITERAL:
-      {
-        context_p->last_cbc_opcode = CBC_PUSH_THIS_LITERAL;
-        break;
-      }
-      default:
-      {
-        parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (CBC_EXT_THROW_REFERENCE_ERROR));
-        break;
-      }
-    }
+    /* As in an assignment: a name string is stored directly, other keys are pushed. */
+    target_opcode = CBC_ASSIGN_PROP_LITERAL;
+    target_index = context_p->last_cbc.literal_index;
+    context_p->last_cbc_opcode = PARSER_CBC_UNAVAILABLE;
+  }
+  else if (!parser_unfold_prop_push (context_p))
+  {
+    parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (CBC_EXT_THROW_REFERENCE_ERROR));
   }
 
   parser_emit_cbc (context_p, PARSER_TO_EXT_OPCODE (CBC_EXT_FOR_IN_GET_NEXT));
