@@ -358,7 +358,7 @@ TEST_F (vm_test, byte_code_pointer_moves_the_code_start)
   ASSERT_EQ (parser_parse_script (NULL, 0, (const lit_utf8_octet_t *) source_p, strlen (source_p), false, &original_p),
              ECMA_VALUE_BOOLEAN_TRUE);
 
-  const vm_code_ranges_t ranges = vm_get_code_ranges (original_p);
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (original_p);
   ASSERT_EQ (ranges.const_literal_end, ranges.literal_end); /* no code literals to carry over */
 
   const size_t head_size = ranges.header_size + (ranges.literal_end - ranges.register_end) * sizeof (ecma_value_t);

@@ -43,14 +43,14 @@ static_assert (sizeof (ecma_value_t) == sizeof (uint32_t));
 #define SNAPSHOT_MAXIMUM_NESTING 512u /* nested functions; the compiler's own bound is lower */
 
 static inline ecma_value_t *
-snapshot_literal_table (uint8_t *block_p, const vm_code_ranges_t *ranges_p)
+snapshot_literal_table (uint8_t *block_p, const cbc_code_ranges_t *ranges_p)
 {
   return (ecma_value_t *) (block_p + ranges_p->header_size);
 }
 
 /* The parameter names at the end of a block with mapped arguments, else 0. */
 static inline uint32_t
-snapshot_argument_name_count (const ecma_compiled_code_t *compiled_code_p, const vm_code_ranges_t *ranges_p)
+snapshot_argument_name_count (const ecma_compiled_code_t *compiled_code_p, const cbc_code_ranges_t *ranges_p)
 {
   return (compiled_code_p->status_flags & CBC_CODE_FLAGS_MAPPED_ARGS) ? ranges_p->argument_end : 0;
 }
@@ -162,7 +162,7 @@ snapshot_add_code (const ecma_compiled_code_t *compiled_code_p,
   globals_p->snapshot_buffer_write_offset = offset + length;
 
   const uint32_t position = (uint32_t) (offset - ZORVY_SNAPSHOT_HEAD_SIZE);
-  const vm_code_ranges_t ranges = vm_get_code_ranges (compiled_code_p);
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (compiled_code_p);
 
   const ecma_value_t *literal_p = (const ecma_value_t *) ((const uint8_t *) compiled_code_p + ranges.header_size);
   ecma_value_t *copy_literal_p = snapshot_literal_table (copy_p, &ranges);
@@ -275,7 +275,7 @@ zorvy_snapshot_set_offsets (uint8_t *code_area_p,
 
     if (bytecode_p->status_flags & CBC_CODE_FLAGS_FUNCTION)
     {
-      const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_p);
+      const cbc_code_ranges_t ranges = cbc_get_code_ranges (bytecode_p);
 
       ecma_value_t *literal_p = snapshot_literal_table ((uint8_t *) bytecode_p, &ranges);
       const uint32_t count = ranges.const_literal_end - ranges.register_end;
@@ -567,7 +567,7 @@ snapshot_check_literal (ecma_value_t value, bool is_name, bool is_static)
  * compiler's limits and each other, and a literal table, at least one byte of
  * code and the parameter names inside the block. */
 static bool
-snapshot_check_code_head (const ecma_compiled_code_t *bytecode_p, size_t length, vm_code_ranges_t *ranges_p)
+snapshot_check_code_head (const ecma_compiled_code_t *bytecode_p, size_t length, cbc_code_ranges_t *ranges_p)
 {
   const uint16_t status_flags = bytecode_p->status_flags;
 
@@ -577,7 +577,7 @@ snapshot_check_code_head (const ecma_compiled_code_t *bytecode_p, size_t length,
     return false;
   }
 
-  *ranges_p = vm_get_code_ranges (bytecode_p);
+  *ranges_p = cbc_get_code_ranges (bytecode_p);
 
   if (ranges_p->stack_limit > PARSER_MAXIMUM_STACK_DEPTH || ranges_p->argument_end > PARSER_MAXIMUM_NUMBER_OF_ARGUMENTS
       || ranges_p->register_end > PARSER_MAXIMUM_NUMBER_OF_REGISTERS || ranges_p->argument_end > ranges_p->register_end
@@ -694,7 +694,7 @@ typedef struct
 typedef struct
 {
   const ecma_compiled_code_t *bytecode_p;
-  const vm_code_ranges_t *ranges_p;
+  const cbc_code_ranges_t *ranges_p;
   const uint8_t *code_p;
   uint32_t code_size;
   uint32_t encoding_limit;
@@ -868,7 +868,7 @@ snapshot_is_code_end (const snapshot_verifier_t *verifier_p, uint32_t position)
 static bool
 snapshot_is_function_literal (const snapshot_verifier_t *verifier_p, uint32_t index)
 {
-  const vm_code_ranges_t *ranges_p = verifier_p->ranges_p;
+  const cbc_code_ranges_t *ranges_p = verifier_p->ranges_p;
 
   if (index < ranges_p->const_literal_end || index >= ranges_p->literal_end)
   {
@@ -885,7 +885,7 @@ snapshot_is_function_literal (const snapshot_verifier_t *verifier_p, uint32_t in
 static uint32_t
 snapshot_check_prologue (const snapshot_verifier_t *verifier_p)
 {
-  const vm_code_ranges_t *ranges_p = verifier_p->ranges_p;
+  const cbc_code_ranges_t *ranges_p = verifier_p->ranges_p;
   uint32_t position = 0;
 
   while (position < verifier_p->code_size)
@@ -1275,7 +1275,7 @@ snapshot_exit_context_serial (const snapshot_verifier_t *verifier_p, uint32_t ta
 static bool
 snapshot_check_operands (const snapshot_verifier_t *verifier_p, const snapshot_instruction_t *instr_p, uint16_t word)
 {
-  const vm_code_ranges_t *ranges_p = verifier_p->ranges_p;
+  const cbc_code_ranges_t *ranges_p = verifier_p->ranges_p;
   const uint32_t group = VM_OC_GROUP_GET_INDEX (word);
 
   /* Operands that name an identifier (a register or a name): the put target and the identifier forms. */
@@ -1817,7 +1817,7 @@ snapshot_verify (snapshot_verifier_t *verifier_p)
 
 static bool
 snapshot_check_byte_code (const ecma_compiled_code_t *bytecode_p,
-                          const vm_code_ranges_t *ranges_p,
+                          const cbc_code_ranges_t *ranges_p,
                           const uint8_t *byte_code_p,
                           size_t byte_code_size)
 {
@@ -1914,7 +1914,7 @@ snapshot_check_subtree (const snapshot_check_context_t *check_p, size_t offset, 
     return (!check_p->is_static && snapshot_check_regexp_entry (entry_p, length)) ? offset + length : 0;
   }
 
-  vm_code_ranges_t ranges;
+  cbc_code_ranges_t ranges;
 
   if ((status_flags & ~SNAPSHOT_KNOWN_CODE_FLAGS) != 0
       || ((status_flags & CBC_CODE_FLAGS_STATIC_FUNCTION) != 0) != check_p->is_static
@@ -2045,7 +2045,7 @@ snapshot_load_compiled_code (const uint8_t *entry_p,
     return snapshot_load_regexp (entry_p);
   }
 
-  const vm_code_ranges_t ranges = vm_get_code_ranges (source_p);
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (source_p);
 
   const uint32_t table_count = ranges.literal_end - ranges.register_end;
   const uint32_t const_count = ranges.const_literal_end - ranges.register_end;
@@ -2332,7 +2332,7 @@ snapshot_walk_code_area (uint8_t *code_p, size_t code_size, snapshot_literal_vis
     if ((bytecode_p->status_flags & (CBC_CODE_FLAGS_FUNCTION | CBC_CODE_FLAGS_STATIC_FUNCTION))
         == CBC_CODE_FLAGS_FUNCTION)
     {
-      vm_code_ranges_t ranges;
+      cbc_code_ranges_t ranges;
 
       if (length < sizeof (cbc_header_u8_form_t) || !snapshot_check_code_head (bytecode_p, length, &ranges))
       {

@@ -45,46 +45,4 @@ static_assert (offsetof (vm_frame_ctx_t, this_binding) == 8 * sizeof (void *));
 static_assert (offsetof (vm_frame_ctx_t, context_depth) == 8 * sizeof (void *) + 8);
 static_assert (offsetof (vm_frame_ctx_t, call_operation) == offsetof (vm_frame_ctx_t, context_depth) + 3);
 
-/* The range fields of a block, read from either head form. */
-typedef struct
-{
-  uint32_t stack_limit;
-  uint32_t argument_end;
-  uint32_t register_end;
-  uint32_t ident_end;
-  uint32_t const_literal_end;
-  uint32_t literal_end;
-  uint32_t header_size; /* 12 or 20 bytes: where the literal table starts */
-} vm_code_ranges_t;
-
-static inline vm_code_ranges_t
-vm_get_code_ranges (const ecma_compiled_code_t *bytecode_header_p)
-{
-  vm_code_ranges_t ranges;
-
-  if (bytecode_header_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    const cbc_header_u16_form_t *args_p = (const cbc_header_u16_form_t *) bytecode_header_p;
-    ranges.stack_limit = args_p->stack_limit;
-    ranges.argument_end = args_p->argument_end;
-    ranges.register_end = args_p->register_end;
-    ranges.ident_end = args_p->ident_end;
-    ranges.const_literal_end = args_p->const_literal_range_end;
-    ranges.literal_end = args_p->literal_range_end;
-    ranges.header_size = sizeof (cbc_header_u16_form_t);
-  }
-  else
-  {
-    const cbc_header_u8_form_t *args_p = (const cbc_header_u8_form_t *) bytecode_header_p;
-    ranges.stack_limit = args_p->stack_limit;
-    ranges.argument_end = args_p->argument_end;
-    ranges.register_end = args_p->register_end;
-    ranges.ident_end = args_p->ident_end;
-    ranges.const_literal_end = args_p->const_literal_range_end;
-    ranges.literal_end = args_p->literal_range_end;
-    ranges.header_size = sizeof (cbc_header_u8_form_t);
-  }
-  return ranges;
-}
-
 #endif /* !VM_DEFINES_H */

@@ -615,7 +615,7 @@ static ZORVY_ATTR_NOINLINE ecma_value_t
 vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
 {
   const ecma_compiled_code_t *bytecode_header_p = frame_ctx_p->bytecode_header_p;
-  const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_header_p);
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (bytecode_header_p);
   const bool full_encoding = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_FULL_LIT_ENC) != 0;
   const uint32_t encoding_limit = full_encoding ? CBC_FULL_LITERAL_ENCODING_LIMIT : CBC_SMALL_LITERAL_ENCODING_LIMIT;
   const uint32_t encoding_delta = full_encoding ? CBC_FULL_LITERAL_ENCODING_DELTA : CBC_SMALL_LITERAL_ENCODING_DELTA;
@@ -1079,7 +1079,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
   ecma_value_t *const registers_p = frame_ctx_p->registers_p;
   const ecma_value_t *const literal_start_p = frame_ctx_p->literal_start_p;
   ecma_value_t *stack_top_p = frame_ctx_p->stack_top_p;
-  const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_header_p);
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (bytecode_header_p);
   const uint32_t register_end = ranges.register_end;
   const uint32_t ident_end = ranges.ident_end;
   const uint32_t const_literal_end = ranges.const_literal_end;
@@ -2574,7 +2574,7 @@ vm_run (const ecma_compiled_code_t *bytecode_header_p,
   ecma_object_t *callee_p = ZORVY_CONTEXT (vm_callee_p);
   ZORVY_CONTEXT (vm_callee_p) = NULL;
 
-  const vm_code_ranges_t ranges = vm_get_code_ranges (bytecode_header_p);
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (bytecode_header_p);
   const size_t slot_count = (size_t) ranges.register_end + ranges.stack_limit;
   const size_t frame_size = slot_count * sizeof (ecma_value_t) + VM_FRAME_NATIVE_OVERHEAD;
 

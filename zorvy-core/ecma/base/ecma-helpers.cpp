@@ -1054,33 +1054,12 @@ ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p)
 
   if (bytecode_p->status_flags & CBC_CODE_FLAGS_FUNCTION)
   {
-    uint32_t const_literal_end;
-    uint32_t literal_end;
-    uint32_t register_end;
-    size_t header_size;
+    const cbc_code_ranges_t ranges = cbc_get_code_ranges (bytecode_p);
+    const zmem_cpointer_t *literal_table_p = (const zmem_cpointer_t *) ((uint8_t *) bytecode_p + ranges.header_size);
 
-    if (bytecode_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
+    for (uint32_t i = ranges.const_literal_end; i < ranges.literal_end; i++)
     {
-      cbc_header_u16_form_t *args_p = (cbc_header_u16_form_t *) bytecode_p;
-      const_literal_end = args_p->const_literal_range_end;
-      literal_end = args_p->literal_range_end;
-      register_end = args_p->register_end;
-      header_size = sizeof (cbc_header_u16_form_t);
-    }
-    else
-    {
-      cbc_header_u8_form_t *args_p = (cbc_header_u8_form_t *) bytecode_p;
-      const_literal_end = args_p->const_literal_range_end;
-      literal_end = args_p->literal_range_end;
-      register_end = args_p->register_end;
-      header_size = sizeof (cbc_header_u8_form_t);
-    }
-
-    const zmem_cpointer_t *literal_table_p = (const zmem_cpointer_t *) ((uint8_t *) bytecode_p + header_size);
-
-    for (uint32_t i = const_literal_end; i < literal_end; i++)
-    {
-      ecma_compiled_code_t *nested_p = zmem_cp_get<ecma_compiled_code_t> (literal_table_p[i - register_end]);
+      ecma_compiled_code_t *nested_p = zmem_cp_get<ecma_compiled_code_t> (literal_table_p[i - ranges.register_end]);
 
       /* A function that names itself holds its own block without a reference. */
       if (nested_p != bytecode_p)

@@ -664,27 +664,10 @@ ecma_save_literals_collect (const ecma_compiled_code_t *compiled_code_p,
 {
   ZORVY_ASSERT (compiled_code_p->status_flags & CBC_CODE_FLAGS_FUNCTION);
 
-  uint32_t argument_end, register_end, const_literal_end, literal_end;
-  const ecma_value_t *literal_p;
-
-  if (compiled_code_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    const cbc_header_u16_form_t *args_p = (const cbc_header_u16_form_t *) compiled_code_p;
-    argument_end = args_p->argument_end;
-    register_end = args_p->register_end;
-    const_literal_end = args_p->const_literal_range_end;
-    literal_end = args_p->literal_range_end;
-    literal_p = (const ecma_value_t *) (args_p + 1);
-  }
-  else
-  {
-    const cbc_header_u8_form_t *args_p = (const cbc_header_u8_form_t *) compiled_code_p;
-    argument_end = args_p->argument_end;
-    register_end = args_p->register_end;
-    const_literal_end = args_p->const_literal_range_end;
-    literal_end = args_p->literal_range_end;
-    literal_p = (const ecma_value_t *) (args_p + 1);
-  }
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (compiled_code_p);
+  const uint32_t argument_end = ranges.argument_end, register_end = ranges.register_end;
+  const uint32_t const_literal_end = ranges.const_literal_end, literal_end = ranges.literal_end;
+  const ecma_value_t *literal_p = (const ecma_value_t *) ((const uint8_t *) compiled_code_p + ranges.header_size);
 
   for (uint32_t i = register_end; i < const_literal_end; i++)
   {

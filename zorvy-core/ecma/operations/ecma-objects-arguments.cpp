@@ -15,11 +15,7 @@
 static uint32_t
 ecma_op_arguments_formal_count (const ecma_compiled_code_t *bytecode_p)
 {
-  if (bytecode_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    return ((const cbc_header_u16_form_t *) bytecode_p)->argument_end;
-  }
-  return ((const cbc_header_u8_form_t *) bytecode_p)->argument_end;
+  return cbc_get_code_ranges (bytecode_p).argument_end;
 }
 
 /* The mapped object: one name slot per formal, copied from the names at the

@@ -95,11 +95,7 @@ ecma_op_object_function_length (ecma_object_t *object_p)
                                              ? ecma_op_function_get_compiled_code (object_p)
                                              : ecma_op_arrow_function_get_compiled_code (object_p);
 
-  if (bytecode_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    return ((const cbc_header_u16_form_t *) bytecode_p)->argument_end;
-  }
-  return ((const cbc_header_u8_form_t *) bytecode_p)->argument_end;
+  return cbc_get_code_ranges (bytecode_p).argument_end;
 }
 
 /* The string value an arguments object maps index to, or empty. */

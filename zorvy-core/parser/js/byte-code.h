@@ -247,6 +247,48 @@ static_assert (sizeof (cbc_header_u8_form_t) == 12);
 static_assert (sizeof (cbc_header_u16_form_t) == 20);
 static_assert (offsetof (cbc_header_u16_form_t, stack_limit) == 6);
 
+/* The range fields of a block, read from either head form. */
+typedef struct
+{
+  uint32_t stack_limit;
+  uint32_t argument_end;
+  uint32_t register_end;
+  uint32_t ident_end;
+  uint32_t const_literal_end;
+  uint32_t literal_end;
+  uint32_t header_size; /* 12 or 20 bytes: where the literal table starts */
+} cbc_code_ranges_t;
+
+static inline cbc_code_ranges_t
+cbc_get_code_ranges (const ecma_compiled_code_t *bytecode_header_p)
+{
+  cbc_code_ranges_t ranges;
+
+  if (bytecode_header_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
+  {
+    const cbc_header_u16_form_t *args_p = (const cbc_header_u16_form_t *) bytecode_header_p;
+    ranges.stack_limit = args_p->stack_limit;
+    ranges.argument_end = args_p->argument_end;
+    ranges.register_end = args_p->register_end;
+    ranges.ident_end = args_p->ident_end;
+    ranges.const_literal_end = args_p->const_literal_range_end;
+    ranges.literal_end = args_p->literal_range_end;
+    ranges.header_size = sizeof (cbc_header_u16_form_t);
+  }
+  else
+  {
+    const cbc_header_u8_form_t *args_p = (const cbc_header_u8_form_t *) bytecode_header_p;
+    ranges.stack_limit = args_p->stack_limit;
+    ranges.argument_end = args_p->argument_end;
+    ranges.register_end = args_p->register_end;
+    ranges.ident_end = args_p->ident_end;
+    ranges.const_literal_end = args_p->const_literal_range_end;
+    ranges.literal_end = args_p->literal_range_end;
+    ranges.header_size = sizeof (cbc_header_u8_form_t);
+  }
+  return ranges;
+}
+
 #define PARSER_MAXIMUM_CODE_SIZE (65535u * ZMEM_ALIGNMENT)
 #define PARSER_MAXIMUM_NUMBER_OF_REGISTERS 256u
 #define PARSER_MAXIMUM_NUMBER_OF_LITERALS 32767u

@@ -88,55 +88,13 @@ parser_read_literal_operand (const uint8_t *src_p, uint16_t *literal_index_p, bo
   return src_p;
 }
 
-/* The six range fields, whichever head form the block has. */
-typedef struct
-{
-  uint32_t stack_limit;
-  uint32_t argument_end;
-  uint32_t register_end;
-  uint32_t ident_end;
-  uint32_t const_literal_end;
-  uint32_t literal_end;
-  uint32_t head_size;
-} parser_block_ranges_t;
-
-static void
-parser_get_block_ranges (const ecma_compiled_code_t *compiled_code_p, parser_block_ranges_t *ranges_p)
-{
-  if (compiled_code_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    const cbc_header_u16_form_t *args_p = (const cbc_header_u16_form_t *) compiled_code_p;
-
-    ranges_p->stack_limit = args_p->stack_limit;
-    ranges_p->argument_end = args_p->argument_end;
-    ranges_p->register_end = args_p->register_end;
-    ranges_p->ident_end = args_p->ident_end;
-    ranges_p->const_literal_end = args_p->const_literal_range_end;
-    ranges_p->literal_end = args_p->literal_range_end;
-    ranges_p->head_size = (uint32_t) sizeof (cbc_header_u16_form_t);
-  }
-  else
-  {
-    const cbc_header_u8_form_t *args_p = (const cbc_header_u8_form_t *) compiled_code_p;
-
-    ranges_p->stack_limit = args_p->stack_limit;
-    ranges_p->argument_end = args_p->argument_end;
-    ranges_p->register_end = args_p->register_end;
-    ranges_p->ident_end = args_p->ident_end;
-    ranges_p->const_literal_end = args_p->const_literal_range_end;
-    ranges_p->literal_end = args_p->literal_range_end;
-    ranges_p->head_size = (uint32_t) sizeof (cbc_header_u8_form_t);
-  }
-}
-
 extern "C" void
 parse_print_literal (ecma_compiled_code_t *compiled_code_p, uint16_t literal_index, parser_list_t *literal_pool_p)
 {
-  parser_block_ranges_t ranges;
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (compiled_code_p);
   parser_list_iterator_t literal_iterator;
   lexer_literal_t *literal_p;
 
-  parser_get_block_ranges (compiled_code_p, &ranges);
   parser_list_iterator_init (literal_pool_p, &literal_iterator);
 
   while ((literal_p = (lexer_literal_t *) parser_list_iterator_next (&literal_iterator)) != NULL)
@@ -1042,13 +1000,11 @@ static void
 parser_dump_block (parser_context_t *context_p, ecma_compiled_code_t *compiled_code_p, const uint8_t *code_p,
                    const uint8_t *code_end_p)
 {
-  parser_block_ranges_t ranges;
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (compiled_code_p);
   const uint16_t status = compiled_code_p->status_flags;
   const bool full_encoding = (status & CBC_CODE_FLAGS_FULL_LIT_ENC) != 0;
   parser_list_t *pool_p = &context_p->literal_pool;
   bool first = true;
-
-  parser_get_block_ranges (compiled_code_p, &ranges);
 
   zorvy_port_log (ZORVY_PORT_LOG_DEBUG,
                   "\nFinal byte code dump:\n\n  Maximum stack depth: %d\n  Flags: [",
