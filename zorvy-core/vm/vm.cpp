@@ -10,6 +10,7 @@
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers.h"
 #include "ecma-lcache.h"
@@ -381,24 +382,17 @@ vm_is_boxed_number (ecma_value_t value)
   return (value & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_FLOAT;
 }
 
-/* Copies and releases of the hot paths: words that own nothing need no call. */
+/* Copies and releases of the hot paths. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
 vm_copy_value (ecma_value_t value)
 {
-  if ((value & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_IMMEDIATE)
-  {
-    return value;
-  }
-  return ecma_copy_value (value);
+  return ecma_copy_value_inline (value);
 }
 
 static inline ZORVY_ATTR_ALWAYS_INLINE void
 vm_free_value (ecma_value_t value)
 {
-  if ((value & ECMA_VALUE_TYPE_MASK) != ECMA_TYPE_IMMEDIATE)
-  {
-    ecma_free_value (value);
-  }
+  ecma_free_value_inline (value);
 }
 
 /* A direct integer of a value known to be in range. */
@@ -500,7 +494,7 @@ vm_instantiate_code_literal (vm_frame_ctx_t *frame_ctx_p, ecma_value_t lit_value
     func_obj_p = ecma_op_create_function_object (frame_ctx_p->lex_env_p, bytecode_p);
   }
 
-  return ecma_make_object_value (func_obj_p);
+  return ecma_make_object_value_inline (func_obj_p);
 }
 
 /* ------------------------------------------------------------ prologue */
@@ -547,7 +541,7 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
     if (is_self && callee_p != NULL)
     {
       ecma_ref_object (callee_p);
-      lit_value = ecma_make_object_value (callee_p);
+      lit_value = ecma_make_object_value_inline (callee_p);
     }
     else
     {
@@ -695,7 +689,7 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
 {
   if (ecma_is_value_object (object))
   {
-    ecma_object_t *object_p = ecma_get_object_from_value (object);
+    ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
     ecma_string_t *property_name_p = NULL;
 
     if (vm_is_direct_integer (property))
@@ -815,7 +809,7 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
     }
   }
 
-  ecma_object_t *object_p = ecma_get_object_from_value (object_value);
+  ecma_object_t *object_p = ecma_get_object_from_value_inline (object_value);
   ecma_string_t *name_p = ecma_get_string_from_value (name_value);
   ecma_value_t completion;
 
@@ -868,9 +862,9 @@ vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
       stack_top_p[-2] = ECMA_VALUE_UNDEFINED; /* the bare register index */
       this_value = ECMA_VALUE_UNDEFINED;
     }
-    else if (ecma_is_value_object (this_value) && ecma_is_lexical_environment (ecma_get_object_from_value (this_value)))
+    else if (ecma_is_value_object (this_value) && ecma_is_lexical_environment (ecma_get_object_from_value_inline (this_value)))
     {
-      ecma_object_t *lex_env_p = ecma_get_object_from_value (this_value);
+      ecma_object_t *lex_env_p = ecma_get_object_from_value_inline (this_value);
 
       this_value = ecma_op_implicit_this_value (lex_env_p);
       ecma_deref_object (lex_env_p);
@@ -883,7 +877,7 @@ vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
   if (ecma_op_is_callable (func_value))
   {
     completion =
-      ecma_op_function_call (ecma_get_object_from_value (func_value), this_value, stack_top_p, arguments_list_len);
+      ecma_op_function_call (ecma_get_object_from_value_inline (func_value), this_value, stack_top_p, arguments_list_len);
   }
   else
   {
@@ -928,7 +922,7 @@ vm_perform_construct (vm_frame_ctx_t *frame_ctx_p)
   if (ecma_is_constructor (constructor_value))
   {
     completion =
-      ecma_op_function_construct (ecma_get_object_from_value (constructor_value), stack_top_p, arguments_list_len);
+      ecma_op_function_construct (ecma_get_object_from_value_inline (constructor_value), stack_top_p, arguments_list_len);
   }
   else
   {
@@ -975,7 +969,7 @@ vm_append_array_values (ecma_object_t *array_obj_p, const ecma_value_t *values_p
 
     if (ecma_is_value_object (value))
     {
-      ecma_deref_object (ecma_get_object_from_value (value));
+      ecma_deref_object (ecma_get_object_from_value_inline (value));
     }
   }
 
@@ -1306,7 +1300,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_PUSH_OBJECT:
         {
-          *stack_top_p++ = ecma_make_object_value (ecma_op_create_object_object_noarg ());
+          *stack_top_p++ = ecma_make_object_value_inline (ecma_op_create_object_object_noarg ());
           continue;
         }
         case VM_OC_PUSH_ARRAY:
@@ -1321,7 +1315,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_SET_PROPERTY:
         {
-          ecma_object_t *object_p = ecma_get_object_from_value (stack_top_p[-1]);
+          ecma_object_t *object_p = ecma_get_object_from_value_inline (stack_top_p[-1]);
           ecma_string_t *name_p;
 
           if (ecma_is_value_string (right_value))
@@ -1381,7 +1375,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           const uint32_t values_length = *byte_code_p++;
 
           stack_top_p -= values_length;
-          vm_append_array_values (ecma_get_object_from_value (stack_top_p[-1]), stack_top_p, values_length);
+          vm_append_array_values (ecma_get_object_from_value_inline (stack_top_p[-1]), stack_top_p, values_length);
           continue;
         }
         case VM_OC_IDENT_REFERENCE:
@@ -1411,7 +1405,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           ecma_ref_object (ref_base_lex_env_p);
           ecma_ref_ecma_string (name_p);
-          *stack_top_p++ = ecma_make_object_value (ref_base_lex_env_p);
+          *stack_top_p++ = ecma_make_object_value_inline (ref_base_lex_env_p);
           *stack_top_p++ = ecma_make_string_value (name_p);
           *stack_top_p++ = result;
           continue;
@@ -2118,12 +2112,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             goto error;
           }
 
-          ecma_object_t *object_p = ecma_get_object_from_value (result);
+          ecma_object_t *object_p = ecma_get_object_from_value_inline (result);
           ecma_object_t *with_env_p = ecma_create_object_lex_env (frame_ctx_p->lex_env_p, object_p, true);
           ecma_deref_object (object_p);
 
           stack_top_p += VM_CONTEXT_SLOTS;
-          stack_top_p[-2] = ecma_make_object_value (frame_ctx_p->lex_env_p);
+          stack_top_p[-2] = ecma_make_object_value_inline (frame_ctx_p->lex_env_p);
           stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_WITH_OBJECT,
                                                VM_BRANCH_TARGET_OFFSET ());
           frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_CONTEXT_SLOTS);
@@ -2173,7 +2167,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           VM_ASSERT_CONTEXT_TOP ();
           ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FOR_IN);
 
-          ecma_object_t *object_p = ecma_get_object_from_value (stack_top_p[-VM_FOR_IN_OBJECT]);
+          ecma_object_t *object_p = ecma_get_object_from_value_inline (stack_top_p[-VM_FOR_IN_OBJECT]);
           bool has_next = false;
 
           while (stack_top_p[-VM_FOR_IN_CHUNK] != ZMEM_CP_NULL)
@@ -2231,7 +2225,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           if (context_type == VM_CONTEXT_CATCH)
           {
             ecma_deref_object (frame_ctx_p->lex_env_p);
-            frame_ctx_p->lex_env_p = ecma_get_object_from_value (stack_top_p[-2]);
+            frame_ctx_p->lex_env_p = ecma_get_object_from_value_inline (stack_top_p[-2]);
           }
 
           const uint32_t finally_end = VM_BRANCH_TARGET_OFFSET ();
@@ -2469,7 +2463,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
                                             false);
           }
 
-          stack_top_p[-3] = ecma_make_object_value (frame_ctx_p->lex_env_p);
+          stack_top_p[-3] = ecma_make_object_value_inline (frame_ctx_p->lex_env_p);
           frame_ctx_p->lex_env_p = catch_env_p;
         }
         else
@@ -2631,7 +2625,7 @@ vm_run_global (const ecma_compiled_code_t *bytecode_p)
   ZORVY_CONTEXT (vm_callee_p) = NULL;
 
   const ecma_value_t completion =
-    vm_run (bytecode_p, ecma_make_object_value (glob_obj_p), ecma_get_global_environment (), false, NULL, 0);
+    vm_run (bytecode_p, ecma_make_object_value_inline (glob_obj_p), ecma_get_global_environment (), false, NULL, 0);
 
   ecma_deref_object (glob_obj_p);
   return completion;
@@ -2653,7 +2647,7 @@ vm_run_eval (ecma_compiled_code_t *bytecode_data_p, bool is_direct)
   }
   else
   {
-    this_binding = ecma_make_object_value (ecma_builtin_get (ECMA_BUILTIN_ID_GLOBAL));
+    this_binding = ecma_make_object_value_inline (ecma_builtin_get (ECMA_BUILTIN_ID_GLOBAL));
     lex_env_p = ecma_get_global_environment ();
   }
 

@@ -4,6 +4,7 @@
 #include "ecma-alloc.h"
 #include "ecma-arraybuffer-object.h"
 #include "ecma-helpers-string.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers.h"
 #include "ecma-promise-object.h"
 #include "ecma-property-hashmap.h"
@@ -13,11 +14,6 @@
 
 /* ------------------------------------------------- registration and counts */
 
-/* A full header parks half its references in the overflow table; it takes
- * them back when it falls to a quarter, so counts that swing around one
- * level touch the table at most once per 256 changes. */
-#define ECMA_OBJECT_REF_PARK 512u
-#define ECMA_OBJECT_REF_REFILL_LEVEL 255u
 
 extern "C" void
 ecma_init_gc_info (ecma_object_t *object_p)

@@ -5,6 +5,7 @@
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
 #include "ecma-helpers-number.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers.h"
 
 /* A direct string of the magic kind: id << 5 | kind 1 << 3 | tag 5. */
@@ -19,33 +20,6 @@ static_assert ((uint64_t) ZMEM_HEAP_TOTAL_SIZE <= UINT32_MAX);
 /* Tests: a string has tag 1 or 5, so its low 2 bits are 01 and no other tag has them. */
 static_assert ((ECMA_TYPE_HEAP_STRING & 0x3u) == 1 && (ECMA_TYPE_INLINE_STRING & 0x3u) == 1);
 static_assert ((ECMA_TYPE_OBJECT_REF & 0x3u) == 3 && (ECMA_TYPE_ERROR & 0x3u) == 3 && (ECMA_TYPE_FLOAT & 0x3u) == 2);
-
-static inline ecma_value_type_tag_t
-ecma_get_value_type_field (ecma_value_t value)
-{
-  return (ecma_value_type_tag_t) (value & ECMA_VALUE_TYPE_MASK);
-}
-
-/* The word of a heap block of one of the heap kinds (tags 1, 2, 3, 7). */
-static inline ecma_value_t
-ecma_pointer_to_value (const void *pointer_p, ecma_value_type_tag_t type)
-{
-#if ZORVY_CPOINTER_IS_ADDRESS
-  return (ecma_value_t) zmem_compress_pointer_inline (pointer_p) | (ecma_value_t) type;
-#else
-  return ((ecma_value_t) zmem_compress_pointer_inline (pointer_p) << ECMA_VALUE_CP_SHIFT) | (ecma_value_t) type;
-#endif
-}
-
-static inline void *
-ecma_value_to_pointer (ecma_value_t value)
-{
-#if ZORVY_CPOINTER_IS_ADDRESS
-  return zmem_decompress_pointer_inline (value & ~ECMA_VALUE_TYPE_MASK);
-#else
-  return zmem_decompress_pointer_inline (value >> ECMA_VALUE_CP_SHIFT);
-#endif
-}
 
 /* The canonical rule: integral, inside the direct range and not -0. */
 static inline bool
@@ -279,9 +253,7 @@ ecma_make_magic_string_value (lit_magic_string_id_t id)
 extern "C" ecma_value_t
 ecma_make_object_value (const ecma_object_t *object_p)
 {
-  ZORVY_ASSERT (object_p != NULL);
-
-  return ecma_pointer_to_value (object_p, ECMA_TYPE_OBJECT_REF);
+  return ecma_make_object_value_inline (object_p);
 }
 
 extern "C" ecma_value_t
@@ -345,9 +317,7 @@ ecma_get_string_from_value (ecma_value_t value)
 extern "C" ecma_object_t *
 ecma_get_object_from_value (ecma_value_t value)
 {
-  ZORVY_ASSERT (ecma_is_value_object (value));
-
-  return (ecma_object_t *) ecma_value_to_pointer (value);
+  return ecma_get_object_from_value_inline (value);
 }
 
 extern "C" ecma_error_ref_t *

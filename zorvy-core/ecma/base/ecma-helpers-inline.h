@@ -1,0 +1,141 @@
+/* Inline bodies of the value and reference-count helpers every instruction uses. */
+#ifndef ECMA_HELPERS_INLINE_H
+#define ECMA_HELPERS_INLINE_H
+
+#include "ecma-globals.h"
+
+/* The exported helpers of the same names without "_inline" are these bodies,
+ * for hosts, tests and cold code.  The interpreter and the property paths call
+ * the inline forms: the compiler never inlines calls into the interpreter's
+ * loop, and a call per value copy or release costs more than the work. */
+
+extern "C" {
+void ecma_ref_object (ecma_object_t *object_p);
+void ecma_deref_object (ecma_object_t *object_p);
+ecma_value_t ecma_copy_value (ecma_value_t value);
+void ecma_free_value (ecma_value_t value);
+}
+
+/* A full header parks half its references in the overflow table; it takes
+ * them back when it falls to a quarter, so counts that swing around one
+ * level touch the table at most once per 256 changes. */
+#define ECMA_OBJECT_REF_PARK 512u
+#define ECMA_OBJECT_REF_REFILL_LEVEL 255u
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_type_tag_t
+ecma_get_value_type_field (ecma_value_t value)
+{
+  return (ecma_value_type_tag_t) (value & ECMA_VALUE_TYPE_MASK);
+}
+
+/* The word of a heap block of one of the heap kinds (tags 1, 2, 3, 7). */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+ecma_pointer_to_value (const void *pointer_p, ecma_value_type_tag_t type)
+{
+#if ZORVY_CPOINTER_IS_ADDRESS
+  return (ecma_value_t) zmem_compress_pointer_inline (pointer_p) | (ecma_value_t) type;
+#else
+  return ((ecma_value_t) zmem_compress_pointer_inline (pointer_p) << ECMA_VALUE_CP_SHIFT) | (ecma_value_t) type;
+#endif
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void *
+ecma_value_to_pointer (ecma_value_t value)
+{
+#if ZORVY_CPOINTER_IS_ADDRESS
+  return zmem_decompress_pointer_inline (value & ~ECMA_VALUE_TYPE_MASK);
+#else
+  return zmem_decompress_pointer_inline (value >> ECMA_VALUE_CP_SHIFT);
+#endif
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_object_t *
+ecma_get_object_from_value_inline (ecma_value_t value)
+{
+  ZORVY_ASSERT (ecma_get_value_type_field (value) == ECMA_TYPE_OBJECT_REF);
+
+  return (ecma_object_t *) ecma_value_to_pointer (value);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+ecma_make_object_value_inline (const ecma_object_t *object_p)
+{
+  ZORVY_ASSERT (object_p != NULL);
+
+  return ecma_pointer_to_value (object_p, ECMA_TYPE_OBJECT_REF);
+}
+
+/* Beyond 1023 references the header keeps at least 255 and the overflow
+ * table the rest, so deep recursion never stops the engine; the exported
+ * functions handle the moves to and from the table. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_ref_object_inline (ecma_object_t *object_p)
+{
+  if (ZORVY_LIKELY (object_p->type_flags_refs < ECMA_OBJECT_MAX_REF))
+  {
+    object_p->type_flags_refs = (uint16_t) (object_p->type_flags_refs + ECMA_OBJECT_REF_ONE);
+    return;
+  }
+  ecma_ref_object (object_p);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_deref_object_inline (ecma_object_t *object_p)
+{
+  if (ZORVY_LIKELY (object_p->type_flags_refs / ECMA_OBJECT_REF_ONE != ECMA_OBJECT_REF_REFILL_LEVEL + 1))
+  {
+    ZORVY_ASSERT (object_p->type_flags_refs >= ECMA_OBJECT_REF_ONE);
+    object_p->type_flags_refs = (uint16_t) (object_p->type_flags_refs - ECMA_OBJECT_REF_ONE);
+    return;
+  }
+  ecma_deref_object (object_p);
+}
+
+/* Words that own nothing are copied and released without a call; objects
+ * change their count in place; strings and boxed numbers go to the helpers. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+ecma_copy_value_inline (ecma_value_t value)
+{
+  switch (ecma_get_value_type_field (value))
+  {
+    case ECMA_TYPE_IMMEDIATE:
+    case ECMA_TYPE_INLINE_STRING:
+    {
+      return value;
+    }
+    case ECMA_TYPE_OBJECT_REF:
+    {
+      ecma_ref_object_inline (ecma_get_object_from_value_inline (value));
+      return value;
+    }
+    default:
+    {
+      return ecma_copy_value (value);
+    }
+  }
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_free_value_inline (ecma_value_t value)
+{
+  switch (ecma_get_value_type_field (value))
+  {
+    case ECMA_TYPE_IMMEDIATE:
+    case ECMA_TYPE_INLINE_STRING:
+    {
+      return;
+    }
+    case ECMA_TYPE_OBJECT_REF:
+    {
+      ecma_deref_object_inline (ecma_get_object_from_value_inline (value));
+      return;
+    }
+    default:
+    {
+      ecma_free_value (value);
+      return;
+    }
+  }
+}
+
+#endif /* !ECMA_HELPERS_INLINE_H */
