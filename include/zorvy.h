@@ -79,7 +79,7 @@ typedef zorvy_api_value_t (*zorvy_host_handler_t) (const zorvy_api_value_t funct
 
 /* An engine number: a 64-bit float, or a 32-bit float in the -f builds.  The
  * build of a host sets ZORVY_NUMBER_TYPE_FLOAT64 as its library was built
- * (the CMake target zorvylite passes it on). */
+ * (the CMake target Zorvylite::zorvylite and the pkg-config file pass it on). */
 #ifndef ZORVY_NUMBER_TYPE_FLOAT64
 #error "ZORVY_NUMBER_TYPE_FLOAT64 must be 1 for the -d libraries and 0 for the -f ones"
 #endif

@@ -8,23 +8,24 @@ set(ZORVY_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree"
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(${ZORVY_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${ZORVY_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 foreach(t gtest gtest_main)
   target_compile_options(${t} PRIVATE -w)
 endforeach()
 include(GoogleTest)
 
-file(GLOB zorvy_unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+file(GLOB zorvy_unit_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(zorvy-unit ${zorvy_unit_sources})
 target_link_libraries(zorvy-unit PRIVATE zorvylite gtest gtest_main)
 get_target_property(zorvy_inc zorvy_objects INCLUDE_DIRECTORIES)
-target_include_directories(zorvy-unit PRIVATE ${zorvy_inc} ${CMAKE_SOURCE_DIR}/tests/unit)
+target_include_directories(zorvy-unit PRIVATE ${zorvy_inc} ${PROJECT_SOURCE_DIR}/tests/unit)
+target_compile_definitions(zorvy-unit PRIVATE ${zorvy_core_defs}) # the internal headers read the engine's own switches
 target_compile_options(zorvy-unit PRIVATE -Wno-missing-field-initializers)
 gtest_discover_tests(zorvy-unit DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "ZORVY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  PROPERTIES ENVIRONMENT "ZORVY_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
 # The public headers compile as C99 and work from C.
-add_executable(zorvy-c99 ${CMAKE_SOURCE_DIR}/tests/c99/api-c99.c)
+add_executable(zorvy-c99 ${PROJECT_SOURCE_DIR}/tests/c99/api-c99.c)
 target_link_libraries(zorvy-c99 PRIVATE zorvylite)
 set_target_properties(zorvy-c99 PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
 target_compile_options(zorvy-c99 PRIVATE -pedantic-errors)
@@ -35,13 +36,13 @@ add_test(NAME host.start-stop COMMAND zorvy-host --version)
 # Dependencies and exports of the deliverable itself (meaningless under sanitizers).
 if(NOT ZORVY_SANITIZE)
   add_test(NAME library.links-and-exports
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/check-library.sh elf $<TARGET_FILE:zorvylite>)
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/check-library.sh elf $<TARGET_FILE:zorvylite>)
 endif()
 
 # Script tests: every tests/js/*.js runs in the host after the shared helpers
 # of tests/js/lib/harness.js (one run, shared globals) and must exit with 0.
-set(zorvy_js_harness ${CMAKE_SOURCE_DIR}/tests/js/lib/harness.js)
-file(GLOB zorvy_js_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/js/*.js)
+set(zorvy_js_harness ${PROJECT_SOURCE_DIR}/tests/js/lib/harness.js)
+file(GLOB zorvy_js_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/js/*.js)
 foreach(js ${zorvy_js_tests})
   get_filename_component(name ${js} NAME_WE)
   add_test(NAME js.${name} COMMAND zorvy-host ${zorvy_js_harness} ${js})
@@ -49,13 +50,13 @@ endforeach()
 
 # The committed Unicode tables are what their generator writes (skipped without npm).
 add_test(NAME unicode.tables-regenerate
-  COMMAND ${CMAKE_SOURCE_DIR}/tools/unicode/check-tables.sh ${CMAKE_BINARY_DIR}/unicode-check)
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/unicode/check-tables.sh ${PROJECT_BINARY_DIR}/unicode-check)
 set_tests_properties(unicode.tables-regenerate PROPERTIES SKIP_RETURN_CODE 77)
 
 # C-interface tests: every other tests/c99/*.c is a program of its own, built
 # against the public headers only, that exits with 0 when its checks pass.
-file(GLOB zorvy_c99_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/c99/*.c)
-list(REMOVE_ITEM zorvy_c99_tests ${CMAKE_SOURCE_DIR}/tests/c99/api-c99.c)
+file(GLOB zorvy_c99_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/c99/*.c)
+list(REMOVE_ITEM zorvy_c99_tests ${PROJECT_SOURCE_DIR}/tests/c99/api-c99.c)
 foreach(c99 ${zorvy_c99_tests})
   get_filename_component(name ${c99} NAME_WE)
   add_executable(zorvy-c99-${name} ${c99})
@@ -67,11 +68,11 @@ endforeach()
 
 # Host behaviour: each tests/js/expect/*.js states the exit status and the
 # exact output the host must give for it (failing scripts included).
-file(GLOB zorvy_js_expect_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/js/expect/*.js)
+file(GLOB zorvy_js_expect_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/js/expect/*.js)
 foreach(js ${zorvy_js_expect_tests})
   get_filename_component(name ${js} NAME_WE)
   add_test(NAME js-expect.${name}
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/js/expect/run-expect.sh $<TARGET_FILE:zorvy-host> ${js})
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/js/expect/run-expect.sh $<TARGET_FILE:zorvy-host> ${js})
 endforeach()
-add_test(NAME host.example-hello COMMAND zorvy-host ${CMAKE_SOURCE_DIR}/examples/hello.js)
+add_test(NAME host.example-hello COMMAND zorvy-host ${PROJECT_SOURCE_DIR}/examples/hello.js)
 set_tests_properties(host.example-hello PROPERTIES PASS_REGULAR_EXPRESSION "^Hello, Zorvylite!\nsquares: 1 4 9 16 25\n$")

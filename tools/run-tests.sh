@@ -37,5 +37,11 @@ for c in 64-d 64-f 32-d 32-f asan; do
   (cd "build/$c" && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
 done
 
+# The example host, built the ways a host takes the engine from a fresh install prefix.
+for c in 64-d 64-f 32-d 32-f asan win64-d win64-f win32-d win32-f; do
+  echo "=== embedding $c"
+  ZORVY_JOBS=$jobs tools/check-embedding.sh "build/$c" || status=1
+done
+
 [ $status = 0 ] && echo "all configurations passed" || echo "FAILED" >&2
 exit $status
