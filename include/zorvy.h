@@ -198,6 +198,7 @@ void zorvy_get_memory_limits (size_t *out_data_bss_brk_limit_p, size_t *out_stac
 /* Always false: the build keeps no statistics. */
 bool zorvy_get_memory_stats (zorvy_heap_usage_t *out_stats_p);
 
+/* False also for an id this build does not know. */
 bool zorvy_is_feature_enabled (zorvy_feature_id_t feature);
 
 /* There are no separate engine instances: returns NULL. */
@@ -770,7 +771,8 @@ bool zorvy_value_is_arraybuffer (const zorvy_api_value_t value);
 bool zorvy_value_is_typedarray (const zorvy_api_value_t value);
 
 /* A new ArrayBuffer of zeroed bytes that the engine owns.  A length the heap
- * cannot hold ends the process with ERR_OUT_OF_MEMORY.
+ * cannot hold, even after a collection, gives an error value holding a
+ * RangeError.
  *
  *   zorvy_api_value_t buffer = zorvy_create_arraybuffer (16);
  *   zorvy_release_value (buffer);
@@ -826,7 +828,7 @@ uint8_t *zorvy_get_arraybuffer_pointer (const zorvy_api_value_t value);
 
 /* A new typed array of length elements over a new zeroed buffer, or an error
  * value: a TypeError for an unknown kind, a RangeError when the byte size
- * exceeds 0xFFFFFFE0.
+ * exceeds 0xFFFFFFE0 or the heap cannot hold the buffer.
  *
  *   zorvy_api_value_t words = zorvy_create_typedarray (ZORVY_TA_INT32, 4);  // 16 bytes
  *   zorvy_release_value (words);
@@ -884,8 +886,13 @@ bool zorvy_is_valid_cesu8_string (const zorvy_char_t *cesu8_buf_p, zorvy_size_t 
  *
  * A snapshot is compiled code saved into a buffer of 32-bit words that the
  * host owns, to be run later without compiling the source again.  It is good
- * only for the configuration (number width) that wrote it.  Sizes are in
- * bytes.  A static snapshot holds only code whose names and constants need no
+ * only for the number width that wrote it: the header records it, and a
+ * buffer of the other width is refused like one of another version.  The
+ * buffer must be 4-byte aligned (as a uint32_t array is); one at another
+ * address is refused without being read: the save functions return 0, the
+ * run and load functions give a TypeError "Invalid snapshot format", and
+ * zorvy_merge_snapshots fails as for an invalid input, or an output buffer
+ * too small.  Sizes are in bytes.  A static snapshot holds only code whose names and constants need no
  * literal table (built-in names, small integers) and runs from the host's
  * buffer without any copy. */
 
@@ -959,11 +966,12 @@ size_t zorvy_parse_and_save_snapshot_with_args (const zorvy_char_t *source_p,
 
 /* Runs function 0 of a snapshot as global code (or as indirect eval code when
  * it was saved so) and returns its completion value, or an error value: a
- * TypeError for a buffer that is not a valid snapshot of this configuration,
- * or what the code threw.  Without copy_bytecode the byte code stays in the
- * host's buffer, which must then stay unchanged and allocated until
- * zorvy_cleanup; a static snapshot always runs so, and with copy_bytecode
- * set it gives an Error.
+ * TypeError for a buffer that is not a valid snapshot of this configuration
+ * ("Invalid snapshot version or unsupported features present" for one of
+ * another version or number width), or what the code threw.  Without
+ * copy_bytecode the byte code stays in the host's buffer, which must then
+ * stay unchanged and allocated until zorvy_cleanup; a static snapshot always
+ * runs so, and with copy_bytecode set it gives an Error.
  *
  *   zorvy_api_value_t result = zorvy_exec_snapshot (buffer, size, true);  // 42
  *   zorvy_release_value (result);

@@ -2,6 +2,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #if defined(_WIN32)
 #include <sys/timeb.h>
@@ -31,12 +32,17 @@ zorvy_port_default_is_abort_on_fail (void)
 extern "C" void
 zorvy_port_fatal (zorvy_fatal_reason_t code)
 {
+  /* A host may pass any int: read it as one, not as the enumeration. */
+  static_assert (sizeof (code) == sizeof (int));
+  int status;
+  memcpy (&status, &code, sizeof (status));
+
   /* Running out of memory is an ordinary end, never a crash dump. */
-  if (code != 0 && code != ERR_OUT_OF_MEMORY && zorvy_port_default_is_abort_on_fail ())
+  if (status != 0 && status != (int) ERR_OUT_OF_MEMORY && zorvy_port_default_is_abort_on_fail ())
   {
     abort ();
   }
-  exit ((int) code);
+  exit (status);
 }
 
 extern "C" void

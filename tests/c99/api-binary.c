@@ -381,31 +381,6 @@ test_validators (void)
   CHECK (zorvy_is_valid_cesu8_string (NULL, 0) && !zorvy_is_valid_cesu8_string (NULL, 3));
 }
 
-static void
-create_huge_buffer (void)
-{
-  zorvy_init (ZORVY_START_PLAIN);
-  zorvy_create_arraybuffer (0xffffffffu);
-}
-
-static void
-create_huge_script_buffer (void)
-{
-  zorvy_init (ZORVY_START_PLAIN);
-  eval_text ("new ArrayBuffer (4294967040)"); /* a length 32-bit floats hold too */
-}
-
-static void
-test_fatal_paths (void)
-{
-  char output[512];
-
-  /* No heap holds these: out of memory, never a wrapped block size. */
-  CHECK_EQ (c99_run_child (create_huge_buffer, output, sizeof (output)), 10);
-  CHECK (strstr (output, "ERR_OUT_OF_MEMORY") != NULL);
-  CHECK_EQ (c99_run_child (create_huge_script_buffer, output, sizeof (output)), 10);
-}
-
 int
 main (void)
 {
@@ -413,6 +388,5 @@ main (void)
   test_external_buffers ();
   test_typed_arrays ();
   test_validators ();
-  test_fatal_paths ();
   return c99_finish ("api-binary");
 }

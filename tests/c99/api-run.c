@@ -139,8 +139,10 @@ test_run_refusals (void)
   zorvy_api_value_t flagged = zorvy_acquire_value (plain);
   zorvy_value_set_error_flag (&flagged);
 
+  /* The inner function needs no environment of the outer one, so its scope is the global one too. */
+  const zorvy_api_value_t nested_without_scope = eval_text ("(function () { return function () { return 1; }; }) ()");
   const zorvy_api_value_t refused[] = {
-    nested, built_in, host_fn, zorvy_create_number (1), global, flagged,
+    nested, nested_without_scope, top_level, built_in, host_fn, zorvy_create_number (1), global, flagged,
   };
   for (size_t i = 0; i < sizeof (refused) / sizeof (refused[0]); i++)
   {
@@ -149,12 +151,16 @@ test_run_refusals (void)
     zorvy_release_value (result);
   }
 
-  /* A function made at the top level of a script has the global scope itself. */
-  const zorvy_api_value_t two = zorvy_run (top_level);
-  CHECK (zorvy_get_number_value (two) == 2);
+  /* What zorvy_parse made runs, however often. */
+  for (int i = 0; i < 2; i++)
+  {
+    const zorvy_api_value_t three = zorvy_run (plain);
+    CHECK (zorvy_get_number_value (three) == 3);
+    zorvy_release_value (three);
+  }
 
-  const zorvy_api_value_t released[] = { nested, top_level, global, parse_int_name, built_in, host_fn, plain, flagged,
-                                         two };
+  const zorvy_api_value_t released[] = { nested, nested_without_scope, top_level, global, parse_int_name, built_in,
+                                         host_fn, plain, flagged };
   for (size_t i = 0; i < sizeof (released) / sizeof (released[0]); i++)
   {
     zorvy_release_value (released[i]);

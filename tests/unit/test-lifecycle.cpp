@@ -117,10 +117,9 @@ TEST (lifecycle, unguarded_answers)
   zorvy_set_vm_exec_stop_callback (NULL, NULL, 1);
 }
 
-TEST (lifecycle_death, feature_id_out_of_range)
+TEST (lifecycle, feature_id_out_of_range_is_not_there)
 {
-  EXPECT_EXIT (zorvy_is_feature_enabled (ZORVY_FEATURE__COUNT), testing::ExitedWithCode (120),
-               "'feature < ZORVY_FEATURE__COUNT'");
+  EXPECT_FALSE (zorvy_is_feature_enabled (ZORVY_FEATURE__COUNT)); /* other ints: tests/c99/api-limits.c */
 }
 
 TEST (lifecycle, static_records)

@@ -2,6 +2,8 @@
 #ifndef ZORVY_API_H
 #define ZORVY_API_H
 
+#include <string.h>
+
 #include "ecma-exceptions.h"
 #include "ecma-globals.h"
 #include "ecma-helpers.h"
@@ -32,6 +34,31 @@ static_assert (sizeof (zorvy_context_data_header_t) == 2 * sizeof (void *));
 
 static_assert (sizeof (zorvy_float_num_t) == sizeof (ecma_float_num_t));
 static_assert ((int) ZORVY_ERROR_KIND_URI == (int) ECMA_STD_ERROR_URI);
+
+/* The integer an enumeration argument holds, read without loading it as its
+ * type: a C host may pass any int, and an int outside the enumeration's
+ * values is undefined behaviour in C++ once loaded as the enumeration.  Every
+ * enumeration argument is checked through this before any other use. */
+template<typename T>
+static inline uint32_t
+zorvy_api_enum_bits (const T &argument)
+{
+  static_assert (sizeof (T) == sizeof (uint32_t));
+  uint32_t bits;
+  memcpy (&bits, &argument, sizeof (bits));
+  return bits;
+}
+
+/* A flag of a host record, any non-zero byte true; the same holds for a
+ * byte other than 0 and 1 read as a bool. */
+static inline bool
+zorvy_api_flag (const bool &flag)
+{
+  static_assert (sizeof (bool) == 1);
+  uint8_t byte;
+  memcpy (&byte, &flag, 1);
+  return byte != 0;
+}
 
 /* The value a handle stands for: an error-flagged handle is looked through. */
 static inline ecma_value_t

@@ -37,7 +37,7 @@ static_assert (sizeof (zorvy_typedarray_types) / sizeof (zorvy_typedarray_types[
 
 /* The row of a kind; false for a kind this build does not have. */
 static bool
-zorvy_typedarray_find_by_type (zorvy_typed_array_kind_t kind,
+zorvy_typedarray_find_by_type (uint32_t kind,
                                ecma_builtin_ident_t *prototype_id_p,
                                lit_magic_string_id_t *class_id_p,
                                uint8_t *element_size_shift_p)
@@ -46,7 +46,7 @@ zorvy_typedarray_find_by_type (zorvy_typed_array_kind_t kind,
 
   for (const zorvy_typedarray_type_info_t &row : zorvy_typedarray_types)
   {
-    if (row.kind == (uint32_t) kind)
+    if (row.kind == kind)
     {
       *prototype_id_p = (ecma_builtin_ident_t) row.prototype_id;
       *class_id_p = (lit_magic_string_id_t) row.class_id;
@@ -90,7 +90,7 @@ zorvy_create_arraybuffer (const zorvy_length_t size)
 {
   zorvy_assert_api_available ();
 
-  return ecma_make_object_value (ecma_arraybuffer_new_object (size));
+  return zorvy_api_result (ecma_arraybuffer_new_object_or_error (size));
 }
 
 extern "C" zorvy_api_value_t
@@ -216,7 +216,7 @@ zorvy_create_typedarray (zorvy_typed_array_kind_t kind, zorvy_length_t length)
   lit_magic_string_id_t class_id;
   uint8_t element_size_shift;
 
-  if (!zorvy_typedarray_find_by_type (kind, &prototype_id, &class_id, &element_size_shift))
+  if (!zorvy_typedarray_find_by_type (zorvy_api_enum_bits (kind), &prototype_id, &class_id, &element_size_shift))
   {
     return zorvy_api_type_error ();
   }
@@ -239,7 +239,7 @@ zorvy_typedarray_argument_is_exact (zorvy_length_t value)
 
 /* new Kind (buffer), or new Kind (buffer, offset, length) when has_range is set. */
 static zorvy_api_value_t
-zorvy_create_typedarray_over (zorvy_typed_array_kind_t kind,
+zorvy_create_typedarray_over (uint32_t kind,
                               const zorvy_api_value_t arraybuffer,
                               bool has_range,
                               zorvy_length_t byte_offset,
@@ -291,7 +291,7 @@ zorvy_create_typedarray_for_arraybuffer_sz (zorvy_typed_array_kind_t kind,
 {
   zorvy_assert_api_available ();
 
-  return zorvy_create_typedarray_over (kind, arraybuffer, true, byte_offset, length);
+  return zorvy_create_typedarray_over (zorvy_api_enum_bits (kind), arraybuffer, true, byte_offset, length);
 }
 
 extern "C" zorvy_api_value_t
@@ -299,12 +299,14 @@ zorvy_create_typedarray_for_arraybuffer (zorvy_typed_array_kind_t kind, const zo
 {
   zorvy_assert_api_available ();
 
+  const uint32_t kind_bits = zorvy_api_enum_bits (kind);
   ecma_builtin_ident_t prototype_id;
   lit_magic_string_id_t class_id;
   uint8_t element_size_shift;
   ecma_object_t *arraybuffer_p = zorvy_api_arraybuffer (arraybuffer);
 
-  if (arraybuffer_p == NULL || !zorvy_typedarray_find_by_type (kind, &prototype_id, &class_id, &element_size_shift))
+  if (arraybuffer_p == NULL
+      || !zorvy_typedarray_find_by_type (kind_bits, &prototype_id, &class_id, &element_size_shift))
   {
     return zorvy_api_type_error ();
   }
@@ -315,9 +317,9 @@ zorvy_create_typedarray_for_arraybuffer (zorvy_typed_array_kind_t kind, const zo
    * length number; a tail shorter than an element is left out. */
   if ((byte_length & ((1u << element_size_shift) - 1)) == 0)
   {
-    return zorvy_create_typedarray_over (kind, arraybuffer, false, 0, 0);
+    return zorvy_create_typedarray_over (kind_bits, arraybuffer, false, 0, 0);
   }
-  return zorvy_create_typedarray_over (kind, arraybuffer, true, 0, byte_length >> element_size_shift);
+  return zorvy_create_typedarray_over (kind_bits, arraybuffer, true, 0, byte_length >> element_size_shift);
 }
 
 extern "C" zorvy_typed_array_kind_t

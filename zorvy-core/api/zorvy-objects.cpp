@@ -241,8 +241,8 @@ zorvy_define_own_property (const zorvy_api_value_t obj_val,
     return zorvy_api_type_error ();
   }
 
-  if ((prop_desc_p->is_value_defined || prop_desc_p->is_writable_defined)
-      && (prop_desc_p->is_get_defined || prop_desc_p->is_set_defined))
+  if ((zorvy_api_flag (prop_desc_p->is_value_defined) || zorvy_api_flag (prop_desc_p->is_writable_defined))
+      && (zorvy_api_flag (prop_desc_p->is_get_defined) || zorvy_api_flag (prop_desc_p->is_set_defined)))
   {
     return zorvy_api_type_error ();
   }
@@ -251,7 +251,7 @@ zorvy_define_own_property (const zorvy_api_value_t obj_val,
   ecma_prop_descriptor_t desc = ecma_make_empty_property_descriptor ();
   uint16_t flags = 0;
 
-  if (prop_desc_p->is_value_defined)
+  if (zorvy_api_flag (prop_desc_p->is_value_defined))
   {
     if (ecma_is_value_error_reference (prop_desc_p->value))
     {
@@ -261,7 +261,7 @@ zorvy_define_own_property (const zorvy_api_value_t obj_val,
     desc.value = prop_desc_p->value;
   }
 
-  if (prop_desc_p->is_get_defined)
+  if (zorvy_api_flag (prop_desc_p->is_get_defined))
   {
     if (!zorvy_accessor_function_of (prop_desc_p->getter_value, &desc.get_fn_p))
     {
@@ -270,7 +270,7 @@ zorvy_define_own_property (const zorvy_api_value_t obj_val,
     flags |= ECMA_PROP_IS_GET_DEFINED;
   }
 
-  if (prop_desc_p->is_set_defined)
+  if (zorvy_api_flag (prop_desc_p->is_set_defined))
   {
     if (!zorvy_accessor_function_of (prop_desc_p->setter_value, &desc.set_fn_p))
     {
@@ -279,19 +279,19 @@ zorvy_define_own_property (const zorvy_api_value_t obj_val,
     flags |= ECMA_PROP_IS_SET_DEFINED;
   }
 
-  if (prop_desc_p->is_writable_defined)
+  if (zorvy_api_flag (prop_desc_p->is_writable_defined))
   {
-    flags |= ECMA_PROP_IS_WRITABLE_DEFINED | (prop_desc_p->is_writable ? ECMA_PROP_IS_WRITABLE : 0);
+    flags |= ECMA_PROP_IS_WRITABLE_DEFINED | (zorvy_api_flag (prop_desc_p->is_writable) ? ECMA_PROP_IS_WRITABLE : 0);
   }
 
-  if (prop_desc_p->is_enumerable_defined)
+  if (zorvy_api_flag (prop_desc_p->is_enumerable_defined))
   {
-    flags |= ECMA_PROP_IS_ENUMERABLE_DEFINED | (prop_desc_p->is_enumerable ? ECMA_PROP_IS_ENUMERABLE : 0);
+    flags |= ECMA_PROP_IS_ENUMERABLE_DEFINED | (zorvy_api_flag (prop_desc_p->is_enumerable) ? ECMA_PROP_IS_ENUMERABLE : 0);
   }
 
-  if (prop_desc_p->is_configurable_defined)
+  if (zorvy_api_flag (prop_desc_p->is_configurable_defined))
   {
-    flags |= ECMA_PROP_IS_CONFIGURABLE_DEFINED | (prop_desc_p->is_configurable ? ECMA_PROP_IS_CONFIGURABLE : 0);
+    flags |= ECMA_PROP_IS_CONFIGURABLE_DEFINED | (zorvy_api_flag (prop_desc_p->is_configurable) ? ECMA_PROP_IS_CONFIGURABLE : 0);
   }
 
   desc.flags = flags;
@@ -359,17 +359,17 @@ zorvy_free_property_descriptor_fields (const zorvy_prop_desc_t *prop_desc_p)
     return;
   }
 
-  if (prop_desc_p->is_value_defined)
+  if (zorvy_api_flag (prop_desc_p->is_value_defined))
   {
     zorvy_release_value (prop_desc_p->value);
   }
 
-  if (prop_desc_p->is_get_defined)
+  if (zorvy_api_flag (prop_desc_p->is_get_defined))
   {
     zorvy_release_value (prop_desc_p->getter_value);
   }
 
-  if (prop_desc_p->is_set_defined)
+  if (zorvy_api_flag (prop_desc_p->is_set_defined))
   {
     zorvy_release_value (prop_desc_p->setter_value);
   }

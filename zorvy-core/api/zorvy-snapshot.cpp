@@ -40,6 +40,7 @@ static_assert (sizeof (ecma_value_t) == sizeof (uint32_t));
 
 #define SNAPSHOT_REGEXP_FLAGS_MASK 0xEu /* global, ignore case, multiline */
 #define SNAPSHOT_KNOWN_CODE_FLAGS 0x1FFu
+static_assert ((SNAPSHOT_KNOWN_CODE_FLAGS & CBC_CODE_FLAGS_HOST_ENTRY) == 0); /* never in a buffer */
 #define SNAPSHOT_MAXIMUM_NESTING 512u /* nested functions; the compiler's own bound is lower */
 
 static inline ecma_value_t *
@@ -331,9 +332,9 @@ zorvy_parse_and_save_snapshot_with_args (const zorvy_char_t *source_p,
     source_size = 0;
   }
 
-  if (buffer_p == NULL)
+  if (buffer_p == NULL || !snapshot_buffer_is_aligned (buffer_p))
   {
-    buffer_size = 0;
+    buffer_size = 0; /* nothing fits */
   }
 
   ecma_compiled_code_t *bytecode_p = NULL;
@@ -411,7 +412,7 @@ zorvy_parse_and_save_snapshot_with_args (const zorvy_char_t *source_p,
   zorvy_snapshot_head_t *head_p = (zorvy_snapshot_head_t *) buffer_p;
   head_p->signature = ZORVY_SNAPSHOT_SIGNATURE;
   head_p->format_version = ZORVY_SNAPSHOT_FORMAT_VERSION;
-  head_p->feature_flags = ZORVY_SNAPSHOT_BASE_FLAGS | (globals.regexp_literal_seen ? ZORVY_SNAPSHOT_HAS_REGEXP : 0);
+  head_p->feature_flags = ZORVY_SNAPSHOT_OWN_FLAGS | (globals.regexp_literal_seen ? ZORVY_SNAPSHOT_HAS_REGEXP : 0);
   head_p->lit_table_offset = (uint32_t) lit_table_offset;
   head_p->number_of_funcs = 1;
   head_p->function_offsets[0] =
@@ -2161,8 +2162,8 @@ static inline bool
 snapshot_is_supported_head (const zorvy_snapshot_head_t *head_p)
 {
   return (head_p->signature == ZORVY_SNAPSHOT_SIGNATURE && head_p->format_version == ZORVY_SNAPSHOT_FORMAT_VERSION
-          && (head_p->feature_flags == ZORVY_SNAPSHOT_BASE_FLAGS
-              || head_p->feature_flags == (ZORVY_SNAPSHOT_BASE_FLAGS | ZORVY_SNAPSHOT_HAS_REGEXP)));
+          && (head_p->feature_flags == ZORVY_SNAPSHOT_OWN_FLAGS
+              || head_p->feature_flags == (ZORVY_SNAPSHOT_OWN_FLAGS | ZORVY_SNAPSHOT_HAS_REGEXP)));
 }
 
 /* Start of the code area of a snapshot with that many functions. */
@@ -2179,7 +2180,7 @@ zorvy_snapshot_result_at (const uint32_t *snapshot_p,
                           bool copy_bytecode,
                           bool as_function)
 {
-  if (snapshot_p == NULL || snapshot_size <= ZORVY_SNAPSHOT_HEAD_SIZE)
+  if (snapshot_p == NULL || snapshot_size <= ZORVY_SNAPSHOT_HEAD_SIZE || !snapshot_buffer_is_aligned (snapshot_p))
   {
     return snapshot_format_error ();
   }
@@ -2248,6 +2249,12 @@ zorvy_snapshot_result_at (const uint32_t *snapshot_p,
 
   if (as_function)
   {
+    if (!check.is_static)
+    {
+      ecma_compiled_code_t *loaded_p = (ecma_compiled_code_t *) bytecode_p;
+      loaded_p->status_flags = (uint16_t) (loaded_p->status_flags | CBC_CODE_FLAGS_HOST_ENTRY);
+    }
+
     ecma_object_t *func_p = ecma_op_create_function_object (ecma_get_global_environment (), bytecode_p);
 
     if (!check.is_static)
@@ -2412,7 +2419,7 @@ scan_snapshot_functions (const uint32_t *buffer_p,
                          ecma_values_collection_t *lit_pool_p,
                          snapshot_merge_input_t *input_p)
 {
-  if (buffer_p == NULL || buffer_size < ZORVY_SNAPSHOT_HEAD_SIZE)
+  if (buffer_p == NULL || buffer_size < ZORVY_SNAPSHOT_HEAD_SIZE || !snapshot_buffer_is_aligned (buffer_p))
   {
     return SNAPSHOT_MERGE_INVALID_FILE;
   }
@@ -2572,13 +2579,13 @@ zorvy_merge_snapshots (const uint32_t **inp_buffers_p,
     return snapshot_merge_failure (error_p, SNAPSHOT_MERGE_TOO_FEW);
   }
 
-  if (out_buffer_p == NULL)
+  if (out_buffer_p == NULL || !snapshot_buffer_is_aligned (out_buffer_p))
   {
-    out_buffer_size = 0;
+    out_buffer_size = 0; /* nothing fits */
   }
 
   ecma_values_collection_t *lit_pool_p = ecma_new_values_collection ();
-  uint32_t feature_flags = ZORVY_SNAPSHOT_BASE_FLAGS;
+  uint32_t feature_flags = ZORVY_SNAPSHOT_OWN_FLAGS;
   uint64_t number_of_funcs = 0;
   uint64_t code_size = 0;
   const char *failure_p = NULL;

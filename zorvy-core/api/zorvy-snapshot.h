@@ -12,7 +12,7 @@
  *
  *    0  signature "ZRVY"
  *    4  format_version
- *    8  feature_flags
+ *    8  feature_flags        0x100, | 0x1 with a regexp, | 0x200 in the 32-bit-number configuration
  *   12  lit_table_offset     end of the code area, start of the literal table
  *   16  number_of_funcs      n >= 1
  *   20  function_offsets[n]  byte offset of each root block; bit 0: runs as eval code
@@ -22,6 +22,8 @@
  *                              regexp entry: size | pattern bytes | flags | CESU-8 pattern
  *       literal table        (not in a static snapshot)
  *
+ * The buffer is read and written as 32-bit words, so it must be 4-aligned.
+ *
  * Each root is followed by its nested entries depth first, every nested
  * entry right after the complete subtree of the one before it.
  */
@@ -29,6 +31,15 @@
 #define ZORVY_SNAPSHOT_FORMAT_VERSION 10u
 #define ZORVY_SNAPSHOT_BASE_FLAGS 0x100u
 #define ZORVY_SNAPSHOT_HAS_REGEXP 0x1u
+/* Numbers in the literal table are 32-bit floats.  Only the 32-bit-number
+ * configuration sets it, so the 64-bit-number format stays as it always was,
+ * and each configuration refuses the other's buffers by their flags. */
+#define ZORVY_SNAPSHOT_FLOAT32_NUMBERS 0x200u
+#if ZORVY_NUMBER_TYPE_FLOAT64
+#define ZORVY_SNAPSHOT_OWN_FLAGS ZORVY_SNAPSHOT_BASE_FLAGS
+#else /* !ZORVY_NUMBER_TYPE_FLOAT64 */
+#define ZORVY_SNAPSHOT_OWN_FLAGS (ZORVY_SNAPSHOT_BASE_FLAGS | ZORVY_SNAPSHOT_FLOAT32_NUMBERS)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
 
 typedef struct
 {
@@ -44,6 +55,13 @@ static_assert (sizeof (zorvy_snapshot_head_t) == 24);
 static_assert (offsetof (zorvy_snapshot_head_t, function_offsets) == 20);
 
 #define ZORVY_SNAPSHOT_HEAD_SIZE 24u
+
+/* Buffers are word arrays: one at another address is refused, never read. */
+static inline bool
+snapshot_buffer_is_aligned (const void *buffer_p)
+{
+  return ((uintptr_t) buffer_p % sizeof (uint32_t)) == 0;
+}
 #define ZORVY_SNAPSHOT_EVAL_CODE 0x1u /* in a function offset */
 
 /* Regexp entry: three 16-bit fields before the pattern text. */

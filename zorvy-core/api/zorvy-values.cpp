@@ -618,12 +618,13 @@ zorvy_create_string_from_utf8 (const zorvy_char_t *str_p)
   return zorvy_create_string_sz_from_utf8 (str_p, size);
 }
 
-extern "C" zorvy_api_value_t
-zorvy_create_error_sz (zorvy_error_kind_t error_type, const zorvy_char_t *message_p, zorvy_size_t message_size)
+/* The two error creators with the kind as the integer the host passed. */
+static zorvy_api_value_t
+zorvy_create_error_of_kind (uint32_t error_type, const zorvy_char_t *message_p, zorvy_size_t message_size)
 {
   zorvy_assert_api_available ();
 
-  if (error_type < ZORVY_ERROR_KIND_COMMON || error_type > ZORVY_ERROR_KIND_URI)
+  if (error_type < (uint32_t) ZORVY_ERROR_KIND_COMMON || error_type > (uint32_t) ZORVY_ERROR_KIND_URI)
   {
     return zorvy_api_type_error ();
   }
@@ -646,11 +647,17 @@ zorvy_create_error_sz (zorvy_error_kind_t error_type, const zorvy_char_t *messag
 }
 
 extern "C" zorvy_api_value_t
+zorvy_create_error_sz (zorvy_error_kind_t error_type, const zorvy_char_t *message_p, zorvy_size_t message_size)
+{
+  return zorvy_create_error_of_kind (zorvy_api_enum_bits (error_type), message_p, message_size);
+}
+
+extern "C" zorvy_api_value_t
 zorvy_create_error (zorvy_error_kind_t error_type, const zorvy_char_t *message_p)
 {
   const zorvy_size_t size = (message_p == NULL) ? 0 : lit_zt_utf8_string_size (message_p);
 
-  return zorvy_create_error_sz (error_type, message_p, size);
+  return zorvy_create_error_of_kind (zorvy_api_enum_bits (error_type), message_p, size);
 }
 
 /* ------------------------------------------------------ string sizes and copies */

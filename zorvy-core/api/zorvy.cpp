@@ -173,10 +173,10 @@ zorvy_get_memory_stats (zorvy_heap_usage_t *out_stats_p)
 extern "C" bool
 zorvy_is_feature_enabled (zorvy_feature_id_t feature)
 {
-  ZORVY_ASSERT (feature < ZORVY_FEATURE__COUNT);
-
   constexpr bool answers[ZORVY_FEATURE__COUNT] = { true, false, true, false, true, true, true, true, false, false };
-  return answers[feature];
+  const uint32_t id = zorvy_api_enum_bits (feature);
+
+  return id < (uint32_t) ZORVY_FEATURE__COUNT && answers[id]; /* an id this build does not know: not there */
 }
 
 extern "C" void *
@@ -240,6 +240,7 @@ zorvy_parse_into_function (const lit_utf8_octet_t *arg_list_p,
 
   ecma_free_value (status);
 
+  bytecode_p->status_flags = (uint16_t) (bytecode_p->status_flags | CBC_CODE_FLAGS_HOST_ENTRY);
   ecma_object_t *func_p = ecma_op_create_function_object (ecma_get_global_environment (), bytecode_p);
   ecma_bytecode_deref (bytecode_p); /* the function holds its own reference */
 
@@ -288,7 +289,10 @@ zorvy_parse_function (const zorvy_char_t *resource_name_p,
 }
 
 /* Only what zorvy_parse, zorvy_parse_function or a snapshot load made: a
- * script function whose scope is the global environment itself. */
+ * script function whose scope is the global environment itself, over the top
+ * block of the code.  A function made inside a function that needs no
+ * environment of its own has the global scope too, so the scope alone does
+ * not tell; a static block cannot be marked and passes on its scope. */
 static bool
 zorvy_is_global_script_function (ecma_value_t value)
 {
@@ -305,7 +309,10 @@ zorvy_is_global_script_function (ecma_value_t value)
   }
 
   const zmem_cpointer_t scope_cp = ((ecma_object_ext_t *) func_p)->u.script_func.env_cp;
-  return zmem_cp_get<ecma_object_t> (scope_cp) == ecma_get_global_environment ();
+  const uint16_t code_flags = ecma_op_function_get_compiled_code (func_p)->status_flags;
+
+  return (zmem_cp_get<ecma_object_t> (scope_cp) == ecma_get_global_environment ()
+          && (code_flags & (CBC_CODE_FLAGS_HOST_ENTRY | CBC_CODE_FLAGS_STATIC_FUNCTION)) != 0);
 }
 
 extern "C" zorvy_api_value_t

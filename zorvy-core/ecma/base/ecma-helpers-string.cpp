@@ -138,17 +138,27 @@ ecma_string_get_text (const ecma_string_t *string_p, ecma_string_text_t *text_p)
 /* ---------------------------------------------------------------- construction */
 
 /* A new heap string of the given size and unit length; the caller writes
- * the bytes and the hash. */
-static ecma_string_t *
-ecma_new_heap_string (lit_utf8_byte_count_t size, ecma_length_t length, lit_utf8_octet_t **data_pp)
+ * the bytes and the hash.  With null_on_error a block the heap cannot hold
+ * gives NULL instead of ending the process. */
+static inline ecma_string_t *
+ecma_new_heap_string_with (lit_utf8_byte_count_t size,
+                           ecma_length_t length,
+                           lit_utf8_octet_t **data_pp,
+                           bool null_on_error)
 {
   ZORVY_ASSERT (length <= size);
 
   ecma_string_t *string_p;
+  *data_pp = NULL;
 
   if (ZORVY_LIKELY (size <= UINT16_MAX))
   {
-    string_p = ecma_alloc_string_buffer (sizeof (ecma_string_t) + size);
+    string_p = null_on_error ? (ecma_string_t *) zmem_heap_alloc_block_null_on_error (sizeof (ecma_string_t) + size)
+                             : ecma_alloc_string_buffer (sizeof (ecma_string_t) + size);
+    if (string_p == NULL)
+    {
+      return NULL;
+    }
     string_p->refs_and_container = ECMA_STRING_REF_ONE | ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING;
     string_p->u.utf8_string.size = (uint16_t) size;
     string_p->u.utf8_string.unit_length = (uint16_t) length;
@@ -159,15 +169,31 @@ ecma_new_heap_string (lit_utf8_byte_count_t size, ecma_length_t length, lit_utf8
   /* The block size must not wrap where size_t is 32 bits. */
   if (ZORVY_UNLIKELY (size > UINT32_MAX - sizeof (ecma_long_string_t)))
   {
+    if (null_on_error)
+    {
+      return NULL;
+    }
     zorvy_fatal (ERR_OUT_OF_MEMORY);
   }
 
-  string_p = ecma_alloc_string_buffer (sizeof (ecma_long_string_t) + (size_t) size);
+  const size_t block_size = sizeof (ecma_long_string_t) + (size_t) size;
+  string_p = null_on_error ? (ecma_string_t *) zmem_heap_alloc_block_null_on_error (block_size)
+                           : ecma_alloc_string_buffer (block_size);
+  if (string_p == NULL)
+  {
+    return NULL;
+  }
   string_p->refs_and_container = ECMA_STRING_REF_ONE | ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING;
   string_p->u.long_utf8_string_size = size;
   ((ecma_long_string_t *) string_p)->long_unit_length = length;
   *data_pp = ECMA_LONG_STRING_BUFFER_START (string_p);
   return string_p;
+}
+
+static ecma_string_t *
+ecma_new_heap_string (lit_utf8_byte_count_t size, ecma_length_t length, lit_utf8_octet_t **data_pp)
+{
+  return ecma_new_heap_string_with (size, length, data_pp, false);
 }
 
 /* The direct or boxed form of a text that has one, else NULL: a magic string,
@@ -228,6 +254,31 @@ ecma_new_ecma_string_from_utf8 (const lit_utf8_octet_t *string_p, lit_utf8_byte_
 
   string_desc_p->text_hash = lit_utf8_string_calc_hash (string_p, string_size);
   memcpy (data_p, string_p, string_size);
+  return string_desc_p;
+}
+
+extern "C" ecma_string_t *
+ecma_new_ecma_string_from_utf8_null_on_error (const lit_utf8_octet_t *string_p, lit_utf8_byte_count_t string_size)
+{
+  ZORVY_ASSERT (string_p != NULL || string_size == 0);
+  ZORVY_ASSERT (lit_is_valid_cesu8_string (string_p, string_size));
+
+  ecma_string_t *special_p = ecma_find_special_string (string_p, string_size);
+
+  if (special_p != NULL)
+  {
+    return special_p;
+  }
+
+  lit_utf8_octet_t *data_p;
+  ecma_string_t *string_desc_p =
+    ecma_new_heap_string_with (string_size, lit_utf8_string_length (string_p, string_size), &data_p, true);
+
+  if (string_desc_p != NULL)
+  {
+    string_desc_p->text_hash = lit_utf8_string_calc_hash (string_p, string_size);
+    memcpy (data_p, string_p, string_size);
+  }
   return string_desc_p;
 }
 

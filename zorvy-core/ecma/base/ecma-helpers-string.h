@@ -8,6 +8,9 @@
 extern "C" {
 /* Construction; each result carries one reference for the caller. */
 ecma_string_t *ecma_new_ecma_string_from_utf8 (const lit_utf8_octet_t *string_p, lit_utf8_byte_count_t string_size);
+/* The same for a text whose size a script chose: NULL when the heap cannot hold it. */
+ecma_string_t *ecma_new_ecma_string_from_utf8_null_on_error (const lit_utf8_octet_t *string_p,
+                                                             lit_utf8_byte_count_t string_size);
 ecma_string_t *ecma_new_ecma_string_from_utf8_converted_to_cesu8 (const lit_utf8_octet_t *string_p,
                                                                   lit_utf8_byte_count_t string_size);
 ecma_string_t *ecma_new_ecma_string_from_code_unit (lit_code_unit_t code_unit);

@@ -17,23 +17,17 @@
 
 /* ------------------------------------ objects and lexical environments */
 
-extern "C" ecma_object_t *
-ecma_create_object (ecma_object_t *prototype_object_p, size_t ext_object_size, ecma_object_kind_t type)
+/* Fills the header of a new object and zeroes its extended part. */
+static ecma_object_t *
+ecma_init_new_object (ecma_object_t *new_object_p,
+                      ecma_object_t *prototype_object_p,
+                      size_t ext_object_size,
+                      ecma_object_kind_t type)
 {
-  ZORVY_ASSERT (type <= ECMA_OBJECT_TYPE__MAX);
-  ZORVY_ASSERT (ext_object_size == 0 || ext_object_size > sizeof (ecma_object_t));
-
-  ecma_object_t *new_object_p;
-
   if (ext_object_size > 0)
   {
-    new_object_p = ecma_alloc_extended_object (ext_object_size);
     /* Nothing of the part is left undefined if a collection sees it before the creator fills it. */
     memset ((uint8_t *) new_object_p + sizeof (ecma_object_t), 0, ext_object_size - sizeof (ecma_object_t));
-  }
-  else
-  {
-    new_object_p = ecma_alloc_object ();
   }
 
   new_object_p->type_flags_refs = (uint16_t) (type | ECMA_OBJECT_FLAG_CAN_EXTEND);
@@ -42,6 +36,34 @@ ecma_create_object (ecma_object_t *prototype_object_p, size_t ext_object_size, e
 
   ecma_init_gc_info (new_object_p);
   return new_object_p;
+}
+
+extern "C" ecma_object_t *
+ecma_create_object (ecma_object_t *prototype_object_p, size_t ext_object_size, ecma_object_kind_t type)
+{
+  ZORVY_ASSERT (type <= ECMA_OBJECT_TYPE__MAX);
+  ZORVY_ASSERT (ext_object_size == 0 || ext_object_size > sizeof (ecma_object_t));
+
+  ecma_object_t *new_object_p = (ext_object_size > 0) ? ecma_alloc_extended_object (ext_object_size) : ecma_alloc_object ();
+  return ecma_init_new_object (new_object_p, prototype_object_p, ext_object_size, type);
+}
+
+/* ecma_create_object of an extended object whose size a script or the host
+ * chose: NULL, after the collector has freed what it could, when the heap
+ * cannot hold it. */
+extern "C" ecma_object_t *
+ecma_create_object_null_on_error (ecma_object_t *prototype_object_p, size_t ext_object_size, ecma_object_kind_t type)
+{
+  ZORVY_ASSERT (type <= ECMA_OBJECT_TYPE__MAX);
+  ZORVY_ASSERT (ext_object_size > sizeof (ecma_object_t));
+
+  ecma_object_t *new_object_p = (ecma_object_t *) zmem_heap_alloc_block_null_on_error (ext_object_size);
+
+  if (new_object_p == NULL)
+  {
+    return NULL;
+  }
+  return ecma_init_new_object (new_object_p, prototype_object_p, ext_object_size, type);
 }
 
 extern "C" ecma_object_t *

@@ -73,6 +73,8 @@ lit_magic_string_id_t ecma_get_typeof_lit_id (ecma_value_t value);
 
 extern "C" {
 ecma_object_t *ecma_create_object (ecma_object_t *prototype_object_p, size_t ext_object_size, ecma_object_kind_t type);
+ecma_object_t *
+ecma_create_object_null_on_error (ecma_object_t *prototype_object_p, size_t ext_object_size, ecma_object_kind_t type);
 ecma_object_t *ecma_create_decl_lex_env (ecma_object_t *outer_lexical_environment_p);
 ecma_object_t *ecma_create_object_lex_env (ecma_object_t *outer_lexical_environment_p,
                                            ecma_object_t *binding_obj_p,

@@ -621,39 +621,50 @@ ecma_builtin_array_prototype_assemble_join (ecma_values_collection_t *pieces_p,
   }
   else
   {
-    lit_utf8_octet_t *buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block ((size_t) total_size);
-    lit_utf8_octet_t *write_p = buffer_p;
-    uint32_t written_separators = 0;
+    /* The text and then the string are as large as the script made them:
+     * when the heap cannot hold either, the join fails with a RangeError. */
+    lit_utf8_octet_t *buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error ((size_t) total_size);
 
-    for (ecma_value_t *iter_p = ecma_collection_iterator_init (pieces_p); iter_p != NULL;
-         iter_p = ecma_collection_iterator_next (iter_p))
+    if (buffer_p == NULL)
     {
-      const uint32_t index = (uint32_t) ecma_get_number_from_value (*iter_p);
+      ret_value = ecma_raise_range_error (NULL);
+    }
+    else
+    {
+      lit_utf8_octet_t *write_p = buffer_p;
+      uint32_t written_separators = 0;
 
-      iter_p = ecma_collection_iterator_next (iter_p);
+      for (ecma_value_t *iter_p = ecma_collection_iterator_init (pieces_p); iter_p != NULL;
+           iter_p = ecma_collection_iterator_next (iter_p))
+      {
+        const uint32_t index = (uint32_t) ecma_get_number_from_value (*iter_p);
 
-      for (; written_separators < index && separator_size > 0; written_separators++)
+        iter_p = ecma_collection_iterator_next (iter_p);
+
+        for (; written_separators < index && separator_size > 0; written_separators++)
+        {
+          memcpy (write_p, separator_chars_p, separator_size);
+          write_p += separator_size;
+        }
+
+        ecma_string_t *text_p = ecma_get_string_from_value (*iter_p);
+        const lit_utf8_byte_count_t text_size = ecma_string_get_size (text_p);
+
+        write_p += ecma_string_copy_to_cesu8_buffer (text_p, write_p, text_size);
+      }
+
+      for (; written_separators < length - 1 && separator_size > 0; written_separators++)
       {
         memcpy (write_p, separator_chars_p, separator_size);
         write_p += separator_size;
       }
 
-      ecma_string_t *text_p = ecma_get_string_from_value (*iter_p);
-      const lit_utf8_byte_count_t text_size = ecma_string_get_size (text_p);
+      ZORVY_ASSERT (write_p == buffer_p + total_size);
 
-      write_p += ecma_string_copy_to_cesu8_buffer (text_p, write_p, text_size);
+      ecma_string_t *joined_p = ecma_new_ecma_string_from_utf8_null_on_error (buffer_p, (lit_utf8_byte_count_t) total_size);
+      zmem_heap_free_block (buffer_p, (size_t) total_size);
+      ret_value = (joined_p != NULL) ? ecma_make_string_value (joined_p) : ecma_raise_range_error (NULL);
     }
-
-    for (; written_separators < length - 1 && separator_size > 0; written_separators++)
-    {
-      memcpy (write_p, separator_chars_p, separator_size);
-      write_p += separator_size;
-    }
-
-    ZORVY_ASSERT (write_p == buffer_p + total_size);
-
-    ret_value = ecma_make_string_value (ecma_new_ecma_string_from_utf8 (buffer_p, (lit_utf8_byte_count_t) total_size));
-    zmem_heap_free_block (buffer_p, (size_t) total_size);
   }
 
   if (separator_flags & ECMA_STRING_CHARS_HEAP_COPY)

@@ -77,6 +77,11 @@ ecma_builtin_arraybuffer_prototype_object_slice (ecma_value_t this_arg, ecma_val
   const uint32_t new_length = final > first ? final - first : 0;
   ecma_object_t *new_buffer_p = ecma_arraybuffer_new_object (new_length);
 
+  if (new_buffer_p == NULL)
+  {
+    return ecma_raise_range_error (NULL);
+  }
+
   /* valueOf of an argument cannot change this buffer's length, so first + new_length stays inside it. */
   memcpy (ecma_arraybuffer_get_buffer (new_buffer_p), ecma_arraybuffer_get_buffer (object_p) + first, new_length);
   return ecma_make_object_value (new_buffer_p);

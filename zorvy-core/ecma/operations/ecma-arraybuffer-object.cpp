@@ -10,13 +10,19 @@
 #include "ecma-helpers.h"
 #include "ecma-objects.h"
 
-/* A buffer object of the given block size, its class part set and the rest zero. */
+/* A buffer object of the given block size, its class part set and the rest
+ * zero; NULL when the heap cannot hold the bytes. */
 static ecma_object_t *
 ecma_arraybuffer_create (size_t object_size, uint32_t length, uint8_t extra_info)
 {
   ecma_object_t *prototype_obj_p = ecma_builtin_get (ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE);
-  ecma_object_t *object_p = ecma_create_object (prototype_obj_p, object_size, ECMA_OBJECT_TYPE_CLASS);
+  ecma_object_t *object_p = ecma_create_object_null_on_error (prototype_obj_p, object_size, ECMA_OBJECT_TYPE_CLASS);
   ecma_deref_object (prototype_obj_p);
+
+  if (object_p == NULL)
+  {
+    return NULL;
+  }
 
   ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
   ext_object_p->u.class_prop.class_id = LIT_MAGIC_STRING_ARRAY_BUFFER_UL;
@@ -26,17 +32,28 @@ ecma_arraybuffer_create (size_t object_size, uint32_t length, uint8_t extra_info
   return object_p;
 }
 
+/* The length comes from a script or the host, so a length the heap cannot
+ * hold (after a collection) gives NULL, for the caller's RangeError, instead
+ * of ending the process. */
 extern "C" ecma_object_t *
 ecma_arraybuffer_new_object (uint32_t length)
 {
   /* No heap holds this much; a larger length would wrap the block size. */
   if (length > ECMA_ARRAYBUFFER_MAX_LENGTH)
   {
-    zorvy_fatal (ERR_OUT_OF_MEMORY);
+    return NULL;
   }
 
-  /* ecma_create_object zeroes the bytes with the rest of the part. */
+  /* The object is created with its part zeroed, the bytes included. */
   return ecma_arraybuffer_create (ECMA_OBJECT_CLASS_SIZE + (size_t) length, length, 0);
+}
+
+extern "C" ecma_value_t
+ecma_arraybuffer_new_object_or_error (uint32_t length)
+{
+  ecma_object_t *object_p = ecma_arraybuffer_new_object (length);
+
+  return object_p != NULL ? ecma_make_object_value (object_p) : ecma_raise_range_error (NULL);
 }
 
 extern "C" ecma_object_t *
@@ -45,6 +62,11 @@ ecma_arraybuffer_new_object_external (uint32_t length, void *buffer_p, zorvy_nat
   ZORVY_ASSERT (length <= ECMA_ARRAYBUFFER_MAX_LENGTH);
 
   ecma_object_t *object_p = ecma_arraybuffer_create (ECMA_ARRAYBUFFER_HOST_SIZE, length, ECMA_ARRAYBUFFER_HOST_MEMORY);
+
+  if (object_p == NULL) /* a small block: the heap is full */
+  {
+    zorvy_fatal (ERR_OUT_OF_MEMORY);
+  }
   ecma_arraybuffer_host_part_t *host_part_p = ecma_arraybuffer_host_part (object_p);
 
   host_part_p->buffer_p = buffer_p;
@@ -93,7 +115,7 @@ ecma_op_create_arraybuffer_object (const ecma_value_t *arguments_list_p, uint32_
     length = ecma_number_to_uint32 (number);
   }
 
-  return ecma_make_object_value (ecma_arraybuffer_new_object (length));
+  return ecma_arraybuffer_new_object_or_error (length);
 }
 
 extern "C" bool

@@ -51,7 +51,8 @@ ecma_arraybuffer_host_part (ecma_object_t *object_p)
 }
 
 extern "C" {
-ecma_object_t *ecma_arraybuffer_new_object (uint32_t length);
+ecma_object_t *ecma_arraybuffer_new_object (uint32_t length); /* NULL when the heap cannot hold it */
+ecma_value_t ecma_arraybuffer_new_object_or_error (uint32_t length); /* the RangeError for NULL */
 ecma_object_t *ecma_arraybuffer_new_object_external (uint32_t length, void *buffer_p, zorvy_native_free_cb_t free_cb);
 ecma_value_t ecma_op_create_arraybuffer_object (const ecma_value_t *arguments_list_p, uint32_t arguments_list_len);
 bool ecma_is_arraybuffer (ecma_value_t value);

@@ -308,6 +308,11 @@ ecma_typedarray_create_object_with_length (uint32_t array_length,
   }
 
   ecma_object_t *arraybuffer_p = ecma_arraybuffer_new_object (array_length << element_size_shift);
+
+  if (arraybuffer_p == NULL)
+  {
+    return ecma_raise_range_error (NULL);
+  }
   const ecma_value_t result =
     ecma_typedarray_create_view (arraybuffer_p, 0, array_length, proto_p, element_size_shift, class_id);
 

@@ -219,6 +219,9 @@ extern const char *const cbc_ext_names[];
 #define CBC_CODE_FLAGS_NO_LEXICAL_ENV 0x40u
 #define CBC_CODE_FLAGS_ARROW 0x80u
 #define CBC_CODE_FLAGS_STATIC_FUNCTION 0x100u
+/* The top block of code the host compiled or loaded, which zorvy_run may run
+ * as global code; set on the heap block only, never saved in a snapshot. */
+#define CBC_CODE_FLAGS_HOST_ENTRY 0x200u
 
 typedef struct
 {
