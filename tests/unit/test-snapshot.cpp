@@ -117,7 +117,7 @@ TEST_F (snapshot_test, header_and_literal_table_of_a_global_script)
 
   EXPECT_EQ (memcmp (snapshot.data (), "ZRVY", 4), 0);
   EXPECT_EQ (head (snapshot)->format_version, 10u);
-  EXPECT_EQ (head (snapshot)->feature_flags, 0x100u);
+  EXPECT_EQ (head (snapshot)->feature_flags, ZORVY_SNAPSHOT_OWN_FLAGS); /* 0x100 with 64-bit numbers, 0x300 with 32-bit ones */
   EXPECT_EQ (head (snapshot)->number_of_funcs, 1u);
   EXPECT_EQ (head (snapshot)->function_offsets[0], 24u);
 
@@ -182,7 +182,7 @@ TEST_F (snapshot_test, regular_expressions_are_saved_as_their_pattern)
 {
   const snapshot_t snapshot = save ("/ab+c/i");
   ASSERT_FALSE (snapshot.empty ());
-  EXPECT_EQ (head (snapshot)->feature_flags, 0x101u);
+  EXPECT_EQ (head (snapshot)->feature_flags, ZORVY_SNAPSHOT_OWN_FLAGS | ZORVY_SNAPSHOT_HAS_REGEXP);
 
   /* The entry after the script's block: size in 8-byte units, pattern size, flags, pattern. */
   const uint8_t *base_p = (const uint8_t *) snapshot.data ();
@@ -430,7 +430,7 @@ TEST_F (snapshot_test, merged_functions_run_by_index_and_share_literals)
 
   ASSERT_EQ (merge ({ &first, &second }, merged, 4096), "ok");
   EXPECT_EQ (head (merged)->number_of_funcs, 2u);
-  EXPECT_EQ (head (merged)->feature_flags, 0x100u);
+  EXPECT_EQ (head (merged)->feature_flags, ZORVY_SNAPSHOT_OWN_FLAGS); /* 0x100 with 64-bit numbers, 0x300 with 32-bit ones */
 
   const uint32_t first_code = head (first)->lit_table_offset - 24;
   const uint32_t second_code = head (second)->lit_table_offset - 24;
