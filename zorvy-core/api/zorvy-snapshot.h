@@ -2,6 +2,7 @@
 #ifndef ZORVY_SNAPSHOT_H
 #define ZORVY_SNAPSHOT_H
 
+#include "byte-code.h"
 #include "ecma-globals.h"
 #include "ecma-helpers-collection.h"
 #include "ecma-literal-storage.h"
@@ -121,6 +122,12 @@ zorvy_api_value_t zorvy_snapshot_result_at (const uint32_t *snapshot_p,
 bool ecma_string_is_valid_identifier (const ecma_string_t *string_p);
 bool snapshot_literal_order_before (ecma_string_t *string1_p, ecma_string_t *string2_p);
 void snapshot_literal_heap_sift_down (ecma_string_t **literals_p, uint32_t count, uint32_t index);
+/* The block's instructions keep the interpreter's invariants: operand counts,
+ * literal classes, branch targets, stack shapes and context records. */
+bool snapshot_check_byte_code (const ecma_compiled_code_t *bytecode_p,
+                               const cbc_code_ranges_t *ranges_p,
+                               const uint8_t *byte_code_p,
+                               size_t byte_code_size);
 uint8_t *zorvy_copy_text_to_buffer (uint8_t *buffer_p, uint8_t *buffer_end_p, const char *text_p, size_t length);
 uint8_t *zorvy_append_number_to_buffer (uint8_t *buffer_p, uint8_t *buffer_end_p, uint32_t number);
 uint8_t *zorvy_append_ecma_string_to_buffer (uint8_t *buffer_p, uint8_t *buffer_end_p, ecma_string_t *string_p);
