@@ -150,6 +150,66 @@ function run ()
     check ("toLocaleTimeString of " + c[0], d.toLocaleTimeString (), c[4]);
   }
 
+  /* toGMTString is toUTCString itself */
+  check ("toGMTString === toUTCString", Date.prototype.toGMTString, Date.prototype.toUTCString);
+  check ("toLocaleString is a function of its own", Date.prototype.toLocaleString === Date.prototype.toString, false);
+  check ("toGMTString name listed once", Object.getOwnPropertyNames (Date.prototype).filter (function (n) {
+    return n === "toGMTString" || n === "toUTCString"; }).length, 2);
+
+  /* Date.parse reads back the two text forms it writes */
+  var round_trips = [ new Date (2020, 1, 29, 13, 5, 7), new Date (0), new Date (-1000), new Date (1e12),
+                      new Date (8.64e15), new Date (-8.64e15), new Date (253402300800000), new Date (-62198755200000) ];
+  for (var i = 0; i < round_trips.length; i++)
+  {
+    var t = round_trips[i].getTime ();
+    check ("parse of toString of " + t, Date.parse (round_trips[i].toString ()), t);
+    check ("parse of toUTCString of " + t, Date.parse (round_trips[i].toUTCString ()), t);
+    check ("new Date of toString of " + t, new Date (round_trips[i].toString ()).getTime (), t);
+  }
+  check ("parse of toString drops the milliseconds", Date.parse (new Date (1234).toString ()), 1000);
+
+  var written_forms = [
+    [ "Sat, 29 Feb 2020 13:05:07 GMT", 1582981507000 ],
+    [ "Sat Feb 29 2020 13:05:07 GMT+00:00", 1582981507000 ],
+    [ "Sat Feb 29 2020 13:05:07 GMT+05:30", 1582981507000 - 5 * HOUR - 30 * MINUTE ],
+    [ "Sat Feb 29 2020 13:05:07 GMT-01:00", 1582981507000 + HOUR ],
+    [ "Mon Feb 29 2020 13:05:07 GMT+00:00", 1582981507000 ], /* the weekday is not checked */
+    [ "Fri, 01 Jan -0001 00:00:00 GMT", -62198755200000 ],
+    [ "Sat, 01 Jan 10000 00:00:00 GMT", 253402300800000 ],
+    [ "Sat, 13 Sep 275760 00:00:00 GMT", 8.64e15 ],
+    [ "Sat, 31 Feb 2020 00:00:00 GMT", Date.UTC (2020, 2, 2) ],
+    /* what the engine does not write */
+    [ "Sat, 13 Sep 275760 00:00:01 GMT", NaN ],
+    [ "Sat Feb 29 2020 13:05:07 GMT+0000", NaN ],
+    [ "Sat Feb 29 2020 13:05:07 GMT", NaN ],
+    [ "Sat Feb 29 2020 13:05:07", NaN ],
+    [ "Sat, 29 Feb 2020 13:05:07 GMT ", NaN ],
+    [ " Sat, 29 Feb 2020 13:05:07 GMT", NaN ],
+    [ "Sat, 29 Feb 2020 13:05:07 UTC", NaN ],
+    [ "Sat, 29 Feb 2020 13:05 GMT", NaN ],
+    [ "Sat, 29 Feb 20 13:05:07 GMT", NaN ],
+    [ "Sat, 29 Feb 1234567 13:05:07 GMT", NaN ],
+    [ "Sat, 29 feb 2020 13:05:07 GMT", NaN ],
+    [ "sat, 29 Feb 2020 13:05:07 GMT", NaN ],
+    [ "Sat, 9 Feb 2020 13:05:07 GMT", NaN ],
+    [ "Sat, 32 Jan 2020 13:05:07 GMT", NaN ],
+    [ "Sat, 00 Jan 2020 13:05:07 GMT", NaN ],
+    [ "Sat, 29 Feb 2020 24:00:00 GMT", NaN ],
+    [ "Sat, 29 Feb 2020 13:60:07 GMT", NaN ],
+    [ "Sat, 29 Feb 2020 13:05:60 GMT", NaN ],
+    [ "Sat Feb 29 2020 13:05:07 GMT+00:60", NaN ],
+    [ "Sat Feb 29 2020 13:05:07 GMT*00:00", NaN ],
+    [ "Sat 29 Feb 2020 13:05:07 GMT", NaN ],
+    [ "Sat, Feb 29 2020 13:05:07 GMT+00:00", NaN ],
+    [ "Sa", NaN ],
+    [ "Sat", NaN ],
+    [ "Sat, 29 Feb 2020 13:05:07 GMT\u0000", NaN ],
+  ];
+  for (var i = 0; i < written_forms.length; i++)
+  {
+    check ("Date.parse(" + written_forms[i][0] + ")", Date.parse (written_forms[i][0]), written_forms[i][1]);
+  }
+
   /* years 0 and -1 */
   var year0 = new Date (0);
   year0.setUTCFullYear (0);

@@ -90,6 +90,9 @@ function run ()
   var now_after = Date.now ();
   check ("new Date() lies between two Date.now()", now_before <= now_date && now_date <= now_after, true);
   check ("new Date(Date.now()) is whole", new Date (now_before).getTime () % 1, 0);
+  /* time values are whole milliseconds, the clock's too */
+  check ("Date.now() is whole", now_before % 1, 0);
+  check ("new Date() is whole", now_date % 1, 0);
   check ("Date.now() is a recent time", now_before > 1.5e12, true);
 
   /* two to seven arguments are local time */
@@ -330,6 +333,15 @@ function run ()
   d.setYear (-5);
   check ("setYear(-5)", d.getFullYear (), -5);
   check ("setYear(NaN)", d.setYear (NaN), NaN);
+
+  /* the two-digit range is tested on the integer part of the year */
+  var set_years = [ [ -0.5, 1900 ], [ 99.9, 1999 ], [ 0.5, 1900 ], [ -1, -1 ], [ 100, 100 ], [ "7", 1907 ], [ -0.99, 1900 ] ];
+  for (var i = 0; i < set_years.length; i++)
+  {
+    d = new Date (2000, 0, 1);
+    d.setYear (set_years[i][0]);
+    check ("setYear(" + set_years[i][0] + ")", d.getFullYear (), set_years[i][1]);
+  }
 
   /* setTime */
   d = new Date (0);

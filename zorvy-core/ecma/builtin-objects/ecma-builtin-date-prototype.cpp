@@ -113,10 +113,12 @@ extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_date_prototype_pr
   ECMA_DATE_ROW (TO_JSON, TO_JSON, 1),
   ECMA_DATE_ROW (GET_YEAR, GET_YEAR, 0),
   ECMA_DATE_ROW (SET_YEAR, SET_YEAR, 1),
-  ECMA_DATE_ROW (TO_GMT_STRING, TO_UTC_STRING, 0),
+  /* the same function object as toUTCString */
+  ecma_builtin_row_same_function (LIT_MAGIC_STRING_TO_GMT_STRING, 41, ECMA_BUILTIN_ATTR_WRITABLE_CONFIGURABLE),
   ecma_builtin_row_end (),
 };
 static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_date_prototype_property_descriptor_list));
+static_assert (ecma_builtin_date_prototype_property_descriptor_list[41].name_id == LIT_MAGIC_STRING_TO_UTC_STRING);
 static_assert (sizeof (ecma_builtin_date_prototype_property_descriptor_list)
                  / sizeof (ecma_builtin_date_prototype_property_descriptor_list[0])
                == 47 + 1);
@@ -374,9 +376,15 @@ ecma_builtin_date_prototype_dispatch_set (uint16_t builtin_routine_id,
       fields[first_field + i] = args[i];
     }
 
-    if (builtin_routine_id == ECMA_DATE_PROTOTYPE_SET_YEAR && fields[0] >= 0 && fields[0] <= 99)
+    /* the two-digit test is on the integer part: -0.5 is the year 1900 */
+    if (builtin_routine_id == ECMA_DATE_PROTOTYPE_SET_YEAR && !ecma_number_is_nan (fields[0]))
     {
-      fields[0] += 1900;
+      const ecma_number_t year_int = ecma_number_trunc (fields[0]);
+
+      if (year_int >= 0 && year_int <= 99)
+      {
+        fields[0] = 1900 + year_int;
+      }
     }
 
     date = ecma_date_make_date (ecma_date_make_day (fields[0], fields[1], fields[2]), ecma_date_time_within_day (time));

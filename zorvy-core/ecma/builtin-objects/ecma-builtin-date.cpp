@@ -30,6 +30,13 @@ extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_date_property_des
 };
 static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_date_property_descriptor_list));
 
+/* The port's clock as a time value: whole milliseconds, NaN for a clock outside the range. */
+static ecma_number_t
+ecma_date_current_time (void)
+{
+  return ecma_date_time_clip (zorvy_port_get_current_time ());
+}
+
 /* ------------------------------------------------------------- parsing */
 
 /* Exactly count decimal digits at the cursor, or NaN. */
@@ -217,7 +224,8 @@ ecma_date_parse_text (const lit_utf8_octet_t *cursor_p, const lit_utf8_octet_t *
   return ecma_date_make_date (ecma_date_make_day (year, month - 1, day), time);
 }
 
-/* Date.parse of a value: its string's time value (UTC when the text has no offset), unclipped. */
+/* Date.parse of a value: its string's time value (UTC when an ISO text has no offset; the ISO
+ * forms unclipped), or NaN. */
 static ecma_value_t
 ecma_builtin_date_parse (ecma_value_t arg)
 {
@@ -233,7 +241,10 @@ ecma_builtin_date_parse (ecma_value_t arg)
   lit_utf8_byte_count_t size;
   const lit_utf8_octet_t *chars_p = ecma_string_get_chars (string_p, &size, &flags);
 
-  const ecma_number_t time = ecma_date_parse_text (chars_p, chars_p + size);
+  /* the ISO forms start with their year, the engine's own text forms with a weekday name */
+  const bool is_iso = size == 0 || lit_char_is_decimal_digit (chars_p[0]);
+  const ecma_number_t time = is_iso ? ecma_date_parse_text (chars_p, chars_p + size)
+                                    : ecma_date_parse_written_text (chars_p, chars_p + size);
 
   if (flags & ECMA_STRING_CHARS_HEAP_COPY)
   {
@@ -289,7 +300,7 @@ ecma_builtin_date_construct_value (const ecma_value_t arguments_list_p[], uint32
 {
   if (arguments_number == 0)
   {
-    return ecma_make_number_value (zorvy_port_get_current_time ());
+    return ecma_make_number_value (ecma_date_current_time ());
   }
 
   if (arguments_number == 1)
@@ -340,7 +351,13 @@ ecma_builtin_date_dispatch_call (const ecma_value_t arguments_list_p[], uint32_t
   ZORVY_UNUSED (arguments_list_p);
   ZORVY_UNUSED (arguments_number);
 
-  return ecma_date_value_to_string (zorvy_port_get_current_time ());
+  const ecma_number_t time = ecma_date_current_time ();
+
+  if (ecma_number_is_nan (time))
+  {
+    return ecma_make_magic_string_value (LIT_MAGIC_STRING_INVALID_DATE_UL);
+  }
+  return ecma_date_value_to_string (time);
 }
 
 extern "C" ecma_value_t
@@ -415,7 +432,7 @@ ecma_builtin_date_routines (uint16_t builtin_routine_id,
     }
     case ECMA_DATE_ROUTINE_NOW:
     {
-      return ecma_make_number_value (zorvy_port_get_current_time ());
+      return ecma_make_number_value (ecma_date_current_time ());
     }
     default:
     {

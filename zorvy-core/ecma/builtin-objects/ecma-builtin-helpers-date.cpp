@@ -569,6 +569,190 @@ ecma_date_to_string_format (const char *template_p, ecma_number_t time)
   return ecma_make_string_value (string_p);
 }
 
+/* ------------------------------------------------------ reading the text */
+
+/* Index of the three-letter name at the cursor in a name table, or -1. */
+static int32_t
+ecma_date_read_name (const lit_utf8_octet_t **cursor_p,
+                     const lit_utf8_octet_t *end_p,
+                     const char (*names_p)[4],
+                     int32_t count)
+{
+  if (end_p - *cursor_p < 3)
+  {
+    return -1;
+  }
+
+  for (int32_t i = 0; i < count; i++)
+  {
+    if (memcmp (*cursor_p, names_p[i], 3) == 0)
+    {
+      *cursor_p += 3;
+      return i;
+    }
+  }
+  return -1;
+}
+
+/* Exactly count decimal digits within min..max at the cursor, or -1. */
+static int32_t
+ecma_date_read_digits (const lit_utf8_octet_t **cursor_p,
+                       const lit_utf8_octet_t *end_p,
+                       uint32_t count,
+                       int32_t min,
+                       int32_t max)
+{
+  int32_t value = 0;
+
+  for (uint32_t i = 0; i < count; i++)
+  {
+    if (*cursor_p >= end_p || **cursor_p < '0' || **cursor_p > '9')
+    {
+      return -1;
+    }
+    value = value * 10 + (**cursor_p - '0');
+    (*cursor_p)++;
+  }
+  return (value >= min && value <= max) ? value : -1;
+}
+
+/* The year as the formatter writes it outside the ISO form: a minus sign for a negative
+ * year, then four to six digits. */
+static bool
+ecma_date_read_year (const lit_utf8_octet_t **cursor_p, const lit_utf8_octet_t *end_p, int32_t *year_p)
+{
+  const bool is_negative = *cursor_p < end_p && **cursor_p == '-';
+
+  if (is_negative)
+  {
+    (*cursor_p)++;
+  }
+
+  int32_t value = 0;
+  uint32_t digits = 0;
+
+  while (digits < 6 && *cursor_p < end_p && **cursor_p >= '0' && **cursor_p <= '9')
+  {
+    value = value * 10 + (**cursor_p - '0');
+    (*cursor_p)++;
+    digits++;
+  }
+
+  *year_p = is_negative ? -value : value;
+  return digits >= 4;
+}
+
+/* The time value of a text written by the formatter from a template (the local and the UTC
+ * form), or NaN when the text does not follow it to the end. */
+static ecma_number_t
+ecma_date_read_template (const char *template_p, const lit_utf8_octet_t *cursor_p, const lit_utf8_octet_t *end_p)
+{
+  const ecma_number_t nan = ecma_number_make_nan ();
+  int32_t year = 0, month = 0, date = 0, hours = 0, minutes = 0, seconds = 0;
+  int32_t offset_sign = 0, offset_hours = 0, offset_minutes = 0;
+
+  for (const char *src_p = template_p; *src_p != '\0'; src_p++)
+  {
+    if (*src_p != '$')
+    {
+      if (cursor_p >= end_p || *cursor_p != (lit_utf8_octet_t) *src_p)
+      {
+        return nan;
+      }
+      cursor_p++;
+      continue;
+    }
+
+    src_p++;
+    int32_t value = 0;
+
+    switch (*src_p)
+    {
+      case 'W':
+      {
+        value = ecma_date_read_name (&cursor_p, end_p, ecma_date_day_names, 7); /* not checked against the date */
+        break;
+      }
+      case 'M':
+      {
+        value = month = ecma_date_read_name (&cursor_p, end_p, ecma_date_month_names, 12);
+        break;
+      }
+      case 'D':
+      {
+        value = date = ecma_date_read_digits (&cursor_p, end_p, 2, 1, 31);
+        break;
+      }
+      case 'Y':
+      {
+        value = ecma_date_read_year (&cursor_p, end_p, &year) ? 0 : -1;
+        break;
+      }
+      case 'h':
+      {
+        value = hours = ecma_date_read_digits (&cursor_p, end_p, 2, 0, 23);
+        break;
+      }
+      case 'm':
+      {
+        value = minutes = ecma_date_read_digits (&cursor_p, end_p, 2, 0, 59);
+        break;
+      }
+      case 's':
+      {
+        value = seconds = ecma_date_read_digits (&cursor_p, end_p, 2, 0, 59);
+        break;
+      }
+      case 'z':
+      {
+        if (cursor_p >= end_p || (*cursor_p != '+' && *cursor_p != '-'))
+        {
+          return nan;
+        }
+        offset_sign = *cursor_p++ == '-' ? -1 : 1;
+        value = offset_hours = ecma_date_read_digits (&cursor_p, end_p, 2, 0, 99);
+        break;
+      }
+      case 'Z':
+      {
+        value = offset_minutes = ecma_date_read_digits (&cursor_p, end_p, 2, 0, 59);
+        break;
+      }
+      default:
+      {
+        ZORVY_UNREACHABLE ();
+      }
+    }
+
+    if (value < 0)
+    {
+      return nan;
+    }
+  }
+
+  if (cursor_p != end_p)
+  {
+    return nan;
+  }
+
+  const ecma_number_t offset = offset_sign * ecma_date_make_time (offset_hours, offset_minutes, 0, 0);
+  const ecma_number_t time = ecma_date_make_date (ecma_date_make_day (year, month, date),
+                                                  ecma_date_make_time (hours, minutes, seconds, 0));
+  return ecma_date_time_clip (time - offset);
+}
+
+extern "C" ecma_number_t
+ecma_date_parse_written_text (const lit_utf8_octet_t *text_p, const lit_utf8_octet_t *end_p)
+{
+  const ecma_number_t time = ecma_date_read_template (ecma_date_local_template, text_p, end_p);
+
+  if (!ecma_number_is_nan (time))
+  {
+    return time;
+  }
+  return ecma_date_read_template (ecma_date_utc_template, text_p, end_p);
+}
+
 extern "C" ecma_value_t
 ecma_date_value_to_string (ecma_number_t time)
 {

@@ -3,6 +3,7 @@
 #define ECMA_BUILTIN_HELPERS_DATE_H
 
 #include "ecma-globals.h"
+#include "lit-globals.h"
 
 #if ZORVY_NUMBER_TYPE_FLOAT64
 
@@ -44,6 +45,10 @@ ecma_value_t ecma_date_value_to_utc_string (ecma_number_t time);
 ecma_value_t ecma_date_value_to_iso_string (ecma_number_t time);
 ecma_value_t ecma_date_value_to_date_string (ecma_number_t time);
 ecma_value_t ecma_date_value_to_time_string (ecma_number_t time);
+
+/* The clipped time value of a text in the local or the UTC form above (exactly as they are
+ * written, the offset of the local form included), or NaN for any other text. */
+ecma_number_t ecma_date_parse_written_text (const lit_utf8_octet_t *text_p, const lit_utf8_octet_t *end_p);
 }
 
 #endif /* ZORVY_NUMBER_TYPE_FLOAT64 */

@@ -57,6 +57,13 @@ ecma_builtin_row_routine (lit_magic_string_id_t name_id, uint32_t routine_id, ui
            : ecma_builtin_row_does_not_fit ();
 }
 
+/* A second name of the function object of the routine row at routine_index of the same list. */
+static constexpr ecma_builtin_prop_desc_row_t
+ecma_builtin_row_same_function (lit_magic_string_id_t name_id, uint32_t routine_index, uint32_t attrs)
+{
+  return ecma_builtin_row (name_id, ECMA_BUILTIN_ROW_SAME_FUNCTION, attrs, routine_index);
+}
+
 static constexpr ecma_builtin_prop_desc_row_t
 ecma_builtin_row_accessor (lit_magic_string_id_t name_id, uint32_t getter_id, uint32_t setter_id, uint32_t attrs)
 {
@@ -88,6 +95,15 @@ ecma_builtin_rows_are_well_formed (const ecma_builtin_prop_desc_row_t (&rows)[N]
   for (size_t i = 0; i + 1 < N; i++)
   {
     if (rows[i].kind == ECMA_BUILTIN_ROW_END)
+    {
+      return false;
+    }
+  }
+  for (size_t i = 0; i + 1 < N; i++)
+  {
+    /* a second name points back to a routine row of its own list */
+    if (rows[i].kind == ECMA_BUILTIN_ROW_SAME_FUNCTION
+        && (rows[i].payload >= i || rows[rows[i].payload].kind != ECMA_BUILTIN_ROW_ROUTINE))
     {
       return false;
     }

@@ -697,6 +697,40 @@ ecma_builtin_make_number_row_value (uint32_t code)
   }
 }
 
+/* The routine row at routine_index and the rows naming it share one function object: the names
+ * other than the row at index, whose property the caller makes, come into being with it.  They
+ * are made together, so their bits are all clear here (a deleted one never comes back). */
+static void
+ecma_builtin_instantiate_other_names (ecma_object_t *object_p,
+                                      const ecma_builtin_prop_desc_row_t *row_p,
+                                      uint32_t index,
+                                      uint32_t routine_index,
+                                      ecma_value_t func_value)
+{
+  uint32_t *mask_words_p = ecma_builtin_mask_words (ecma_get_object_builtin_info (object_p));
+
+  for (uint32_t other = 0; row_p[other].name_id != LIT_MAGIC_STRING__COUNT; other++)
+  {
+    const bool is_same = (other == routine_index
+                          || (row_p[other].kind == ECMA_BUILTIN_ROW_SAME_FUNCTION && row_p[other].payload == routine_index));
+
+    if (other == index || !is_same)
+    {
+      continue;
+    }
+
+    const uint32_t bit = (uint32_t) 1 << (other & 0x1f);
+    ZORVY_ASSERT ((mask_words_p[other >> 5] & bit) == 0);
+    mask_words_p[other >> 5] |= bit;
+
+    ecma_string_t *name_p = ecma_get_magic_string ((lit_magic_string_id_t) row_p[other].name_id);
+    ecma_property_t *prop_p;
+    ecma_property_slot_t *slot_p = ecma_create_named_data_property (object_p, name_p, row_p[other].attrs, &prop_p);
+    slot_p->value = func_value; /* uncounted, like the caller's slot */
+    ecma_deref_ecma_string (name_p);
+  }
+}
+
 extern "C" ecma_property_t *
 ecma_builtin_try_to_instantiate_property (ecma_object_t *object_p, ecma_string_t *string_p)
 {
@@ -780,11 +814,17 @@ ecma_builtin_try_to_instantiate_property (ecma_object_t *object_p, ecma_string_t
       break;
     }
     case ECMA_BUILTIN_ROW_ROUTINE:
+    case ECMA_BUILTIN_ROW_SAME_FUNCTION:
     {
+      const uint32_t routine_index = row.kind == ECMA_BUILTIN_ROW_ROUTINE ? index : row.payload;
+      const ecma_builtin_prop_desc_row_t routine_row = row_p[routine_index];
+      ZORVY_ASSERT (routine_row.kind == ECMA_BUILTIN_ROW_ROUTINE);
+
       ecma_object_t *func_obj_p = ecma_builtin_make_function_object_for_routine (builtin_id,
-                                                                                 (uint16_t) (row.payload >> 4),
-                                                                                 (uint8_t) (row.payload & 0xf));
+                                                                                 (uint16_t) (routine_row.payload >> 4),
+                                                                                 (uint8_t) (routine_row.payload & 0xf));
       value = ecma_make_object_value (func_obj_p);
+      ecma_builtin_instantiate_other_names (object_p, row_p, index, routine_index, value);
       break;
     }
     case ECMA_BUILTIN_ROW_ACCESSOR_GET_SET:

@@ -103,7 +103,8 @@ typedef enum
   ECMA_BUILTIN_ROW_ROUTINE = 4, /* payload: routine id << 4 | length */
   ECMA_BUILTIN_ROW_ACCESSOR_GET_SET = 5, /* payload: getter id << 8 | setter id */
   ECMA_BUILTIN_ROW_ACCESSOR_GET = 6, /* payload: getter id */
-  ECMA_BUILTIN_ROW_END = 7
+  ECMA_BUILTIN_ROW_SAME_FUNCTION = 7, /* payload: index of the routine row whose function object it holds too */
+  ECMA_BUILTIN_ROW_END = 8
 } ecma_builtin_row_kind_t;
 
 /* Six bytes in read-only data; a row's index in its list is its bit in the
