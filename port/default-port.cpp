@@ -1,4 +1,5 @@
-/* Default port: process end, logging, clock, time zone and character output over the C runtime. */
+/* Default port: process end, logging, clock, time zone and character output over the C runtime
+ * (and, on Windows, the time-zone query of KERNEL32). */
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -6,8 +7,11 @@
 
 #if defined(_WIN32)
 #include <sys/timeb.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <sys/time.h>
+#include <time.h>
 #endif
 
 #include "zorvy-port.h"
@@ -81,6 +85,16 @@ zorvy_port_get_current_instance (void)
   return zorvy_port_instance_p;
 }
 
+/* The record keeps minutes west of UTC and a daylight-saving flag worth one hour; the minutes
+ * are set so that the two together give the zone's real offset east of UTC, whatever its
+ * daylight saving amounts to. */
+static void
+zorvy_port_set_time_zone (zorvy_port_tz_info_t *tz_p, int32_t minutes_east, bool is_daylight)
+{
+  tz_p->dst_in_effect = is_daylight ? 1 : 0;
+  tz_p->minutes_west = tz_p->dst_in_effect * 60 - minutes_east;
+}
+
 #if defined(_WIN32)
 
 extern "C" double
@@ -94,10 +108,28 @@ zorvy_port_get_current_time (void)
 extern "C" bool
 zorvy_port_get_time_zone (zorvy_port_tz_info_t *tz_p)
 {
-  struct _timeb tb;
-  _ftime (&tb);
-  tz_p->minutes_west = (int32_t) tb.timezone;
-  tz_p->dst_in_effect = tb.dstflag > 0 ? 1 : 0;
+  TIME_ZONE_INFORMATION info;
+  const DWORD zone_id = GetTimeZoneInformation (&info);
+
+  if (zone_id == TIME_ZONE_ID_INVALID)
+  {
+    return false;
+  }
+
+  /* The bias is minutes west of UTC; the one of the season in effect is added to it. */
+  const bool is_daylight = (zone_id == TIME_ZONE_ID_DAYLIGHT);
+  LONG bias = info.Bias;
+
+  if (is_daylight)
+  {
+    bias += info.DaylightBias;
+  }
+  else if (zone_id == TIME_ZONE_ID_STANDARD)
+  {
+    bias += info.StandardBias;
+  }
+
+  zorvy_port_set_time_zone (tz_p, (int32_t) -bias, is_daylight);
   return true;
 }
 
@@ -119,15 +151,22 @@ zorvy_port_get_current_time (void)
 extern "C" bool
 zorvy_port_get_time_zone (zorvy_port_tz_info_t *tz_p)
 {
-  struct timeval tv;
-  struct timezone tz;
+  const time_t now = time (NULL);
+  struct tm local;
 
-  if (gettimeofday (&tv, &tz) != 0)
+  if (now == (time_t) -1)
   {
     return false;
   }
-  tz_p->minutes_west = (int32_t) tz.tz_minuteswest;
-  tz_p->dst_in_effect = tz.tz_dsttime > 0 ? 1 : 0;
+
+  tzset (); /* localtime_r need not look at TZ again; a changed zone shows at once */
+
+  if (localtime_r (&now, &local) == NULL)
+  {
+    return false;
+  }
+
+  zorvy_port_set_time_zone (tz_p, (int32_t) (local.tm_gmtoff / 60), local.tm_isdst > 0);
   return true;
 }
 

@@ -48,6 +48,20 @@ foreach(js ${zorvy_js_tests})
   add_test(NAME js.${name} COMMAND zorvy-host ${zorvy_js_harness} ${js})
 endforeach()
 
+# Local time in given zones: each run names its zone in a one-line prelude and
+# sets TZ (the builds with 64-bit numbers; the others have no Date).
+if(ZORVY_NUMBER STREQUAL "d")
+  foreach(zone "utc=UTC" "new-york=America/New_York" "always-summer=EST5EDT,0/0,J365/25" "india=<+0530>-5:30")
+    string(REGEX REPLACE "=.*" "" name "${zone}")
+    string(REGEX REPLACE "^[^=]*=" "" tz "${zone}")
+    set(prelude ${CMAKE_BINARY_DIR}/zone-${name}.js)
+    file(WRITE ${prelude} "var zone = \"${name}\";\n")
+    add_test(NAME js-zone.${name}
+      COMMAND zorvy-host ${zorvy_js_harness} ${prelude} ${CMAKE_SOURCE_DIR}/tests/js/zone/local-time.js)
+    set_tests_properties(js-zone.${name} PROPERTIES ENVIRONMENT "TZ=${tz}")
+  endforeach()
+endif()
+
 # The committed Unicode tables are what their generator writes (skipped without npm).
 add_test(NAME unicode.tables-regenerate
   COMMAND ${PROJECT_SOURCE_DIR}/tools/unicode/check-tables.sh ${PROJECT_BINARY_DIR}/unicode-check)

@@ -3,9 +3,8 @@
 
 #include <math.h>
 #include <string.h>
-#include <sys/syscall.h>
-#include <sys/time.h>
-#include <unistd.h>
+#include <dlfcn.h>
+#include <time.h>
 
 #include <array>
 #include <string>
@@ -34,31 +33,32 @@ struct
 
 } /* namespace */
 
-/* The port reads its zone through gettimeofday; this definition in the test program comes before
+/* The port reads its zone through localtime_r; this definition in the test program comes before
  * the C library's, so a test can give the port any zone, or a failure, without touching the
- * machine's clock.  Unset, it is the real call. */
-extern "C" int
-gettimeofday (struct timeval *__restrict tv_p, void *__restrict tz_p) __THROW
+ * machine's settings.  The zone is minutes west of UTC and a daylight-saving indicator, as the
+ * port's record keeps them (the indicator worth one hour when above 0).  Unset, it is the real
+ * call. */
+extern "C" struct tm *
+localtime_r (const time_t *__restrict time_p, struct tm *__restrict tm_p) __THROW
 {
   if (!fake_zone.is_set)
   {
-    return (int) syscall (SYS_gettimeofday, tv_p, tz_p);
+    typedef struct tm *(*localtime_r_t) (const time_t *, struct tm *);
+    static localtime_r_t real_localtime_r = (localtime_r_t) dlsym (RTLD_NEXT, "localtime_r");
+    return real_localtime_r (time_p, tm_p);
   }
 
   if (fake_zone.fails)
   {
-    return -1;
+    return NULL;
   }
 
-  const int result = (int) syscall (SYS_gettimeofday, tv_p, NULL);
-
-  if (tz_p != NULL)
-  {
-    struct timezone *zone_p = (struct timezone *) tz_p;
-    zone_p->tz_minuteswest = fake_zone.minutes_west;
-    zone_p->tz_dsttime = fake_zone.dst_time;
-  }
-  return result;
+  const long east_minutes = (fake_zone.dst_time > 0 ? 60 : 0) - fake_zone.minutes_west;
+  const time_t local_time = *time_p + (time_t) east_minutes * 60;
+  gmtime_r (&local_time, tm_p);
+  tm_p->tm_isdst = fake_zone.dst_time;
+  tm_p->tm_gmtoff = east_minutes * 60;
+  return tm_p;
 }
 
 namespace {
@@ -382,12 +382,12 @@ TEST_F (date_test, a_zone_the_port_cannot_tell)
 
 TEST_F (date_test, the_real_zone_is_used_when_none_is_set)
 {
-  /* the time zone that the machine reports and the engine's offset agree */
-  struct timeval tv;
-  struct timezone tz;
-  ASSERT_EQ (gettimeofday (&tv, &tz), 0);
+  /* the time zone that the machine reports now and the engine's offset agree */
+  const time_t now = time (NULL);
+  struct tm local;
+  ASSERT_NE (localtime_r (&now, &local), nullptr);
 
-  EXPECT_EQ (ecma_date_timezone_offset (0), (ecma_number_t) (tz.tz_minuteswest - (tz.tz_dsttime > 0 ? 60 : 0)));
+  EXPECT_EQ (ecma_date_timezone_offset (0), (ecma_number_t) (-local.tm_gmtoff / 60));
   EXPECT_EQ (ecma_date_utc (ecma_date_local_time_zone (0)), 0);
   EXPECT_EQ (eval ("var d = new Date (); var n = Date.now (); d.getTime () <= n && n - d.getTime () < 60000"), "true");
 }
