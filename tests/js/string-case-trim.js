@@ -35,6 +35,45 @@ for (var i = 0; i < cases.length; i++)
   check ("locale upper " + i, cases[i][0].toLocaleUpperCase (), cases[i][2]);
 }
 
+/* A capital sigma after a cased letter and before none lower-cases to the final
+ * form; the context looks through case-ignorable units (apostrophes, marks, the
+ * soft hyphen).  [text, toLowerCase] */
+var sigmas = [
+  ["A\u03a3", "a\u03c2"],
+  ["A\u03a3B", "a\u03c3b"],
+  ["\u03a3", "\u03c3"],
+  ["\u03a3A", "\u03c3a"],
+  ["1\u03a3", "1\u03c3"], /* a digit is not cased */
+  ["A\u03a3 B", "a\u03c2 b"],
+  ["A\u03a3.", "a\u03c2."],
+  ["A'\u03a3", "a'\u03c2"],
+  ["A\u0301\u03a3", "a\u0301\u03c2"],
+  ["A\u03a3'", "a\u03c2'"],
+  ["A\u03a3'B", "a\u03c3'b"],
+  ["A\u03a3\u00adB", "a\u03c3\u00adb"],
+  ["A\u03a3\u0301", "a\u03c2\u0301"],
+  ["\u00aa\u03a3", "\u00aa\u03c2"], /* cased without a case mapping */
+  ["\u0391\u03a3\u03a3", "\u03b1\u03c3\u03c2"],
+  ["\u039f\u0394\u03a5\u03a3\u03a3\u0395\u03a5\u03a3", "\u03bf\u03b4\u03c5\u03c3\u03c3\u03b5\u03c5\u03c2"],
+  ["\u0391\u03a3 \u03a3\u0391 \u03a3 \u0391\u03a3", "\u03b1\u03c2 \u03c3\u03b1 \u03c3 \u03b1\u03c2"],
+  ["a\u03a3", "a\u03c2"]
+];
+for (var i = 0; i < sigmas.length; i++)
+{
+  check ("final sigma " + i, sigmas[i][0].toLowerCase (), sigmas[i][1]);
+  check ("locale final sigma " + i, sigmas[i][0].toLocaleLowerCase (), sigmas[i][1]);
+  check ("sigma upper " + i, sigmas[i][0].toUpperCase (), sigmas[i][1].toUpperCase ());
+}
+
+/* A long run of apostrophes between sigmas is looked through once from each side. */
+var apostrophes = "";
+for (var i = 0; i < 20000; i++)
+{
+  apostrophes += "'";
+}
+check ("sigmas around a long run", ("A\u03a3" + apostrophes + "\u03a3").toLowerCase ().slice (-2), "'\u03c2");
+check ("sigma before a long run", ("A\u03a3" + apostrophes + "B").toLowerCase ().charAt (1), "\u03c3");
+
 /* Mappings to two or three code units make the text longer. */
 check ("sharp s upper", "stra\u00dfe".toUpperCase (), "STRASSE");
 check ("sharp s lower", "stra\u00dfe".toLowerCase (), "stra\u00dfe");

@@ -226,6 +226,23 @@ function specialTable(rows) {
   return { groups, counts: groups.map((g) => g.length) };
 }
 
+// The context of the final sigma: cased letters and case-ignorable units, over the whole
+// Basic Multilingual Plane (ASCII included).
+function propertySet(name) {
+  const set = new Set();
+  for (const cp of ucd('Binary_Property/' + name + '/code-points.js')) {
+    if (cp < BMP_END) {
+      set.add(cp);
+    }
+  }
+  return set;
+}
+
+const casedSet = propertySet('Cased');
+const caseIgnorableSet = propertySet('Case_Ignorable');
+const cased = intervalsAndSingles(casedSet);
+const caseIgnorable = intervalsAndSingles(caseIgnorableSet);
+
 const lowerSpecial = specialTable(lowerLeft.rest);
 const upperSpecial = specialTable(upperLeft.rest);
 
@@ -324,6 +341,12 @@ for (let c = 0; c < BMP_END; c++) {
   if (!same(toUpper(c), upperMap[c])) {
     throw new Error('upper case of U+' + hex(c) + ' comes out as ' + toUpper(c).map(hex));
   }
+  if (inIntervals(c, cased.starts, cased.lengths, cased.singles) !== casedSet.has(c)) {
+    throw new Error('cased tables disagree on U+' + hex(c));
+  }
+  if (inIntervals(c, caseIgnorable.starts, caseIgnorable.lengths, caseIgnorable.singles) !== caseIgnorableSet.has(c)) {
+    throw new Error('case-ignorable tables disagree on U+' + hex(c));
+  }
   if (c >= 0x80) {
     if (inIntervals(c, letters.starts, letters.lengths, letters.singles) !== letterSet.has(c)) {
       throw new Error('letter tables disagree on U+' + hex(c));
@@ -333,7 +356,8 @@ for (let c = 0; c < BMP_END; c++) {
     }
   }
 }
-const searched = [letters.starts, letters.singles, identParts.starts, identParts.singles, alternating.map((r) => r[0]),
+const searched = [letters.starts, letters.singles, identParts.starts, identParts.singles, cased.starts, cased.singles,
+                  caseIgnorable.starts, caseIgnorable.singles, alternating.map((r) => r[0]),
                   ...lowerSpecial.groups.map((g) => g.map((r) => r[0])), ...upperSpecial.groups.map((g) => g.map((r) => r[0]))];
 for (const table of searched) {
   for (let i = 1; i < table.length; i++) {
@@ -411,6 +435,15 @@ function conversionTables() {
          + ' * sorted by its first unit; the counters give the rows of each group. */\n';
   out += specialArrays('lit_unicode_lower_case', lowerSpecial);
   out += specialArrays('lit_unicode_upper_case', upperSpecial);
+  out += '\n/* The context of a final sigma, over the whole plane: cased letters (Cased) and units that\n'
+         + ' * case mapping looks through (Case_Ignorable); start to start + length inclusive, then\n'
+         + ' * single units. */\n';
+  out += units('lit_unicode_cased_interval_starts', cased.starts);
+  out += bytes('lit_unicode_cased_interval_lengths', cased.lengths);
+  out += units('lit_unicode_cased_chars', cased.singles);
+  out += units('lit_unicode_case_ignorable_interval_starts', caseIgnorable.starts);
+  out += bytes('lit_unicode_case_ignorable_interval_lengths', caseIgnorable.lengths);
+  out += units('lit_unicode_case_ignorable_chars', caseIgnorable.singles);
   return out;
 }
 
@@ -429,3 +462,5 @@ console.log('case: ' + rangePairs.length + ' range pairs, ' + alternating.length
             + pairList.length + ' pairs, ' + lowerLeft.ranges.length + ' lower ranges, '
             + upperLeft.ranges.length + ' upper two-unit ranges, special lower ' + lowerSpecial.counts.join('/')
             + ', special upper ' + upperSpecial.counts.join('/'));
+console.log('final sigma context: cased ' + cased.starts.length + ' intervals, ' + cased.singles.length + ' singles; '
+            + 'case-ignorable ' + caseIgnorable.starts.length + ' intervals, ' + caseIgnorable.singles.length + ' singles');

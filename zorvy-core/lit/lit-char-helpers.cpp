@@ -115,6 +115,32 @@ lit_char_in_ident_part_tables (lit_code_unit_t c)
                                        LIT_ARRAY_SIZE (lit_unicode_non_letter_ident_part_chars));
 }
 
+static_assert (LIT_ARRAY_SIZE (lit_unicode_cased_interval_starts) == LIT_ARRAY_SIZE (lit_unicode_cased_interval_lengths));
+static_assert (LIT_ARRAY_SIZE (lit_unicode_case_ignorable_interval_starts)
+               == LIT_ARRAY_SIZE (lit_unicode_case_ignorable_interval_lengths));
+
+extern "C" bool
+lit_char_is_cased (lit_code_unit_t c)
+{
+  return lit_search_char_in_intervals (c,
+                                       lit_unicode_cased_interval_starts,
+                                       lit_unicode_cased_interval_lengths,
+                                       LIT_ARRAY_SIZE (lit_unicode_cased_interval_starts),
+                                       lit_unicode_cased_chars,
+                                       LIT_ARRAY_SIZE (lit_unicode_cased_chars));
+}
+
+extern "C" bool
+lit_char_is_case_ignorable (lit_code_unit_t c)
+{
+  return lit_search_char_in_intervals (c,
+                                       lit_unicode_case_ignorable_interval_starts,
+                                       lit_unicode_case_ignorable_interval_lengths,
+                                       LIT_ARRAY_SIZE (lit_unicode_case_ignorable_interval_starts),
+                                       lit_unicode_case_ignorable_chars,
+                                       LIT_ARRAY_SIZE (lit_unicode_case_ignorable_chars));
+}
+
 static inline bool
 lit_char_is_ascii_letter (lit_code_unit_t c)
 {

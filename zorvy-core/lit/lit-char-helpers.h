@@ -108,6 +108,10 @@
 /* The most code units one case conversion produces (U+FB03 upper-cases to "FFI"). */
 #define LIT_MAXIMUM_OTHER_CASE_LENGTH 3u
 
+/* Capital sigma, and the small final sigma it lower-cases to at the end of a word. */
+#define LIT_CHAR_CAPITAL_SIGMA ((lit_code_unit_t) 0x03A3)
+#define LIT_CHAR_SMALL_FINAL_SIGMA ((lit_code_unit_t) 0x03C2)
+
 extern "C" {
 bool lit_char_is_white_space (lit_code_unit_t c);
 bool lit_char_is_line_terminator (lit_code_unit_t c);
@@ -137,6 +141,11 @@ lit_utf8_byte_count_t lit_char_to_utf8_bytes (lit_utf8_octet_t *dst_p, lit_code_
 lit_utf8_byte_count_t lit_char_get_utf8_length (lit_code_unit_t c);
 
 uint32_t lit_char_to_lower_case (lit_code_unit_t c, lit_code_unit_t *output_buffer_p, uint32_t buffer_size);
+
+/* The context of the final sigma in lower-casing: cased letters, and the units the context
+ * looks through (Unicode's Cased and Case_Ignorable properties). */
+bool lit_char_is_cased (lit_code_unit_t c);
+bool lit_char_is_case_ignorable (lit_code_unit_t c);
 uint32_t lit_char_to_upper_case (lit_code_unit_t c, lit_code_unit_t *output_buffer_p, uint32_t buffer_size);
 }
 

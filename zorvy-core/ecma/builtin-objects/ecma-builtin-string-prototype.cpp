@@ -584,6 +584,27 @@ ecma_builtin_string_prototype_object_substr (ecma_string_t *string_p, ecma_value
   return ecma_make_string_value (ecma_string_substr (string_p, from, from + (ecma_length_t) count));
 }
 
+/* A cased letter next to the unit at the cursor, looking through case-ignorable units backwards
+ * (towards start_p) or forwards (towards end_p).  Each run of such units is walked at most once
+ * in each direction, from the sigmas on either side of it, so the cost stays linear. */
+static bool
+ecma_builtin_string_prototype_cased_beside (const lit_utf8_octet_t *cursor_p,
+                                            const lit_utf8_octet_t *start_p,
+                                            const lit_utf8_octet_t *end_p,
+                                            bool backwards)
+{
+  while (backwards ? cursor_p > start_p : cursor_p < end_p)
+  {
+    const lit_code_unit_t code_unit = backwards ? lit_utf8_read_prev (&cursor_p) : lit_utf8_read_next (&cursor_p);
+
+    if (!lit_char_is_case_ignorable (code_unit))
+    {
+      return lit_char_is_cased (code_unit);
+    }
+  }
+  return false;
+}
+
 /* toLowerCase, toUpperCase and their locale forms. */
 static ecma_value_t
 ecma_builtin_string_prototype_object_conversion_helper (ecma_string_t *string_p, bool lower_case)
@@ -625,9 +646,20 @@ ecma_builtin_string_prototype_object_conversion_helper (ecma_string_t *string_p,
 
   for (const lit_utf8_octet_t *curr_p = text.chars_p; curr_p < end_p;)
   {
+    const lit_utf8_octet_t *unit_p = curr_p;
     const lit_code_unit_t code_unit = lit_utf8_read_next (&curr_p);
     const uint32_t count = lower_case ? lit_char_to_lower_case (code_unit, units, LIT_MAXIMUM_OTHER_CASE_LENGTH)
                                       : lit_char_to_upper_case (code_unit, units, LIT_MAXIMUM_OTHER_CASE_LENGTH);
+
+    /* A capital sigma that ends a word becomes the final form, of the same size as the other:
+     * a cased letter before it and none after it. */
+    if (lower_case && code_unit == LIT_CHAR_CAPITAL_SIGMA
+        && ecma_builtin_string_prototype_cased_beside (unit_p, text.chars_p, end_p, true)
+        && !ecma_builtin_string_prototype_cased_beside (curr_p, text.chars_p, end_p, false))
+    {
+      ZORVY_ASSERT (count == 1 && lit_char_get_utf8_length (units[0]) == lit_char_get_utf8_length (LIT_CHAR_SMALL_FINAL_SIGMA));
+      units[0] = LIT_CHAR_SMALL_FINAL_SIGMA;
+    }
 
     for (uint32_t i = 0; i < count; i++)
     {
