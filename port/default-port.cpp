@@ -135,6 +135,9 @@ zorvy_port_get_time_zone (zorvy_port_tz_info_t *tz_p)
 
 #else
 
+/* The second at which the zone settings were last read. */
+static time_t zorvy_port_zone_read_at = (time_t) -1;
+
 extern "C" double
 zorvy_port_get_current_time (void)
 {
@@ -159,7 +162,13 @@ zorvy_port_get_time_zone (zorvy_port_tz_info_t *tz_p)
     return false;
   }
 
-  tzset (); /* localtime_r need not look at TZ again; a changed zone shows at once */
+  /* localtime_r need not look at the zone settings again, and looking costs a file-system
+   * call when TZ is unset: once a second is enough for a changed zone to show. */
+  if (now != zorvy_port_zone_read_at)
+  {
+    tzset ();
+    zorvy_port_zone_read_at = now;
+  }
 
   if (localtime_r (&now, &local) == NULL)
   {
