@@ -380,6 +380,26 @@ TEST_F (date_test, a_zone_the_port_cannot_tell)
   EXPECT_TRUE (isnan (ecma_date_timezone_offset (0)));
 }
 
+TEST_F (date_test, to_gmt_string_is_the_function_of_to_utc_string)
+{
+  /* whichever name is read first, both hold the one function, and a deleted name stays deleted */
+  EXPECT_EQ (eval ("var u = Date.prototype.toUTCString; delete Date.prototype.toUTCString;"
+                   " [Date.prototype.toGMTString === u, 'toUTCString' in Date.prototype].join ()"),
+             "true,false");
+  EXPECT_EQ (eval ("var g = Date.prototype.toGMTString; delete Date.prototype.toGMTString;"
+                   " [Date.prototype.toUTCString === u, g === u, 'toGMTString' in Date.prototype].join ()"),
+             "false,true,false");
+}
+
+TEST_F (date_test, to_gmt_string_listed_before_it_is_read)
+{
+  EXPECT_EQ (eval ("Object.getOwnPropertyNames (Date.prototype).filter (function (n) {"
+                   " return n === 'toGMTString' || n === 'toUTCString'; }).length"),
+             "2");
+  EXPECT_EQ (eval ("delete Date.prototype.toGMTString; Date.prototype.toUTCString.call (new Date (0))"),
+             "Thu, 01 Jan 1970 00:00:00 GMT");
+}
+
 TEST_F (date_test, the_real_zone_is_used_when_none_is_set)
 {
   /* the time zone that the machine reports now and the engine's offset agree */
