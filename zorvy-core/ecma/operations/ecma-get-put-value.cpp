@@ -26,31 +26,57 @@ ecma_op_get_value_object_base (ecma_value_t base_value, ecma_string_t *property_
     return ecma_op_object_get (ecma_get_object_from_value (base_value), property_name_p);
   }
 
-  ZORVY_ASSERT (ecma_is_value_boolean (base_value) || ecma_is_value_number (base_value)
-                || ecma_is_value_string (base_value));
+  /* No wrapper is made: a fresh one has no own properties but a string's
+   * length and indices, and its prototype is the built-in one, where the
+   * lookup continues with the primitive itself as the receiver of getters. */
+  ecma_builtin_ident_t prototype_id;
 
-  /* The lookup starts at a wrapper, but getters see the primitive itself. */
-  ecma_value_t object_base = ecma_op_to_object (base_value);
-  ZORVY_ASSERT (object_base != ECMA_VALUE_ERROR_MARK);
+  if (ecma_is_value_string (base_value))
+  {
+    ecma_string_t *string_p = ecma_get_string_from_value (base_value);
 
-  ecma_object_t *object_p = ecma_get_object_from_value (object_base);
-  ecma_value_t ret_value = ECMA_VALUE_UNDEFINED;
+    if (ecma_string_is_length (property_name_p))
+    {
+      return ecma_make_uint32_value (ecma_string_get_length (string_p));
+    }
 
-  for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; max_depth > 0 && object_p != NULL; max_depth--)
+    const uint32_t index = ecma_string_get_array_index (property_name_p);
+
+    if (index != ECMA_STRING_NOT_ARRAY_INDEX && index < ecma_string_get_length (string_p))
+    {
+      return ecma_make_string_value (ecma_new_ecma_string_from_code_unit (ecma_string_get_char_at_pos (string_p, index)));
+    }
+
+    prototype_id = ECMA_BUILTIN_ID_STRING_PROTOTYPE;
+  }
+  else if (ecma_is_value_number (base_value))
+  {
+    prototype_id = ECMA_BUILTIN_ID_NUMBER_PROTOTYPE;
+  }
+  else
+  {
+    ZORVY_ASSERT (ecma_is_value_boolean (base_value));
+    prototype_id = ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE;
+  }
+
+  /* The built-in prototypes live as long as the engine, so no reference is kept. */
+  ecma_object_t *object_p = ecma_builtin_get (prototype_id);
+  ecma_deref_object (object_p);
+
+  /* The wrapper would have been the first object of the chain. */
+  for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT - 1; max_depth > 0 && object_p != NULL; max_depth--)
   {
     ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
 
     if (ecma_is_value_found (value))
     {
-      ret_value = value;
-      break;
+      return value;
     }
 
     object_p = ecma_get_object_prototype (object_p);
   }
 
-  ecma_free_value (object_base);
-  return ret_value;
+  return ECMA_VALUE_UNDEFINED;
 }
 
 extern "C" ecma_value_t
