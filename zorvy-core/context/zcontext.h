@@ -129,6 +129,9 @@ typedef struct
   ecma_lit_storage_index_t *ecma_lit_storage_index_p; /* hash index in front of the literal chains */
   uintptr_t ecma_call_stack_base; /* native stack address at the outermost call in progress, 0 when none */
   ecma_object_t *vm_callee_p; /* the function whose code the next vm_run runs, NULL for other code */
+  const void *ecma_string_walk_p; /* the non-ASCII string of the last position walk, NULL when none */
+  uint32_t ecma_string_walk_index; /* a code-unit position in that string */
+  uint32_t ecma_string_walk_offset; /* and the byte offset where that unit starts */
 } zorvy_global_context_t;
 
 /* The member order is part of the exported record's layout. */

@@ -135,6 +135,74 @@ ecma_string_get_text (const ecma_string_t *string_p, ecma_string_text_t *text_p)
   return true;
 }
 
+/* Byte offset of a code unit in a non-ASCII text.  The walk starts from the
+ * nearest of the text's start, its end and the position the last walk over
+ * the same string reached, and leaves its own result there, so reading a
+ * string forwards, backwards or near one place costs O(1) per unit. */
+static lit_utf8_byte_count_t
+ecma_string_walk_to (const ecma_string_t *string_p, const ecma_string_text_t *text_p, ecma_length_t index)
+{
+  ZORVY_ASSERT (index <= text_p->length && !ECMA_STRING_IS_ASCII (text_p->size, text_p->length));
+
+  ecma_length_t position = 0;
+  lit_utf8_byte_count_t offset = 0;
+  ecma_length_t distance = index;
+
+  if (text_p->length - index < distance)
+  {
+    position = text_p->length;
+    offset = text_p->size;
+    distance = text_p->length - index;
+  }
+
+  if (ZORVY_CONTEXT (ecma_string_walk_p) == string_p)
+  {
+    const ecma_length_t cached = ZORVY_CONTEXT (ecma_string_walk_index);
+    const ecma_length_t cached_distance = cached > index ? cached - index : index - cached;
+
+    if (cached_distance < distance)
+    {
+      position = cached;
+      offset = ZORVY_CONTEXT (ecma_string_walk_offset);
+    }
+  }
+
+  ZORVY_ASSERT (position <= text_p->length && offset <= text_p->size);
+
+  const lit_utf8_octet_t *current_p = text_p->text_p + offset;
+
+  for (; position < index; position++)
+  {
+    lit_utf8_incr (&current_p);
+  }
+
+  for (; position > index; position--)
+  {
+    lit_utf8_decr (&current_p);
+  }
+
+  offset = (lit_utf8_byte_count_t) (current_p - text_p->text_p);
+  ZORVY_CONTEXT (ecma_string_walk_p) = string_p;
+  ZORVY_CONTEXT (ecma_string_walk_index) = index;
+  ZORVY_CONTEXT (ecma_string_walk_offset) = offset;
+  return offset;
+}
+
+extern "C" lit_utf8_byte_count_t
+ecma_string_get_unit_offset (const ecma_string_t *string_p, ecma_length_t index)
+{
+  ecma_string_text_t text;
+  ecma_string_get_text (string_p, &text);
+
+  ZORVY_ASSERT (index <= text.length);
+
+  if (ECMA_STRING_IS_ASCII (text.size, text.length))
+  {
+    return index;
+  }
+  return ecma_string_walk_to (string_p, &text, index);
+}
+
 /* ---------------------------------------------------------------- construction */
 
 /* A new heap string of the given size and unit length; the caller writes
@@ -516,6 +584,11 @@ ecma_ref_ecma_string (ecma_string_t *string_p)
 static void
 ecma_destroy_ecma_string (ecma_string_t *string_p)
 {
+  if (ZORVY_CONTEXT (ecma_string_walk_p) == string_p)
+  {
+    ZORVY_CONTEXT (ecma_string_walk_p) = NULL; /* the block may hold another string next */
+  }
+
   switch (ECMA_STRING_GET_CONTAINER (string_p))
   {
     case ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING:
@@ -1211,7 +1284,10 @@ ecma_string_get_char_at_pos (const ecma_string_t *string_p, ecma_length_t index)
   {
     return text.text_p[index];
   }
-  return lit_utf8_string_code_unit_at (text.text_p, text.size, index);
+
+  lit_code_unit_t code_unit;
+  lit_read_code_unit_from_utf8 (text.text_p + ecma_string_walk_to (string_p, &text, index), &code_unit);
+  return code_unit;
 }
 
 extern "C" ecma_number_t
@@ -1386,13 +1462,7 @@ ecma_substring_copy_to_cesu8_buffer (const ecma_string_t *string_p,
     return copy_size;
   }
 
-  const lit_utf8_octet_t *current_p = text.text_p;
-
-  for (ecma_length_t i = 0; i < start_pos; i++)
-  {
-    lit_utf8_incr (&current_p);
-  }
-
+  const lit_utf8_octet_t *current_p = text.text_p + ecma_string_walk_to (string_p, &text, start_pos);
   lit_utf8_byte_count_t written = 0;
 
   for (ecma_length_t i = 0; i < unit_count; i++)
@@ -1561,13 +1631,7 @@ ecma_string_substr (const ecma_string_t *string_p, ecma_length_t start_pos, ecma
     return ecma_new_ecma_string_from_utf8 (text.text_p + start_pos, end_pos - start_pos);
   }
 
-  const lit_utf8_octet_t *start_p = text.text_p;
-
-  for (ecma_length_t i = 0; i < start_pos; i++)
-  {
-    lit_utf8_incr (&start_p);
-  }
-
+  const lit_utf8_octet_t *start_p = text.text_p + ecma_string_walk_to (string_p, &text, start_pos);
   const lit_utf8_octet_t *end_p = start_p;
 
   for (ecma_length_t i = start_pos; i < end_pos; i++)

@@ -65,6 +65,9 @@ const lit_utf8_octet_t *ecma_string_get_chars (const ecma_string_t *string_p,
                                                ecma_string_chars_flags_t *flags_p);
 const lit_utf8_octet_t *ecma_string_get_chars_fast (const ecma_string_t *string_p, lit_utf8_byte_count_t *size_p);
 lit_code_unit_t ecma_string_get_char_at_pos (const ecma_string_t *string_p, ecma_length_t index);
+/* Byte offset of a code unit (index at most the length) in the bytes that
+ * ecma_string_get_chars gives; amortised O(1) for nearby positions. */
+lit_utf8_byte_count_t ecma_string_get_unit_offset (const ecma_string_t *string_p, ecma_length_t index);
 ecma_number_t ecma_string_to_number (const ecma_string_t *string_p);
 uint32_t ecma_string_get_array_index (const ecma_string_t *string_p);
 bool ecma_string_to_array_index (const lit_utf8_octet_t *string_p, lit_utf8_byte_count_t string_size, uint32_t *result_p);

@@ -232,12 +232,8 @@ ecma_builtin_helper_string_find_index (ecma_string_t *original_str_p,
   const lit_utf8_octet_t *original_end_p = original.chars_p + original.size;
   const lit_utf8_octet_t *search_end_p = search.chars_p + search.size;
 
-  const lit_utf8_octet_t *candidate_p = original.chars_p;
-
-  for (ecma_length_t i = 0; i < start_pos; i++)
-  {
-    lit_utf8_incr (&candidate_p);
-  }
+  /* A search loop resumes near where the last search started. */
+  const lit_utf8_octet_t *candidate_p = original.chars_p + ecma_string_get_unit_offset (original_str_p, start_pos);
 
   const lit_utf8_octet_t *search_rest_p = search.chars_p;
   const lit_code_unit_t search_first = lit_utf8_read_next (&search_rest_p);
