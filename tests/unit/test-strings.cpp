@@ -490,6 +490,88 @@ TEST_F (strings_test, concatenation_shares_empty_sides_and_continues_the_hash)
   ecma_deref_ecma_string (right_p);
 }
 
+/* Appends to a string nothing else holds grow it in its block, with room to
+ * spare once it is long enough; a shared string is copied and stays as it was. */
+TEST_F (strings_test, appends_to_an_unshared_string_grow_it)
+{
+  const size_t before = heap_in_use ();
+  const std::string euro = "\xE2\x82\xAC";
+  std::string expected;
+
+  /* Across the spare-room threshold and from short to long, ASCII and not. */
+  ecma_string_t *grown_p = str ("x");
+  expected = "x";
+  ecma_string_t *moved_from_p = grown_p;
+  int moves = 0;
+
+  for (int i = 0; i < 30000; i++)
+  {
+    const std::string &piece = (i % 3 == 0) ? euro : std::string ("ab");
+    grown_p = ecma_append_chars_to_string (grown_p, bytes (piece), (lit_utf8_byte_count_t) piece.size (),
+                                           (i % 3 == 0) ? 1 : 2);
+    expected += piece;
+    moves += grown_p != moved_from_p;
+    moved_from_p = grown_p;
+
+    if (i == 40)
+    {
+      /* A position read now stays right after the text grows and moves. */
+      EXPECT_EQ (ecma_string_get_char_at_pos (grown_p, 1), 0x20ACu);
+    }
+  }
+
+  EXPECT_EQ (form_of (grown_p), LONG);
+  EXPECT_LT (moves, 100); /* moves are rare: blocks grow by half */
+  EXPECT_EQ (text_of (grown_p), expected);
+  EXPECT_EQ (ecma_string_get_length (grown_p), 1u + 10000u + 40000u);
+  EXPECT_EQ (ecma_string_get_char_at_pos (grown_p, 1), 0x20ACu);
+  EXPECT_EQ (ecma_string_get_char_at_pos (grown_p, ecma_string_get_length (grown_p) - 1), (lit_code_unit_t) 'b');
+
+  ecma_string_t *fresh_p = str (expected);
+  EXPECT_EQ (grown_p->text_hash, fresh_p->text_hash);
+  EXPECT_TRUE (ecma_compare_ecma_strings (grown_p, fresh_p));
+  ecma_deref_ecma_string (fresh_p);
+
+  /* Shared: the result is a new string and the other holder's text stays. */
+  ecma_ref_ecma_string (grown_p);
+  ecma_string_t *copy_p = ecma_append_chars_to_string (grown_p, bytes ("!"), 1, 1);
+  EXPECT_NE (copy_p, grown_p);
+  EXPECT_EQ (text_of (grown_p), expected);
+  EXPECT_EQ (text_of (copy_p), expected + "!");
+  EXPECT_EQ (refs (grown_p), 1u);
+
+  /* Its own text appended to itself. */
+  ecma_string_t *doubled_p = ecma_concat_ecma_strings (copy_p, copy_p);
+  EXPECT_EQ (text_of (doubled_p), expected + "!" + expected + "!");
+  ecma_deref_ecma_string (doubled_p);
+
+  ecma_deref_ecma_string (grown_p);
+  EXPECT_EQ (heap_in_use (), before); /* spare room and its record go back */
+
+  /* Many grown strings alive at once, freed in another order. */
+  std::vector<ecma_string_t *> many;
+  for (int k = 0; k < 40; k++)
+  {
+    ecma_string_t *string_p = str ("y");
+    for (int i = 0; i < 200 + k; i++)
+    {
+      string_p = ecma_append_chars_to_string (string_p, bytes ("z"), 1, 1);
+    }
+    many.push_back (string_p);
+  }
+  for (int k = 0; k < 40; k += 2)
+  {
+    EXPECT_EQ (ecma_string_get_size (many[k]), 201u + (lit_utf8_byte_count_t) k);
+    ecma_deref_ecma_string (many[k]);
+  }
+  for (int k = 39; k > 0; k -= 2)
+  {
+    EXPECT_EQ (text_of (many[k]), "y" + std::string (200 + k, 'z'));
+    ecma_deref_ecma_string (many[k]);
+  }
+  EXPECT_EQ (heap_in_use (), before);
+}
+
 /* A size beyond 32 bits, or a block the heap cannot give, stops with the out-of-memory code. */
 TEST (strings_death, oversized_concatenation_runs_out_of_memory)
 {

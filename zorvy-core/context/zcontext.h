@@ -74,6 +74,7 @@ struct vm_frame_ctx_t;
 struct zorvy_context_data_header_t;
 struct ecma_job_queue_item_t;
 struct ecma_ref_overflow_table_t;
+struct ecma_string_spare_table_t;
 
 typedef uint32_t ecma_value_t; /* a value word */
 
@@ -132,6 +133,7 @@ typedef struct
   const void *ecma_string_walk_p; /* the non-ASCII string of the last position walk, NULL when none */
   uint32_t ecma_string_walk_index; /* a code-unit position in that string */
   uint32_t ecma_string_walk_offset; /* and the byte offset where that unit starts */
+  ecma_string_spare_table_t *ecma_string_spare_p; /* block sizes of strings grown with room to spare */
 } zorvy_global_context_t;
 
 /* The member order is part of the exported record's layout. */

@@ -737,6 +737,55 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
   return result;
 }
 
+/* A compound += stores its result where its left string came from.  When
+ * that place still holds the same string as a plain writable value, it gives
+ * up its reference before the concatenation, so a string that nothing else
+ * holds grows in its own block instead of being copied.  Only callers whose
+ * right operand is already a primitive come here: nothing can run and see the
+ * place empty before the store fills it again. */
+static void
+vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_value_t property, ecma_value_t left_value)
+{
+  if (base == ECMA_VALUE_REGISTER_REF)
+  {
+    if (registers_p[property] == left_value)
+    {
+      registers_p[property] = ECMA_VALUE_UNDEFINED;
+      ecma_deref_ecma_string (ecma_get_string_from_value (left_value));
+    }
+    return;
+  }
+
+  if (!ecma_is_value_object (base) || !ecma_is_value_string (property))
+  {
+    return;
+  }
+
+  ecma_object_t *object_p = ecma_get_object_from_value (base);
+
+  if (ecma_is_lexical_environment (object_p))
+  {
+    if (ecma_get_lex_env_type (object_p) != ECMA_LEXICAL_ENVIRONMENT_DECLARATIVE)
+    {
+      object_p = ecma_get_lex_env_binding_object (object_p);
+    }
+  }
+
+  /* Other kinds of objects may keep or map the value elsewhere. */
+  if (!ecma_is_lexical_environment (object_p) && ecma_get_object_type (object_p) != ECMA_OBJECT_TYPE_GENERAL)
+  {
+    return;
+  }
+
+  ecma_property_t *property_p = ecma_find_named_property (object_p, ecma_get_string_from_value (property));
+
+  if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
+      && ecma_is_property_writable (*property_p) && ECMA_PROPERTY_VALUE_PTR (property_p)->value == left_value)
+  {
+    ecma_named_data_property_assign_value (object_p, ECMA_PROPERTY_VALUE_PTR (property_p), ECMA_VALUE_UNDEFINED);
+  }
+}
+
 /* A store through a boolean, number or string base can only reach a setter on
  * the wrapper's chain, which sees the primitive itself as this; any other
  * store would go to a wrapper nobody can see again, so it is refused. */
@@ -1813,6 +1862,28 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (vm_reuse_box_arithmetic (VM_OC_ADD, &left_value, &right_value, &result))
           {
+            break;
+          }
+
+          if ((opcode_data & VM_OC_PUT_REFERENCE) && ecma_is_value_string (left_value)
+              && !ecma_is_value_object (right_value))
+          {
+            /* s += primitive: the left string's reference passes to the concatenation. */
+            vm_release_append_target (registers_p, stack_top_p[-2], stack_top_p[-1], left_value);
+
+            if ((opcode_data & VM_OC_PUT_BLOCK) && block_result == left_value)
+            {
+              vm_free_value (block_result); /* the completion value is replaced by the result anyway */
+              block_result = ECMA_VALUE_UNDEFINED;
+            }
+
+            const ecma_value_t right_string = ecma_op_to_string (right_value);
+            ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
+
+            result = ecma_make_string_value (
+              ecma_concat_ecma_strings (ecma_get_string_from_value (left_value), ecma_get_string_from_value (right_string)));
+            ecma_free_value (right_string);
+            left_value = ECMA_VALUE_UNDEFINED;
             break;
           }
 

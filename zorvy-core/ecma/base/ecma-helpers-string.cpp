@@ -543,6 +543,334 @@ ecma_new_ecma_string_from_magic_string_ex_id (lit_magic_string_ex_index_t id)
   return string_p;
 }
 
+/* -------------------------------------------------------------- spare room */
+
+/* A heap string appended to while nothing else references it grows in its
+ * own block.  Past ECMA_STRING_SPARE_MIN_SIZE bytes a block that must move
+ * is made larger than the text by half, so N appends copy O(N) bytes in all.
+ * The record has no room for the block size, so an open-addressing table
+ * keyed by the string's compressed pointer keeps it; a string without an
+ * entry has the exact block of its size.  The table exists only while it
+ * holds an entry, and only strings of at least the minimum size look there
+ * when they are freed. */
+
+#define ECMA_STRING_SPARE_MIN_SIZE 128u
+#define ECMA_STRING_SPARE_MIN_CAPACITY 8u
+
+typedef struct
+{
+  zmem_cpointer_t string_cp; /* ZMEM_CP_NULL: empty entry */
+  uint32_t block_size;
+} ecma_string_spare_entry_t;
+
+struct ecma_string_spare_table_t
+{
+  uint32_t capacity; /* entries that follow, a power of two */
+  uint32_t count; /* entries in use, at most half the capacity */
+};
+
+static_assert (sizeof (ecma_string_spare_entry_t) == 8);
+static_assert (sizeof (ecma_string_spare_table_t) == 8);
+static_assert (ECMA_STRING_SPARE_MIN_SIZE > LIT_MAGIC_STRING_LENGTH_LIMIT);
+
+static inline ecma_string_spare_entry_t *
+ecma_string_spare_entries (ecma_string_spare_table_t *table_p)
+{
+  return (ecma_string_spare_entry_t *) (table_p + 1);
+}
+
+static inline size_t
+ecma_string_spare_table_size (uint32_t capacity)
+{
+  return sizeof (ecma_string_spare_table_t) + capacity * sizeof (ecma_string_spare_entry_t);
+}
+
+static inline uint32_t
+ecma_string_spare_home (zmem_cpointer_t string_cp, uint32_t capacity)
+{
+  return ((string_cp ^ (string_cp >> 15)) * 0x9e3779b1u >> 8) & (capacity - 1);
+}
+
+/* The entry of a string, or the empty entry where it would go. */
+static ecma_string_spare_entry_t *
+ecma_string_spare_probe (ecma_string_spare_table_t *table_p, zmem_cpointer_t string_cp)
+{
+  ecma_string_spare_entry_t *entries_p = ecma_string_spare_entries (table_p);
+  const uint32_t mask = table_p->capacity - 1;
+  uint32_t index = ecma_string_spare_home (string_cp, table_p->capacity);
+
+  while (entries_p[index].string_cp != string_cp && entries_p[index].string_cp != ZMEM_CP_NULL)
+  {
+    index = (index + 1) & mask;
+  }
+  return entries_p + index;
+}
+
+/* Makes room for one more entry.  The allocation may collect, and freeing
+ * strings then changes or frees the table, so it is read again afterwards. */
+static void
+ecma_string_spare_reserve (void)
+{
+  ecma_string_spare_table_t *table_p = ZORVY_CONTEXT (ecma_string_spare_p);
+
+  if (table_p != NULL && (table_p->count + 1) * 2 <= table_p->capacity)
+  {
+    return;
+  }
+
+  const uint32_t new_capacity = (table_p == NULL) ? ECMA_STRING_SPARE_MIN_CAPACITY : table_p->capacity * 2;
+  ecma_string_spare_table_t *new_table_p =
+    (ecma_string_spare_table_t *) zmem_heap_alloc_block (ecma_string_spare_table_size (new_capacity));
+
+  table_p = ZORVY_CONTEXT (ecma_string_spare_p);
+
+  if (table_p != NULL && (table_p->count + 1) * 2 <= table_p->capacity)
+  {
+    zmem_heap_free_block (new_table_p, ecma_string_spare_table_size (new_capacity));
+    return;
+  }
+
+  new_table_p->capacity = new_capacity;
+  new_table_p->count = 0;
+  ecma_string_spare_entry_t *new_entries_p = ecma_string_spare_entries (new_table_p);
+
+  for (uint32_t i = 0; i < new_capacity; i++)
+  {
+    new_entries_p[i].string_cp = ZMEM_CP_NULL;
+    new_entries_p[i].block_size = 0;
+  }
+
+  if (table_p != NULL)
+  {
+    ecma_string_spare_entry_t *entries_p = ecma_string_spare_entries (table_p);
+
+    for (uint32_t i = 0; i < table_p->capacity; i++)
+    {
+      if (entries_p[i].string_cp != ZMEM_CP_NULL)
+      {
+        *ecma_string_spare_probe (new_table_p, entries_p[i].string_cp) = entries_p[i];
+        new_table_p->count++;
+      }
+    }
+
+    zmem_heap_free_block (table_p, ecma_string_spare_table_size (table_p->capacity));
+  }
+
+  ZORVY_CONTEXT (ecma_string_spare_p) = new_table_p;
+}
+
+/* Records the block size of a string; room was reserved before. */
+static void
+ecma_string_spare_add (const ecma_string_t *string_p, uint32_t block_size)
+{
+  ecma_string_spare_table_t *table_p = ZORVY_CONTEXT (ecma_string_spare_p);
+  ZORVY_ASSERT (table_p != NULL && (table_p->count + 1) * 2 <= table_p->capacity);
+
+  const zmem_cpointer_t string_cp = zmem_compress_pointer (string_p);
+  ecma_string_spare_entry_t *entry_p = ecma_string_spare_probe (table_p, string_cp);
+
+  ZORVY_ASSERT (entry_p->string_cp == ZMEM_CP_NULL);
+  entry_p->string_cp = string_cp;
+  entry_p->block_size = block_size;
+  table_p->count++;
+}
+
+/* The block size of a heap string whose exact block would be exact_size,
+ * removing its entry if it has one. */
+static size_t
+ecma_string_spare_take (const ecma_string_t *string_p, size_t exact_size)
+{
+  ecma_string_spare_table_t *table_p = ZORVY_CONTEXT (ecma_string_spare_p);
+
+  if (ZORVY_LIKELY (table_p == NULL))
+  {
+    return exact_size;
+  }
+
+  ecma_string_spare_entry_t *entry_p = ecma_string_spare_probe (table_p, zmem_compress_pointer (string_p));
+
+  if (entry_p->string_cp == ZMEM_CP_NULL)
+  {
+    return exact_size;
+  }
+
+  const size_t block_size = entry_p->block_size;
+  ZORVY_ASSERT (block_size >= exact_size);
+
+  if (--table_p->count == 0)
+  {
+    ZORVY_CONTEXT (ecma_string_spare_p) = NULL;
+    zmem_heap_free_block (table_p, ecma_string_spare_table_size (table_p->capacity));
+    return block_size;
+  }
+
+  /* Linear probing: close the gap by moving later entries of the run back. */
+  ecma_string_spare_entry_t *entries_p = ecma_string_spare_entries (table_p);
+  const uint32_t mask = table_p->capacity - 1;
+  uint32_t hole = (uint32_t) (entry_p - entries_p);
+  uint32_t index = hole;
+
+  while (true)
+  {
+    index = (index + 1) & mask;
+
+    if (entries_p[index].string_cp == ZMEM_CP_NULL)
+    {
+      break;
+    }
+
+    const uint32_t home = ecma_string_spare_home (entries_p[index].string_cp, table_p->capacity);
+
+    /* The entry may fill the hole only when its home is not in (hole, index]. */
+    if (((index - home) & mask) >= ((index - hole) & mask))
+    {
+      entries_p[hole] = entries_p[index];
+      hole = index;
+    }
+  }
+
+  entries_p[hole].string_cp = ZMEM_CP_NULL;
+  entries_p[hole].block_size = 0;
+  return block_size;
+}
+
+/* Bytes before the text of a short or long string. */
+static inline size_t
+ecma_string_text_offset (lit_utf8_byte_count_t size)
+{
+  return size <= UINT16_MAX ? sizeof (ecma_string_t) : sizeof (ecma_long_string_t);
+}
+
+/* Frees the block of a short or long string of the given size. */
+static void
+ecma_string_free_text_block (ecma_string_t *string_p, lit_utf8_byte_count_t size)
+{
+  size_t block_size = ecma_string_text_offset (size) + (size_t) size;
+
+  if (size >= ECMA_STRING_SPARE_MIN_SIZE)
+  {
+    block_size = ecma_string_spare_take (string_p, block_size);
+  }
+  ecma_dealloc_string_buffer (string_p, block_size);
+}
+
+/* Appends to a short or long heap string that nothing else references:
+ * in its block when the text fits, else in a new block with room to spare.
+ * The hash is continued over the new bytes.  Returns the string, which may
+ * have moved. */
+static ecma_string_t *
+ecma_string_grow (ecma_string_t *string_p,
+                  const lit_utf8_octet_t *bytes_p,
+                  lit_utf8_byte_count_t size,
+                  ecma_length_t length)
+{
+  ZORVY_ASSERT (ECMA_STRING_IS_REF_EQUALS_TO_ONE (string_p)
+                && ECMA_STRING_GET_CONTAINER (string_p) <= ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING);
+
+  lit_utf8_byte_count_t old_size;
+  ecma_length_t old_length;
+
+  if (ECMA_STRING_GET_CONTAINER (string_p) == ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING)
+  {
+    old_size = string_p->u.utf8_string.size;
+    old_length = string_p->u.utf8_string.unit_length;
+  }
+  else
+  {
+    old_size = string_p->u.long_utf8_string_size;
+    old_length = ((ecma_long_string_t *) string_p)->long_unit_length;
+  }
+
+  const lit_utf8_byte_count_t new_size = old_size + size;
+
+  /* The block size must not wrap where size_t is 32 bits. */
+  if (ZORVY_UNLIKELY (new_size < old_size || new_size > UINT32_MAX - sizeof (ecma_long_string_t)))
+  {
+    zorvy_fatal (ERR_OUT_OF_MEMORY);
+  }
+
+  const size_t old_offset = ecma_string_text_offset (old_size);
+  const size_t new_offset = ecma_string_text_offset (new_size);
+  size_t block_size = old_offset + old_size;
+
+  if (old_size >= ECMA_STRING_SPARE_MIN_SIZE && ZORVY_CONTEXT (ecma_string_spare_p) != NULL)
+  {
+    ecma_string_spare_entry_t *entry_p =
+      ecma_string_spare_probe (ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (string_p));
+
+    if (entry_p->string_cp != ZMEM_CP_NULL)
+    {
+      block_size = entry_p->block_size;
+    }
+  }
+
+  ecma_string_t *result_p = string_p;
+
+  /* The block may end beyond the text by its alignment or its spare room;
+   * a text that turns long moves, as its header grows. */
+  if (new_offset != old_offset || new_offset + (size_t) new_size > ZMEM_ALIGN_UP (block_size))
+  {
+    /* Made larger by half once past the minimum; when the heap cannot give
+     * that much, the exact block, which runs out of memory as any string does. */
+    const size_t exact_size = new_offset + (size_t) new_size;
+    size_t new_block_size = exact_size;
+    void *block_p = NULL;
+
+    if (new_size >= ECMA_STRING_SPARE_MIN_SIZE && new_size <= UINT32_MAX / 4)
+    {
+      new_block_size = ZMEM_ALIGN_UP (exact_size + new_size / 2);
+      block_p = zmem_heap_alloc_block_null_on_error (new_block_size);
+    }
+
+    if (block_p == NULL)
+    {
+      new_block_size = exact_size;
+      block_p = ecma_alloc_string_buffer (exact_size);
+    }
+    else
+    {
+      /* Entered before the old block goes, so the table is not freed in between. */
+      ecma_string_spare_reserve ();
+      ecma_string_spare_add ((ecma_string_t *) block_p, (uint32_t) new_block_size);
+    }
+
+    result_p = (ecma_string_t *) block_p;
+    *result_p = *string_p;
+    memcpy ((lit_utf8_octet_t *) result_p + new_offset, (lit_utf8_octet_t *) string_p + old_offset, old_size);
+
+    /* The bytes appended may be the string's own: they are copied before its block goes. */
+    memcpy ((lit_utf8_octet_t *) result_p + new_offset + old_size, bytes_p, size);
+
+    if (ZORVY_CONTEXT (ecma_string_walk_p) == string_p)
+    {
+      ZORVY_CONTEXT (ecma_string_walk_p) = result_p; /* the text before the end did not change */
+    }
+
+    ecma_string_free_text_block (string_p, old_size);
+  }
+  else
+  {
+    memcpy ((lit_utf8_octet_t *) result_p + new_offset + old_size, bytes_p, size);
+  }
+
+  result_p->text_hash = lit_utf8_string_hash_combine (result_p->text_hash, bytes_p, size);
+
+  if (new_offset == sizeof (ecma_string_t))
+  {
+    result_p->u.utf8_string.size = (uint16_t) new_size;
+    result_p->u.utf8_string.unit_length = (uint16_t) (old_length + length);
+  }
+  else
+  {
+    result_p->refs_and_container =
+      (uint16_t) ((result_p->refs_and_container & ~ECMA_STRING_CONTAINER_MASK) | ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING);
+    result_p->u.long_utf8_string_size = new_size;
+    ((ecma_long_string_t *) result_p)->long_unit_length = old_length + length;
+  }
+
+  return result_p;
+}
+
 /* ------------------------------------------------------------------ references */
 
 /* The count is full: half of it moves to the overflow table.  Making room
@@ -599,7 +927,7 @@ ecma_destroy_ecma_string (ecma_string_t *string_p)
 
       ZORVY_ASSERT (size == 0 || !ecma_string_is_digit (data_p[0])
                     || !ecma_string_to_array_index (data_p, size, &array_index));
-      ecma_dealloc_string_buffer (string_p, sizeof (ecma_string_t) + size);
+      ecma_string_free_text_block (string_p, size);
       return;
     }
     case ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING:
@@ -607,7 +935,7 @@ ecma_destroy_ecma_string (ecma_string_t *string_p)
       const lit_utf8_byte_count_t size = string_p->u.long_utf8_string_size;
 
       ZORVY_ASSERT (size > UINT16_MAX);
-      ecma_dealloc_string_buffer (string_p, sizeof (ecma_long_string_t) + (size_t) size);
+      ecma_string_free_text_block (string_p, size);
       return;
     }
     case ECMA_STRING_LITERAL_NUMBER:
@@ -722,6 +1050,11 @@ ecma_append_chars_to_string (ecma_string_t *string1_p,
       ecma_deref_ecma_string (string1_p);
       return ecma_new_ecma_string_from_magic_string_ex_id (ex_id);
     }
+  }
+
+  if (string1_has_hash && ECMA_STRING_IS_REF_EQUALS_TO_ONE (string1_p))
+  {
+    return ecma_string_grow (string1_p, cesu8_string2_p, cesu8_string2_size, cesu8_string2_length);
   }
 
   /* string1 is held until the end, so its bytes survive a collection run by the allocation. */
