@@ -496,3 +496,180 @@ TEST_F (hashmap, object_goes_without_a_map_when_the_heap_is_full)
   miss ();
   EXPECT_NE (map (), nullptr);
 }
+
+namespace
+{
+/* Pairs of the list with both slots free. */
+uint32_t
+empty_pairs (ecma_object_t *object_p)
+{
+  uint32_t count = 0;
+  for (ecma_property_list_header_t *iter_p =
+         zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+       iter_p != NULL;
+       iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (iter_p->next_item_cp))
+  {
+    if (ECMA_PROPERTY_IS_PROPERTY_PAIR (iter_p) && iter_p->types[0] == ECMA_PROPERTY_TYPE_DELETED
+        && iter_p->types[1] == ECMA_PROPERTY_TYPE_DELETED)
+    {
+      count++;
+    }
+  }
+  return count;
+}
+} // namespace
+
+TEST_F (hashmap, the_table_alone_follows_a_long_mix_of_changes)
+{
+  /* Names come and go in a scrambled order; after every few steps each name
+   * is looked up in the table itself and must agree with the model.  The
+   * run passes rebuilds on insertion and on deletion, and drops of the map. */
+  const int names_count = 600;
+  std::map<int, bool> present;
+  uint32_t seed = 12345;
+  uint32_t capacity_changes = 0, drops = 0;
+  uint32_t last_capacity = 0;
+
+  add (0, 40);
+  for (int i = 0; i < 40; i++)
+  {
+    present[i] = true;
+  }
+  miss ();
+  ASSERT_NE (map (), nullptr);
+
+  for (int step = 0; step < 12000; step++)
+  {
+    seed = seed * 1103515245u + 12345u;
+    /* Phases that mostly grow and mostly shrink, so the count swings widely. */
+    const bool grow = ((step / 1500) % 2) == 0;
+    const int i = (int) ((seed >> 8) % (uint32_t) names_count);
+    const bool want = ((seed >> 4) % 4) != 0 ? grow : !grow;
+
+    if (want && !present[i])
+    {
+      add (i, 1);
+      present[i] = true;
+    }
+    else if (!want && present[i])
+    {
+      remove (i);
+      present[i] = false;
+    }
+
+    if (map () == NULL)
+    {
+      ASSERT_EQ (empty_pairs (object_p), 0u) << "a list without a map keeps no empty pair";
+      if (last_capacity != 0)
+      {
+        drops++;
+      }
+      last_capacity = 0;
+      miss (); /* builds the map again when there are enough names */
+      continue;
+    }
+
+    if (map ()->slot_capacity != last_capacity)
+    {
+      capacity_changes++;
+      last_capacity = map ()->slot_capacity;
+    }
+
+    if (step % 97 == 0)
+    {
+      for (int j = 0; j < names_count; j++)
+      {
+        zmem_cpointer_t name_cp = 0;
+        ecma_property_t *property_p = ecma_property_hashmap_find (map (), name (j), &name_cp);
+        ASSERT_EQ (property_p != NULL, present[j]) << "step " << step << ", p" << j;
+        if (property_p != NULL)
+        {
+          EXPECT_EQ (ECMA_PROPERTY_VALUE_PTR (property_p)->value, ecma_make_integer_value (j));
+          EXPECT_EQ (name_cp, zmem_compress_pointer (name (j)));
+        }
+      }
+    }
+
+    if (step % 1000 == 999)
+    {
+      ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+      EXPECT_EQ (empty_pairs (object_p), 0u) << "marking unlinks emptied pairs";
+    }
+  }
+
+  EXPECT_GT (capacity_changes, 4u);
+  EXPECT_GT (drops + capacity_changes, 6u);
+
+  std::vector<int> live;
+  for (auto &entry : present)
+  {
+    if (entry.second)
+    {
+      live.push_back (entry.first);
+    }
+  }
+  expect_all_found (live);
+}
+
+TEST_F (hashmap, pairs_emptied_through_the_map_stay_until_a_collection_or_a_drop)
+{
+  add (0, 80); /* 40 pairs, p0 and p1 in the oldest */
+  miss ();
+  ASSERT_NE (map (), nullptr);
+  const ecma_property_hashmap_block_t *map_p = map ();
+
+  /* Both slots of the ten oldest pairs: the pairs stay, the map the same. */
+  for (int i = 0; i < 20; i++)
+  {
+    remove (i);
+  }
+  ASSERT_EQ (map (), map_p);
+  EXPECT_EQ (pair_count (), 40u);
+  EXPECT_EQ (empty_pairs (object_p), 10u);
+  expect_all_found (range (20, 60));
+
+  /* Emptying the newest pair unlinks it, and an emptied pair behind it with it. */
+  remove (76);
+  remove (77); /* the second pair */
+  EXPECT_EQ (pair_count (), 40u);
+  EXPECT_EQ (empty_pairs (object_p), 11u);
+  remove (79);
+  remove (78); /* the first pair */
+  EXPECT_EQ (pair_count (), 38u) << "the first pair and the emptied one behind it";
+  EXPECT_EQ (empty_pairs (object_p), 10u);
+
+  /* A collection that marks the object unlinks the rest. */
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_EQ (empty_pairs (object_p), 0u);
+  EXPECT_EQ (pair_count (), 28u);
+  expect_all_found (range (20, 56));
+
+  /* Dropping the map takes them away too. */
+  for (int i = 20; i < 30; i++)
+  {
+    remove (i);
+  }
+  EXPECT_EQ (empty_pairs (object_p), 5u);
+  ecma_free_unused_memory (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_HIGH);
+  EXPECT_EQ (map (), nullptr);
+  EXPECT_EQ (empty_pairs (object_p), 0u);
+  EXPECT_EQ (pair_count (), 23u);
+  ecma_free_unused_memory (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  expect_all_found (range (30, 26));
+}
+
+using hashmap_death = hashmap;
+
+TEST_F (hashmap_death, deleting_a_slot_of_another_object_through_the_map_is_refused)
+{
+  EXPECT_EXIT (
+    {
+      add (0, 40);
+      miss ();
+      ecma_object_t *other_p = ecma_create_object (NULL, 0, ECMA_OBJECT_TYPE_GENERAL);
+      ecma_delete_property (object_p,
+                            ecma_create_named_data_property (other_p, heap_name ("p3"), 0x1c, NULL));
+    },
+    testing::ExitedWithCode (120),
+    "ICE: Assertion");
+}

@@ -293,21 +293,53 @@ ecma_gc_mark (ecma_object_t *object_p)
   ecma_property_list_header_t *prop_iter_p =
     zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
 
-  if (prop_iter_p != NULL && prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
+  if (prop_iter_p == NULL)
   {
-    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
+    return;
   }
+
+  if (prop_iter_p->types[0] != ECMA_PROPERTY_TYPE_HASHMAP)
+  {
+    do
+    {
+      ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
+
+      ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+      ecma_gc_mark_property (property_pair_p, 0);
+      ecma_gc_mark_property (property_pair_p, 1);
+
+      prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
+    } while (prop_iter_p != NULL);
+    return;
+  }
+
+  /* Deletion through a map leaves emptied pairs in place; the walk that
+   * marks the list unlinks them on the way, so they never pile up. */
+  ecma_property_list_header_t *prev_p = prop_iter_p;
+  prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
 
   while (prop_iter_p != NULL)
   {
     ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
 
     ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+    ecma_property_list_header_t *next_p =
+      zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
 
-    ecma_gc_mark_property (property_pair_p, 0);
-    ecma_gc_mark_property (property_pair_p, 1);
+    if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_DELETED && prop_iter_p->types[1] == ECMA_PROPERTY_TYPE_DELETED)
+    {
+      prev_p->next_item_cp = prop_iter_p->next_item_cp;
+      ecma_dealloc_property_pair (property_pair_p);
+    }
+    else
+    {
+      ecma_gc_mark_property (property_pair_p, 0);
+      ecma_gc_mark_property (property_pair_p, 1);
+      prev_p = prop_iter_p;
+    }
 
-    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
+    prop_iter_p = next_p;
   }
 }
 

@@ -586,6 +586,77 @@ ecma_property_slot_clear (ecma_object_t *object_p,
   return true;
 }
 
+/* The pair that holds a value slot.  Pairs are 8-aligned: value 0 sits on an
+ * 8-byte boundary, value 1 four bytes above it. */
+static inline ecma_property_pair_block_t *
+ecma_property_pair_of_value (const ecma_property_slot_t *prop_value_p)
+{
+  const uintptr_t values_address = (uintptr_t) prop_value_p & ~(uintptr_t) (ZMEM_ALIGNMENT - 1);
+  return (ecma_property_pair_block_t *) (values_address - offsetof (ecma_property_pair_block_t, values));
+}
+
+#if ZORVY_DEEP_CHECKS
+/* Whether the pair is one of the list's: a walk, so for checked builds only. */
+static bool
+ecma_property_list_holds_pair (const ecma_object_t *object_p, const ecma_property_pair_block_t *pair_p)
+{
+  for (ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p); prop_iter_p != NULL;
+       prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+  {
+    if (prop_iter_p == &pair_p->header)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+#endif /* ZORVY_DEEP_CHECKS */
+
+/* With a map the pair comes from the slot's address and the map's probe
+ * confirms that it is the object's, so nothing walks the list.  An emptied
+ * pair has no link to the pair in front of it: it stays where it is (no walker
+ * minds a pair without properties) until the map is rebuilt or dropped, or a
+ * collection passes, unless it sits right behind the map. */
+static void
+ecma_delete_property_with_hashmap (ecma_object_t *object_p,
+                                   ecma_property_list_header_t *hashmap_header_p,
+                                   ecma_property_slot_t *prop_value_p)
+{
+  ecma_property_pair_block_t *prop_pair_p = ecma_property_pair_of_value (prop_value_p);
+  ecma_property_list_header_t *cur_prop_p = &prop_pair_p->header;
+  const uint32_t i = (uint32_t) (prop_value_p - prop_pair_p->values);
+
+  ZORVY_ASSERT (i < ECMA_PROPERTY_PAIR_ITEM_COUNT);
+  ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (cur_prop_p));
+  ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (cur_prop_p->types[i]) != ECMA_PROPERTY_TYPE_SPECIAL);
+#if ZORVY_DEEP_CHECKS
+  ZORVY_ASSERT (ecma_property_list_holds_pair (object_p, prop_pair_p));
+#endif /* ZORVY_DEEP_CHECKS */
+
+  const ecma_property_hashmap_delete_status hashmap_status =
+    ecma_property_hashmap_delete (object_p, prop_pair_p->names_cp[i], cur_prop_p->types + i);
+
+  ecma_free_property (object_p, prop_pair_p->names_cp[i], cur_prop_p->types + i);
+  cur_prop_p->types[i] = ECMA_PROPERTY_TYPE_DELETED;
+  prop_pair_p->names_cp[i] = ECMA_PROPERTY_DELETED_NAME;
+
+  /* The first pair is never left empty: creation fills its slot 0. */
+  ecma_property_list_header_t *first_p;
+
+  while ((first_p = zmem_cp_get_or_null<ecma_property_list_header_t> (hashmap_header_p->next_item_cp)) != NULL
+         && first_p->types[0] == ECMA_PROPERTY_TYPE_DELETED && first_p->types[1] == ECMA_PROPERTY_TYPE_DELETED)
+  {
+    hashmap_header_p->next_item_cp = first_p->next_item_cp;
+    ecma_dealloc_property_pair ((ecma_property_pair_block_t *) first_p);
+  }
+
+  if (hashmap_status == ECMA_PROPERTY_HASHMAP_DELETE_RECREATE_HASHMAP)
+  {
+    ecma_property_hashmap_free (object_p);
+    ecma_property_hashmap_create (object_p);
+  }
+}
+
 extern "C" void
 ecma_delete_property (ecma_object_t *object_p, ecma_property_slot_t *prop_value_p)
 {
@@ -593,13 +664,11 @@ ecma_delete_property (ecma_object_t *object_p, ecma_property_slot_t *prop_value_
 
   ecma_property_list_header_t *cur_prop_p = ecma_property_list_first (object_p);
   ecma_property_list_header_t *prev_prop_p = NULL;
-  ecma_property_hashmap_delete_status hashmap_status = ECMA_PROPERTY_HASHMAP_DELETE_NO_HASHMAP;
 
   if (cur_prop_p != NULL && cur_prop_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
-    prev_prop_p = cur_prop_p;
-    cur_prop_p = zmem_cp_get_or_null<ecma_property_list_header_t> (cur_prop_p->next_item_cp);
-    hashmap_status = ECMA_PROPERTY_HASHMAP_DELETE_HAS_HASHMAP;
+    ecma_delete_property_with_hashmap (object_p, cur_prop_p, prop_value_p);
+    return;
   }
 
   while (true)
@@ -618,25 +687,55 @@ ecma_delete_property (ecma_object_t *object_p, ecma_property_slot_t *prop_value_
 
       ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (cur_prop_p->types[i]) != ECMA_PROPERTY_TYPE_SPECIAL);
 
-      if (hashmap_status == ECMA_PROPERTY_HASHMAP_DELETE_HAS_HASHMAP)
-      {
-        hashmap_status = ecma_property_hashmap_delete (object_p, prop_pair_p->names_cp[i], cur_prop_p->types + i);
-      }
-
       ecma_free_property (object_p, prop_pair_p->names_cp[i], cur_prop_p->types + i);
       ecma_property_slot_clear (object_p, prev_prop_p, cur_prop_p, i);
-
-      if (hashmap_status == ECMA_PROPERTY_HASHMAP_DELETE_RECREATE_HASHMAP)
-      {
-        ecma_property_hashmap_free (object_p);
-        ecma_property_hashmap_create (object_p);
-      }
       return;
     }
 
     prev_prop_p = cur_prop_p;
     cur_prop_p = zmem_cp_get_or_null<ecma_property_list_header_t> (cur_prop_p->next_item_cp);
   }
+}
+
+/* The stored element of an index, or NULL. */
+static ecma_property_t *
+ecma_find_index_property (ecma_object_t *object_p, uint32_t index)
+{
+  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
+  ecma_property_t *property_p = ecma_find_named_property (object_p, name_p);
+
+  ecma_deref_ecma_string (name_p);
+  return property_p;
+}
+
+/* Shrinking by a few elements (a pop, a length one less) looks each index up
+ * in the map instead of walking every element of a long array. */
+static uint32_t
+ecma_delete_array_properties_by_index (ecma_object_t *object_p, uint32_t new_length, uint32_t old_length)
+{
+  /* The highest non-configurable element keeps the length above it. */
+  for (uint32_t index = old_length; index > new_length; index--)
+  {
+    ecma_property_t *property_p = ecma_find_index_property (object_p, index - 1);
+
+    if (property_p != NULL && !ecma_is_property_configurable (*property_p))
+    {
+      new_length = index;
+      break;
+    }
+  }
+
+  for (uint32_t index = new_length; index < old_length; index++)
+  {
+    ecma_property_t *property_p = ecma_find_index_property (object_p, index);
+
+    if (property_p != NULL)
+    {
+      ecma_delete_property (object_p, ECMA_PROPERTY_VALUE_PTR (property_p));
+    }
+  }
+
+  return new_length;
 }
 
 extern "C" uint32_t
@@ -650,6 +749,13 @@ ecma_delete_array_properties (ecma_object_t *object_p, uint32_t new_length, uint
 
   if (current_prop_p != NULL && current_prop_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
+    const ecma_property_hashmap_block_t *hashmap_p = (const ecma_property_hashmap_block_t *) current_prop_p;
+
+    if (old_length - new_length <= hashmap_p->slot_capacity - hashmap_p->unused_count)
+    {
+      return ecma_delete_array_properties_by_index (object_p, new_length, old_length);
+    }
+
     prev_prop_p = current_prop_p;
     current_prop_p = zmem_cp_get_or_null<ecma_property_list_header_t> (current_prop_p->next_item_cp);
     hashmap_status = ECMA_PROPERTY_HASHMAP_DELETE_HAS_HASHMAP;
@@ -738,47 +844,24 @@ ecma_delete_array_properties (ecma_object_t *object_p, uint32_t new_length, uint
   return new_length;
 }
 
-/* Checks that a value slot belongs to one of the object's pairs and holds a
- * property of the given kind.  A list headed by a hash map can be long, so
- * there only the kind is checked. */
+/* Checks that a value slot holds a property of the given kind and, in
+ * checked builds, that its pair is one of the object's (a walk). */
 extern "C" void
 ecma_assert_object_contains_the_property (const ecma_object_t *object_p,
                                           const ecma_property_slot_t *prop_value_p,
                                           ecma_property_kind_t type)
 {
-  ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p);
+  ecma_property_pair_block_t *prop_pair_p = ecma_property_pair_of_value (prop_value_p);
+  const uint32_t index = (uint32_t) (prop_value_p - prop_pair_p->values);
 
-  if (prop_iter_p != NULL && prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
-  {
-    /* Pairs are 8-aligned: value 0 sits on an 8-byte boundary, value 1 four bytes above it. */
-    const uintptr_t values_address = (uintptr_t) prop_value_p & ~(uintptr_t) (ZMEM_ALIGNMENT - 1);
-    ecma_property_pair_block_t *prop_pair_p =
-      (ecma_property_pair_block_t *) (values_address - offsetof (ecma_property_pair_block_t, values));
-    const uint32_t index = (uint32_t) (prop_value_p - prop_pair_p->values);
-
-    ZORVY_ASSERT (index < ECMA_PROPERTY_PAIR_ITEM_COUNT);
-    ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (prop_pair_p->header.types[index]) == type);
-    return;
-  }
-
-  while (prop_iter_p != NULL)
-  {
-    ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
-    ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
-
-    for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
-    {
-      if (prop_pair_p->values + i == prop_value_p)
-      {
-        ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (prop_iter_p->types[i]) == type);
-        return;
-      }
-    }
-
-    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
-  }
-
-  ZORVY_UNREACHABLE ();
+  ZORVY_ASSERT (index < ECMA_PROPERTY_PAIR_ITEM_COUNT);
+  ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (&prop_pair_p->header));
+  ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (prop_pair_p->header.types[index]) == type);
+#if ZORVY_DEEP_CHECKS
+  ZORVY_ASSERT (ecma_property_list_holds_pair (object_p, prop_pair_p));
+#else /* !ZORVY_DEEP_CHECKS */
+  ZORVY_UNUSED (object_p);
+#endif /* ZORVY_DEEP_CHECKS */
 }
 
 extern "C" void

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "ecma-alloc.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 
@@ -194,6 +195,35 @@ ecma_property_hashmap_free (ecma_object_t *object_p)
 
   object_p->props_or_binding_cp = property_p->next_item_cp;
   zmem_heap_free_block (hashmap_p, ECMA_PROPERTY_HASHMAP_BLOCK_SIZE (hashmap_p->slot_capacity));
+
+  /* Deletion through the map leaves emptied pairs where they are, having no
+   * link to the pair in front; a list without a map has none, so they go now. */
+  ecma_property_list_header_t *prev_p = NULL;
+  ecma_property_list_header_t *iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+
+  while (iter_p != NULL)
+  {
+    ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (iter_p));
+    ecma_property_list_header_t *next_p = zmem_cp_get_or_null<ecma_property_list_header_t> (iter_p->next_item_cp);
+
+    if (iter_p->types[0] == ECMA_PROPERTY_TYPE_DELETED && iter_p->types[1] == ECMA_PROPERTY_TYPE_DELETED)
+    {
+      if (prev_p == NULL)
+      {
+        object_p->props_or_binding_cp = iter_p->next_item_cp;
+      }
+      else
+      {
+        prev_p->next_item_cp = iter_p->next_item_cp;
+      }
+      ecma_dealloc_property_pair ((ecma_property_pair_block_t *) iter_p);
+    }
+    else
+    {
+      prev_p = iter_p;
+    }
+    iter_p = next_p;
+  }
 }
 
 extern "C" void
@@ -290,6 +320,7 @@ ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, 
   }
 }
 
+#if ZORVY_DEEP_CHECKS
 /* The pair behind a link of the map's own list: the walk below runs once per
  * lookup over every pair, so it steps through the links without the checked
  * decompression of each one. */
@@ -304,7 +335,8 @@ ecma_property_hashmap_pair_at (zmem_cpointer_t pair_cp)
 #endif /* ZORVY_CPOINTER_IS_ADDRESS */
 }
 
-/* The linear search the table is checked against. */
+/* The linear search the table is checked against in checked builds; its
+ * cost grows with the object, so released builds trust the table. */
 static bool
 ecma_property_hashmap_list_has (const ecma_property_hashmap_block_t *hashmap_p, ecma_string_t *name_p)
 {
@@ -351,15 +383,13 @@ ecma_property_hashmap_list_has (const ecma_property_hashmap_block_t *hashmap_p, 
   }
   return false;
 }
+#endif /* ZORVY_DEEP_CHECKS */
 
-extern "C" ecma_property_t *
-ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
-                            ecma_string_t *name_p,
-                            zmem_cpointer_t *property_real_name_cp)
+static ecma_property_t *
+ecma_property_hashmap_probe (ecma_property_hashmap_block_t *hashmap_p,
+                             ecma_string_t *name_p,
+                             zmem_cpointer_t *property_real_name_cp)
 {
-  /* The table must agree with the list it indexes. */
-  const bool property_found = ecma_property_hashmap_list_has (hashmap_p, name_p);
-
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
@@ -387,15 +417,12 @@ ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
 
         if (property_pair_p->names_cp[offset] == name_cp && ECMA_PROPERTY_GET_NAME_TYPE (*property_p) == prop_name_type)
         {
-          ZORVY_ASSERT (property_found);
-
           *property_real_name_cp = name_cp;
           return property_p;
         }
       }
       else if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
       {
-        ZORVY_ASSERT (!property_found);
         return NULL;
       }
 
@@ -420,8 +447,6 @@ ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
 
         if (prop_name_p == name_p || ecma_compare_ecma_non_direct_strings (prop_name_p, name_p))
         {
-          ZORVY_ASSERT (property_found);
-
           *property_real_name_cp = property_pair_p->names_cp[offset];
           return property_p;
         }
@@ -429,11 +454,34 @@ ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
     }
     else if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
     {
-      ZORVY_ASSERT (!property_found);
       return NULL;
     }
 
     entry_index = (entry_index + step) & mask;
     ZORVY_ASSERT (entry_index != start_entry_index);
   }
+}
+
+extern "C" ecma_property_t *
+ecma_property_hashmap_find (ecma_property_hashmap_block_t *hashmap_p,
+                            ecma_string_t *name_p,
+                            zmem_cpointer_t *property_real_name_cp)
+{
+  ecma_property_t *property_p = ecma_property_hashmap_probe (hashmap_p, name_p, property_real_name_cp);
+
+#if ZORVY_DEEP_CHECKS
+  /* The table must agree with the list it indexes. */
+  const bool property_found = ecma_property_hashmap_list_has (hashmap_p, name_p);
+
+  if (property_p != NULL)
+  {
+    ZORVY_ASSERT (property_found);
+  }
+  else
+  {
+    ZORVY_ASSERT (!property_found);
+  }
+#endif /* ZORVY_DEEP_CHECKS */
+
+  return property_p;
 }
