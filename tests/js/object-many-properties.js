@@ -181,14 +181,14 @@ shrinks.forEach (function (c)
   var sum = 0;
   while (a.length > 0)
   {
-    sum += a.pop ();
+    sum += a.pop () % 100; /* small enough for 32-bit numbers */
     if (a.length === 10000)
     {
       gc ();
       check ("pop: half way keys", Object.keys (a).length, 10000);
     }
   }
-  check ("pop: sum", sum, 20000 * 19999 / 2);
+  check ("pop: sum", sum, 200 * 4950);
   check ("pop: emptied keys", Object.keys (a).join (), "");
 
   a[5] = "again";

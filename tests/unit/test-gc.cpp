@@ -219,10 +219,10 @@ TEST_F (gc, reference_cycles_are_reclaimed)
   EXPECT_EQ (heap_in_use (), before);
 }
 
-TEST_F (gc, chain_against_list_order_is_found_by_repeated_sweeps)
+TEST_F (gc, chain_against_list_order_survives_whole)
 {
   /* The root is the oldest record and each link points at a newer one, so
-   * every sweep (newest first) reaches one more link. */
+   * a sweep of the list (newest first) would reach one more link each time. */
   ecma_object_t *root_p = new_object ();
   ecma_ref_object (root_p);
   ecma_ref_object (root_p);
@@ -265,6 +265,121 @@ TEST_F (gc, chain_against_list_order_is_found_by_repeated_sweeps)
   }
 
   ecma_deref_object (held_p);
+}
+
+TEST_F (gc, a_long_chain_survives_intact_and_goes_whole)
+{
+  /* Far longer than any bound on marking's own storage. */
+  constexpr int length = 20000;
+  const size_t base = ZORVY_CONTEXT (ecma_gc_objects_number);
+  ecma_string_t *next_p = heap_name ("next");
+
+  ecma_object_t *root_p = new_object ();
+  ecma_object_t *last_p = root_p;
+  std::vector<ecma_object_t *> chain;
+  for (int i = 0; i < length; i++)
+  {
+    ecma_object_t *object_p = new_object ();
+    ecma_create_named_data_property (last_p, next_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL)->value =
+      ecma_make_object_value (object_p);
+    if (last_p != root_p)
+    {
+      ecma_deref_object (last_p);
+    }
+    last_p = object_p;
+    chain.push_back (object_p);
+  }
+  ecma_deref_object (last_p);
+
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), base + length + 1);
+
+  /* Walk the chain: each link intact, and no lent reference left behind. */
+  ecma_object_t *iter_p = root_p;
+  for (int i = 0; i < length; i++)
+  {
+    ecma_property_t *property_p = ecma_find_named_property (iter_p, next_p);
+    ASSERT_NE (property_p, nullptr) << i;
+    iter_p = ecma_get_object_from_value (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+    ASSERT_EQ (iter_p, chain[(size_t) i]) << i;
+    ASSERT_EQ (refs (iter_p), 0u) << i;
+  }
+  EXPECT_EQ (ecma_find_named_property (iter_p, next_p), nullptr);
+
+  ecma_deref_ecma_string (next_p);
+  ecma_deref_object (root_p);
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), base);
+}
+
+TEST_F (gc, records_reached_past_a_full_mark_stack_are_found_by_the_sweeps)
+{
+  /* A root with more children than marking keeps waiting; the first child
+   * has as many again, made after it (so nearer the list's head), and each
+   * of those one more record of its own, half of them held by nobody. */
+  constexpr int width = 3000;
+  const size_t base = ZORVY_CONTEXT (ecma_gc_objects_number);
+  char text[24];
+
+  ecma_object_t *root_p = new_object ();
+  std::vector<ecma_object_t *> level1, level2, level3, unreachable;
+  for (int i = 0; i < width; i++)
+  {
+    level1.push_back (new_object ());
+    snprintf (text, sizeof (text), "a%d", i);
+    link (root_p, text, level1.back ());
+  }
+  for (int i = 0; i < width; i++)
+  {
+    level2.push_back (new_object ());
+    snprintf (text, sizeof (text), "b%d", i);
+    link (level1[0], text, level2.back ());
+  }
+  for (int i = 0; i < width; i++)
+  {
+    ecma_object_t *leaf_p = new_object ();
+    if (i % 2 == 0)
+    {
+      link (level2[(size_t) i], "c", leaf_p);
+      level3.push_back (leaf_p);
+    }
+    else
+    {
+      link (leaf_p, "back", level2[(size_t) i]); /* points in, not reached */
+      unreachable.push_back (leaf_p);
+    }
+  }
+  for (auto *list_p : { &level1, &level2, &level3, &unreachable })
+  {
+    for (ecma_object_t *object_p : *list_p)
+    {
+      ecma_deref_object (object_p);
+    }
+  }
+
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), base + 1 + 2 * width + width / 2);
+  EXPECT_EQ (list_length (), ZORVY_CONTEXT (ecma_gc_objects_number));
+  size_t lent = 0;
+  for (auto *list_p : { &level1, &level2, &level3 })
+  {
+    for (ecma_object_t *object_p : *list_p)
+    {
+      lent += refs (object_p);
+    }
+  }
+  EXPECT_EQ (lent, 0u) << "every lent reference is taken back";
+  EXPECT_EQ (refs (root_p), 1u);
+  for (int i = 0; i < width / 2; i += 97)
+  {
+    EXPECT_TRUE (is_live (level3[(size_t) i])) << i;
+    EXPECT_FALSE (is_live (unreachable[(size_t) i])) << i;
+  }
+
+  ecma_deref_object (root_p);
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), base);
 }
 
 TEST_F (gc, environments_keep_outer_binding_and_bindings_alive)

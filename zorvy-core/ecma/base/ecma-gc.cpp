@@ -69,30 +69,59 @@ ecma_gc_is_object_visited (const ecma_object_t *object_p)
   return object_p->type_flags_refs >= ECMA_OBJECT_REF_ONE;
 }
 
+/* Records reached but not yet marked from wait on a stack that lives on
+ * the native stack of the collection, so marking a chain or a tree costs
+ * one visit per record instead of one sweep of the list per link.  When the
+ * stack is full a reached record only stays visited on the white list, where
+ * the sweeps of the list find it, as they find every record without the
+ * stack. */
+#define ECMA_GC_MARK_STACK_SIZE 1024u
+
+typedef struct
+{
+  uint32_t count;
+  bool overflowed; /* a reached record was left for the sweeps */
+  zmem_cpointer_t items[ECMA_GC_MARK_STACK_SIZE];
+} ecma_gc_mark_stack_t;
+
 static inline void
-ecma_gc_set_object_visited (ecma_object_t *object_p)
+ecma_gc_set_object_visited (ecma_gc_mark_stack_t *stack_p, ecma_object_t *object_p)
 {
   if (object_p->type_flags_refs < ECMA_OBJECT_REF_ONE)
   {
     object_p->type_flags_refs = (uint16_t) (object_p->type_flags_refs | ECMA_OBJECT_REF_ONE);
+
+    if (stack_p == NULL)
+    {
+      return;
+    }
+
+    if (stack_p->count < ECMA_GC_MARK_STACK_SIZE)
+    {
+      stack_p->items[stack_p->count++] = zmem_compress_pointer (object_p);
+    }
+    else
+    {
+      stack_p->overflowed = true;
+    }
   }
 }
 
 static inline void
-ecma_gc_set_cp_visited (zmem_cpointer_t object_cp)
+ecma_gc_set_cp_visited (ecma_gc_mark_stack_t *stack_p, zmem_cpointer_t object_cp)
 {
   if (object_cp != ZMEM_CP_NULL)
   {
-    ecma_gc_set_object_visited (zmem_cp_get<ecma_object_t> (object_cp));
+    ecma_gc_set_object_visited (stack_p, zmem_cp_get<ecma_object_t> (object_cp));
   }
 }
 
 static inline void
-ecma_gc_set_value_visited (ecma_value_t value)
+ecma_gc_set_value_visited (ecma_gc_mark_stack_t *stack_p, ecma_value_t value)
 {
   if (ecma_is_value_object (value))
   {
-    ecma_gc_set_object_visited (ecma_get_object_from_value (value));
+    ecma_gc_set_object_visited (stack_p, ecma_get_object_from_value (value));
   }
 }
 
@@ -136,8 +165,8 @@ ecma_gc_is_native_slot (ecma_property_t property, zmem_cpointer_t name_cp)
           && name_cp > LIT_INTERNAL_MAGIC_STRING_ON_REJECT);
 }
 
-extern "C" void
-ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t index)
+static void
+ecma_gc_mark_property_with (ecma_gc_mark_stack_t *stack_p, ecma_property_pair_block_t *property_pair_p, uint32_t index)
 {
   const ecma_property_t property = property_pair_p->header.types[index];
 
@@ -150,7 +179,7 @@ ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t ind
         return;
       }
 
-      ecma_gc_set_value_visited (property_pair_p->values[index].value);
+      ecma_gc_set_value_visited (stack_p, property_pair_p->values[index].value);
       return;
     }
     case ECMA_PROPERTY_TYPE_NAMEDACCESSOR:
@@ -158,8 +187,8 @@ ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t ind
       ecma_accessor_pair_t *accessor_p =
         zmem_cp_get<ecma_accessor_pair_t> (property_pair_p->values[index].accessor_pair_cp);
 
-      ecma_gc_set_cp_visited (accessor_p->getter_cp);
-      ecma_gc_set_cp_visited (accessor_p->setter_cp);
+      ecma_gc_set_cp_visited (stack_p, accessor_p->getter_cp);
+      ecma_gc_set_cp_visited (stack_p, accessor_p->setter_cp);
       return;
     }
     case ECMA_PROPERTY_TYPE_SPECIAL:
@@ -174,11 +203,17 @@ ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t ind
   }
 }
 
+extern "C" void
+ecma_gc_mark_property (ecma_property_pair_block_t *property_pair_p, uint32_t index)
+{
+  ecma_gc_mark_property_with (NULL, property_pair_p, index);
+}
+
 /* A promise holds its result and its waiting reactions uncounted. */
 static void
-ecma_gc_mark_promise (ecma_promise_object_t *promise_p)
+ecma_gc_mark_promise (ecma_gc_mark_stack_t *stack_p, ecma_promise_object_t *promise_p)
 {
-  ecma_gc_set_value_visited (promise_p->header.u.class_prop.u.value);
+  ecma_gc_set_value_visited (stack_p, promise_p->header.u.class_prop.u.value);
 
   ecma_values_collection_t *const lists[] = { promise_p->fulfill_reactions_p, promise_p->reject_reactions_p };
 
@@ -187,23 +222,23 @@ ecma_gc_mark_promise (ecma_promise_object_t *promise_p)
     for (ecma_value_t *item_p = ecma_collection_iterator_init (list_p); item_p != NULL;
          item_p = ecma_collection_iterator_next (item_p))
     {
-      ecma_gc_set_value_visited (*item_p);
+      ecma_gc_set_value_visited (stack_p, *item_p);
     }
   }
 }
 
-extern "C" void
-ecma_gc_mark (ecma_object_t *object_p)
+static void
+ecma_gc_mark_with (ecma_gc_mark_stack_t *stack_p, ecma_object_t *object_p)
 {
   ZORVY_ASSERT (ecma_gc_is_object_visited (object_p));
 
-  ecma_gc_set_cp_visited (object_p->proto_or_outer_cp); /* the prototype, or the outer environment */
+  ecma_gc_set_cp_visited (stack_p, object_p->proto_or_outer_cp); /* the prototype, or the outer environment */
 
   if (ecma_gc_is_lex_env (object_p))
   {
     if (ecma_gc_get_kind (object_p) != ECMA_LEXICAL_ENVIRONMENT_DECLARATIVE)
     {
-      ecma_gc_set_cp_visited (object_p->props_or_binding_cp); /* the binding object */
+      ecma_gc_set_cp_visited (stack_p, object_p->props_or_binding_cp); /* the binding object */
       return;
     }
   }
@@ -219,7 +254,7 @@ ecma_gc_mark (ecma_object_t *object_p)
       {
         if (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_PROMISE_UL)
         {
-          ecma_gc_mark_promise ((ecma_promise_object_t *) object_p);
+          ecma_gc_mark_promise (stack_p, (ecma_promise_object_t *) object_p);
         }
         break;
       }
@@ -227,13 +262,13 @@ ecma_gc_mark (ecma_object_t *object_p)
       {
         if (!ecma_gc_is_builtin (object_p))
         {
-          ecma_gc_set_cp_visited (ext_object_p->u.script_func.env_cp);
+          ecma_gc_set_cp_visited (stack_p, ext_object_p->u.script_func.env_cp);
         }
         break;
       }
       case ECMA_OBJECT_TYPE_BOUND_FUNCTION:
       {
-        ecma_gc_set_cp_visited (ext_object_p->u.bound_call.target_cp);
+        ecma_gc_set_cp_visited (stack_p, ext_object_p->u.bound_call.target_cp);
 
         const ecma_value_t this_or_count = ext_object_p->u.bound_call.this_or_count;
 
@@ -246,12 +281,12 @@ ecma_gc_mark (ecma_object_t *object_p)
 
           for (ecma_integer_value_t i = 0; i < args_length; i++)
           {
-            ecma_gc_set_value_visited (values_p[i]);
+            ecma_gc_set_value_visited (stack_p, values_p[i]);
           }
         }
         else
         {
-          ecma_gc_set_value_visited (this_or_count);
+          ecma_gc_set_value_visited (stack_p, this_or_count);
         }
         break;
       }
@@ -261,13 +296,13 @@ ecma_gc_mark (ecma_object_t *object_p)
         {
           case ECMA_ARRAY_LIKE_ARGUMENTS:
           {
-            ecma_gc_set_cp_visited (ext_object_p->u.arguments.lex_env_cp);
+            ecma_gc_set_cp_visited (stack_p, ext_object_p->u.arguments.lex_env_cp);
             break;
           }
           case ECMA_ARRAY_LIKE_TYPEDARRAY:
           case ECMA_ARRAY_LIKE_TYPEDARRAY_VIEW:
           {
-            ecma_gc_set_value_visited (ext_object_p->u.typedarray.buffer);
+            ecma_gc_set_value_visited (stack_p, ext_object_p->u.typedarray.buffer);
             break;
           }
           default:
@@ -279,8 +314,8 @@ ecma_gc_mark (ecma_object_t *object_p)
       }
       case ECMA_OBJECT_TYPE_LEXICAL_THIS_FUNCTION:
       {
-        ecma_gc_set_cp_visited (ext_object_p->u.lexical_this.env_cp);
-        ecma_gc_set_value_visited (ext_object_p->u.lexical_this.this_value);
+        ecma_gc_set_cp_visited (stack_p, ext_object_p->u.lexical_this.env_cp);
+        ecma_gc_set_value_visited (stack_p, ext_object_p->u.lexical_this.this_value);
         break;
       }
       default:
@@ -306,8 +341,8 @@ ecma_gc_mark (ecma_object_t *object_p)
 
       ecma_property_pair_block_t *property_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
 
-      ecma_gc_mark_property (property_pair_p, 0);
-      ecma_gc_mark_property (property_pair_p, 1);
+      ecma_gc_mark_property_with (stack_p, property_pair_p, 0);
+      ecma_gc_mark_property_with (stack_p, property_pair_p, 1);
 
       prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
     } while (prop_iter_p != NULL);
@@ -334,12 +369,28 @@ ecma_gc_mark (ecma_object_t *object_p)
     }
     else
     {
-      ecma_gc_mark_property (property_pair_p, 0);
-      ecma_gc_mark_property (property_pair_p, 1);
+      ecma_gc_mark_property_with (stack_p, property_pair_p, 0);
+      ecma_gc_mark_property_with (stack_p, property_pair_p, 1);
       prev_p = prop_iter_p;
     }
 
     prop_iter_p = next_p;
+  }
+}
+
+extern "C" void
+ecma_gc_mark (ecma_object_t *object_p)
+{
+  ecma_gc_mark_with (NULL, object_p);
+}
+
+/* Marks from every record waiting on the stack, and from what they reach. */
+static void
+ecma_gc_mark_drain (ecma_gc_mark_stack_t *stack_p)
+{
+  while (stack_p->count > 0)
+  {
+    ecma_gc_mark_with (stack_p, zmem_cp_get<ecma_object_t> (stack_p->items[--stack_p->count]));
   }
 }
 
@@ -723,16 +774,27 @@ ecma_gc_run (zmem_severity_t severity)
 
   ecma_object_t *const roots_head_p = black_head_p;
 
+  ecma_gc_mark_stack_t mark_stack;
+  mark_stack.count = 0;
+  mark_stack.overflowed = false;
+
   for (obj_iter_p = black_head_p; obj_iter_p != NULL; obj_iter_p = ecma_gc_get_object_next (obj_iter_p))
   {
-    ecma_gc_mark (obj_iter_p);
+    ecma_gc_mark_with (&mark_stack, obj_iter_p);
+    ecma_gc_mark_drain (&mark_stack);
   }
 
-  bool moved;
+  /* Every reached record is visited now, and marked from unless the stack
+   * overflowed.  Sweeps move the visited records to the black list; after an
+   * overflow they mark from each one too, and repeat until a sweep leaves no
+   * reached record unmarked from.  A sweep after one without an overflow
+   * only moves what that one reached through the stack. */
+  bool mark_found = mark_stack.overflowed;
 
-  do
+  while (true)
   {
-    moved = false;
+    bool moved = false;
+    mark_stack.overflowed = false;
     obj_prev_p = NULL;
     obj_iter_p = white_head_p;
 
@@ -745,8 +807,13 @@ ecma_gc_run (zmem_severity_t severity)
       if (ecma_gc_is_object_visited (obj_iter_p))
       {
         ecma_gc_move_to_black (&white_head_p, obj_prev_p, obj_iter_p, &black_head_p);
-        ecma_gc_mark (obj_iter_p);
         moved = true;
+
+        if (mark_found)
+        {
+          ecma_gc_mark_with (&mark_stack, obj_iter_p);
+          ecma_gc_mark_drain (&mark_stack);
+        }
       }
       else
       {
@@ -755,7 +822,13 @@ ecma_gc_run (zmem_severity_t severity)
 
       obj_iter_p = obj_next_p;
     }
-  } while (moved);
+
+    if (!mark_found || !moved)
+    {
+      break;
+    }
+    mark_found = mark_stack.overflowed;
+  }
 
   /* The lent references go before any host callback runs, so a callback
    * that takes and keeps a reference finds true counts. */
