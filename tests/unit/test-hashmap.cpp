@@ -377,7 +377,8 @@ TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
   int a = -1, b = -1, c = -1;
   for (int i = 1000; a < 0; i++)
   {
-    std::vector<int> &group = by_start[ecma_string_hash (name (i)) & 31u];
+    const uint32_t hash = ecma_string_hash (name (i));
+    std::vector<int> &group = by_start[ecma_property_hashmap_start_entry (32, hash) * 8 + (hash & 7u)];
     group.push_back (i);
     if (group.size () == 3)
     {

@@ -40,11 +40,7 @@ ecma_property_hashmap_set_bit (uint8_t *bits_p, uint32_t index, uint32_t bit)
 static inline uint32_t
 ecma_property_hashmap_start (const ecma_property_hashmap_block_t *hashmap_p, uint32_t hash)
 {
-  if (hashmap_p->slot_capacity <= ECMA_PROPERTY_HASHMAP_SHIFT_START)
-  {
-    return hash & (hashmap_p->slot_capacity - 1);
-  }
-  return hash << hashmap_p->header.types[1]; /* hash < 65536, so this stays below the capacity */
+  return ecma_property_hashmap_start_entry (hashmap_p->slot_capacity, hash);
 }
 
 static inline ecma_property_hashmap_block_t *

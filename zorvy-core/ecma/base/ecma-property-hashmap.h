@@ -40,6 +40,20 @@ static_assert (offsetof (ecma_property_hashmap_block_t, slot_capacity) == 8);
 
 #define ECMA_PROPERTY_HASHMAP_GET_BIT(bits_p, index) (((bits_p)[(index) >> 3] >> ((index) & 0x7u)) & 0x1u)
 
+/* The entry a probe for a 16-bit name hash starts at.  Array indices hash
+ * to themselves: taken as they are, the elements of an array would fill one
+ * run of neighbouring entries, and every other name starting inside the run
+ * (length, a method looked up on the array before its prototype) would step
+ * through most of it.  Multiplying by an odd constant permutes the 16-bit
+ * hashes, and the top bits of the product spread neighbours over the whole
+ * table; above 65536 entries the shift spreads them further apart. */
+static inline uint32_t
+ecma_property_hashmap_start_entry (uint32_t capacity, uint32_t hash)
+{
+  const uint64_t mixed = (hash * 40503u) & 0xffffu; /* 2^16 divided by the golden ratio */
+  return (uint32_t) ((mixed * capacity) >> 16);
+}
+
 /* What a deletion leaves to its caller. */
 typedef enum
 {
