@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ecma-alloc.h"
@@ -685,7 +687,16 @@ TEST_F (gc, collector_leaves_no_lookup_cache_entry_behind)
   ecma_deref_object (again_p);
 }
 
-TEST_F (gc, normal_requests_collect_only_after_enough_new_records)
+/* Heap bytes that bring the heap in use to at least the given size; the
+ * block is the caller's to free. */
+void *
+grow_heap_to (size_t size)
+{
+  const size_t in_use = ZORVY_CONTEXT (zmem_heap_allocated_size);
+  return size > in_use ? zmem_heap_alloc_block (size - in_use) : NULL;
+}
+
+TEST_F (gc, normal_requests_collect_only_after_enough_new_records_and_growth)
 {
   std::vector<ecma_object_t *> roots;
   for (int i = 0; i < 200; i++)
@@ -694,6 +705,13 @@ TEST_F (gc, normal_requests_collect_only_after_enough_new_records)
   }
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
   const size_t live = ZORVY_CONTEXT (ecma_gc_objects_number);
+  const size_t live_bytes = ZORVY_CONTEXT (zmem_heap_allocated_size);
+
+  /* The next collection waits for the heap to grow by half of what is left
+   * alive, at least 256 KiB. */
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), live_bytes + std::max (live_bytes / 2, (size_t) 256 * 1024));
+  void *growth_p = grow_heap_to (ZORVY_CONTEXT (ecma_gc_paced_size));
+  const size_t growth_size = ZORVY_CONTEXT (zmem_heap_allocated_size) - live_bytes;
 
   ZORVY_CONTEXT (ecma_hashmap_alloc_level) = 2;
   ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_GC_ESCALATED;
@@ -729,10 +747,97 @@ TEST_F (gc, normal_requests_collect_only_after_enough_new_records)
   ecma_free_unused_memory (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
   EXPECT_EQ (ZORVY_CONTEXT (ecma_hashmap_alloc_level), 0u) << "the level stops at 0";
 
+  /* Enough new records but a heap that has not grown enough: no collection
+   * while the heap changes between the requests... */
+  zmem_heap_free_block (growth_p, growth_size);
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  garbage.clear ();
+  for (size_t k = 0; k < live; k++)
+  {
+    garbage.push_back (new_object ());
+    ecma_deref_object (garbage.back ());
+  }
+  ASSERT_LT (ZORVY_CONTEXT (zmem_heap_allocated_size), ZORVY_CONTEXT (ecma_gc_paced_size));
+  ecma_free_unused_memory (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_TRUE (is_live (garbage.back ())) << "the heap has not grown enough";
+  garbage.push_back (new_object ());
+  ecma_deref_object (garbage.back ());
+  ecma_free_unused_memory (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_TRUE (is_live (garbage.back ()));
+
+  /* ...but a second request that finds nothing changed follows a failed
+   * allocation, and collects. */
+  ecma_free_unused_memory (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_FALSE (is_live (garbage.back ()));
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), live);
+
+  /* Growth by half of a large live heap. */
+  void *large_p = zmem_heap_alloc_block (4 * 1024 * 1024);
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  const size_t large_live = ZORVY_CONTEXT (zmem_heap_allocated_size);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), large_live + large_live / 2);
+  zmem_heap_free_block (large_p, 4 * 1024 * 1024);
+
   for (ecma_object_t *object_p : roots)
   {
     ecma_deref_object (object_p);
   }
+}
+
+TEST_F (gc, a_nearly_full_heap_is_collected_before_it_runs_out)
+{
+  /* With most of the heap alive, the growth allowed is half of what is left free. */
+  std::vector<void *> blocks;
+  while (ZORVY_CONTEXT (zmem_heap_allocated_size) < ZMEM_HEAP_AREA_BYTES - 4 * 1024 * 1024)
+  {
+    blocks.push_back (zmem_heap_alloc_block (1024 * 1024));
+  }
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  const size_t live = ZORVY_CONTEXT (zmem_heap_allocated_size);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), live + (ZMEM_HEAP_AREA_BYTES - live) / 2);
+
+  for (void *block_p : blocks)
+  {
+    zmem_heap_free_block (block_p, 1024 * 1024);
+  }
+}
+
+TEST_F (gc, an_allocation_that_fits_after_a_normal_collection_needs_no_high_one)
+{
+  ecma_object_t *mapped_p = object_with_hashmap ();
+
+  /* Most of the heap in raw blocks, then garbage held by strings until less
+   * than the request is left. */
+  constexpr size_t request = 4 * 1024 * 1024;
+  std::vector<void *> blocks;
+  while (ZORVY_CONTEXT (zmem_heap_allocated_size) < ZMEM_HEAP_AREA_BYTES - 3 * request)
+  {
+    blocks.push_back (zmem_heap_alloc_block (1024 * 1024));
+  }
+  std::vector<ecma_object_t *> garbage;
+  std::string text (64 * 1024, 'x');
+  while (ZORVY_CONTEXT (zmem_heap_allocated_size) < ZMEM_HEAP_AREA_BYTES - request / 2)
+  {
+    garbage.push_back (new_object ());
+    put (garbage.back (), "text", ecma_make_string_value (heap_name (text.c_str ())));
+  }
+  for (ecma_object_t *object_p : garbage)
+  {
+    ecma_deref_object (object_p);
+  }
+
+  void *block_p = zmem_heap_alloc_block_null_on_error (request);
+  ASSERT_NE (block_p, nullptr);
+  EXPECT_FALSE (is_live (garbage.back ()));
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_hashmap_alloc_level), 0u) << "no high-severity request was needed";
+  EXPECT_TRUE (has_hashmap (mapped_p));
+
+  zmem_heap_free_block (block_p, request);
+  for (void *raw_p : blocks)
+  {
+    zmem_heap_free_block (raw_p, 1024 * 1024);
+  }
+  ecma_deref_object (mapped_p);
 }
 
 TEST_F (gc, high_requests_escalate_the_level_and_drop_every_map)

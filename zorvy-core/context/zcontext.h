@@ -134,6 +134,9 @@ typedef struct
   uint32_t ecma_string_walk_index; /* a code-unit position in that string */
   uint32_t ecma_string_walk_offset; /* and the byte offset where that unit starts */
   ecma_string_spare_table_t *ecma_string_spare_p; /* block sizes of strings grown with room to spare */
+  size_t ecma_gc_paced_size; /* heap bytes in use from which normal requests collect again */
+  size_t ecma_gc_declined_size; /* heap bytes in use at the last normal request that did not collect */
+  size_t ecma_gc_declined_new_objects; /* records created by then since the last collection */
 } zorvy_global_context_t;
 
 /* The member order is part of the exported record's layout. */

@@ -731,6 +731,51 @@ ecma_gc_move_to_black (ecma_object_t **white_head_p,
   *black_head_p = object_p;
 }
 
+/* Pacing: marking costs about as much as what is alive, so a normal request
+ * collects again only once the heap has grown by half of what the last
+ * collection left (at least ECMA_GC_MIN_GROWTH), which keeps the work of all
+ * collections proportional to what the program allocates.  The growth never
+ * takes more than half of the heap left free, so a heap close to full is
+ * collected before an allocation fails. */
+#define ECMA_GC_MIN_GROWTH ((size_t) 256u * 1024u)
+
+static void
+ecma_gc_set_pace (void)
+{
+  const size_t live = ZORVY_CONTEXT (zmem_heap_allocated_size);
+  size_t growth = live / 2 > ECMA_GC_MIN_GROWTH ? live / 2 : ECMA_GC_MIN_GROWTH;
+  const size_t free_half = live < ZMEM_HEAP_AREA_BYTES ? (ZMEM_HEAP_AREA_BYTES - live) / 2 : 0;
+
+  if (growth > free_half)
+  {
+    growth = free_half;
+  }
+
+  ZORVY_CONTEXT (ecma_gc_paced_size) = live + growth;
+  ZORVY_CONTEXT (ecma_gc_declined_size) = SIZE_MAX; /* no declined request since */
+}
+
+/* A normal request is due once the heap has grown enough, or when it finds
+ * nothing changed since the last one that was declined: then the allocation
+ * in between failed, and the memory manager's retry after a failure
+ * collects as it always has. */
+static bool
+ecma_gc_is_due (void)
+{
+  const size_t in_use = ZORVY_CONTEXT (zmem_heap_allocated_size);
+
+  if (in_use >= ZORVY_CONTEXT (ecma_gc_paced_size)
+      || (in_use == ZORVY_CONTEXT (ecma_gc_declined_size)
+          && ZORVY_CONTEXT (ecma_gc_new_objects) == ZORVY_CONTEXT (ecma_gc_declined_new_objects)))
+  {
+    return true;
+  }
+
+  ZORVY_CONTEXT (ecma_gc_declined_size) = in_use;
+  ZORVY_CONTEXT (ecma_gc_declined_new_objects) = ZORVY_CONTEXT (ecma_gc_new_objects);
+  return false;
+}
+
 extern "C" void
 ecma_gc_run (zmem_severity_t severity)
 {
@@ -889,6 +934,8 @@ ecma_gc_run (zmem_severity_t severity)
   ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_GC_RUNNING;
 
   re_cache_gc_run (); /* programs that only the cache still holds */
+
+  ecma_gc_set_pace ();
 }
 
 extern "C" void
@@ -904,7 +951,7 @@ ecma_free_unused_memory (zmem_severity_t severity)
     ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_GC_ESCALATED;
 
     /* Collect only once enough has been made since the last time. */
-    if (ZORVY_CONTEXT (ecma_gc_new_objects) * 16 > ZORVY_CONTEXT (ecma_gc_objects_number))
+    if (ZORVY_CONTEXT (ecma_gc_new_objects) * 16 > ZORVY_CONTEXT (ecma_gc_objects_number) && ecma_gc_is_due ())
     {
       ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
     }
