@@ -34,6 +34,9 @@ test_sizes_the_heap_cannot_hold (void)
     "var big = new ArrayBuffer (40 * 1024 * 1024); big.slice (0)",
     /* the joined text fits the heap once, not next to its pieces and its copy */
     "var t = 'abcdefgh'; for (var i = 0; i < 20; i++) t += t; [t, t, t, t, t, t].join ('')",
+    /* doubling a text: by the last step at the latest it is larger than the heap */
+    "var u = 'abcdefgh'; for (var i = 0; i < 23; i++) u += u; u",
+    "var v = 'abcdefgh'; for (var i = 0; i < 23; i++) v = v + v; v",
   };
   for (size_t i = 0; i < sizeof (too_large) / sizeof (too_large[0]); i++)
   {
@@ -43,7 +46,7 @@ test_sizes_the_heap_cannot_hold (void)
       c99_failures++;
     }
   }
-  zorvy_release_value (eval_text ("big = t = undefined"));
+  zorvy_release_value (eval_text ("big = t = u = v = undefined"));
 
   zorvy_api_value_t huge = zorvy_create_arraybuffer (0xffffffffu);
   CHECK_EQ (c99_error_kind (huge), ZORVY_ERROR_KIND_RANGE);

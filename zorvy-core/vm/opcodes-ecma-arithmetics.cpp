@@ -110,9 +110,10 @@ opfunc_addition (ecma_value_t left_value, ecma_value_t right_value)
     ZORVY_ASSERT (!ecma_is_value_error_mark (left_string) && !ecma_is_value_error_mark (right_string));
 
     ecma_string_t *right_string_p = ecma_get_string_from_value (right_string);
-    ret_value =
-      ecma_make_string_value (ecma_concat_ecma_strings (ecma_get_string_from_value (left_string), right_string_p));
+    ecma_string_t *joined_p =
+      ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_string), right_string_p);
     ecma_deref_ecma_string (right_string_p);
+    ret_value = (joined_p != NULL) ? ecma_make_string_value (joined_p) : ecma_raise_range_error (NULL);
   }
   else
   {

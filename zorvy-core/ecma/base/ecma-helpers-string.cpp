@@ -987,17 +987,22 @@ ecma_deref_ecma_string (ecma_string_t *string_p)
 
 /* ----------------------------------------------------------------- concatenation */
 
-extern "C" ecma_string_t *
-ecma_append_chars_to_string (ecma_string_t *string1_p,
-                             const lit_utf8_octet_t *cesu8_string2_p,
-                             lit_utf8_byte_count_t cesu8_string2_size,
-                             lit_utf8_byte_count_t cesu8_string2_length)
+/* string1 followed by the text; string1's reference is taken over.  With
+ * null_on_error a result the heap cannot hold gives NULL (string1 released
+ * all the same) instead of ending the process. */
+static inline ecma_string_t *
+ecma_append_chars_with (ecma_string_t *string1_p,
+                        const lit_utf8_octet_t *cesu8_string2_p,
+                        lit_utf8_byte_count_t cesu8_string2_size,
+                        lit_utf8_byte_count_t cesu8_string2_length,
+                        bool null_on_error)
 {
   ZORVY_ASSERT (string1_p != NULL && cesu8_string2_size > 0 && cesu8_string2_length > 0);
 
   if (ZORVY_UNLIKELY (ecma_string_is_empty (string1_p)))
   {
-    return ecma_new_ecma_string_from_utf8 (cesu8_string2_p, cesu8_string2_size);
+    return null_on_error ? ecma_new_ecma_string_from_utf8_null_on_error (cesu8_string2_p, cesu8_string2_size)
+                         : ecma_new_ecma_string_from_utf8 (cesu8_string2_p, cesu8_string2_size);
   }
 
   ecma_string_text_t text1;
@@ -1011,6 +1016,11 @@ ecma_append_chars_to_string (ecma_string_t *string1_p,
 
   if (ZORVY_UNLIKELY (new_size < cesu8_string2_size))
   {
+    if (null_on_error)
+    {
+      ecma_deref_ecma_string (string1_p);
+      return NULL;
+    }
     zorvy_fatal (ERR_OUT_OF_MEMORY);
   }
 
@@ -1059,7 +1069,14 @@ ecma_append_chars_to_string (ecma_string_t *string1_p,
 
   /* string1 is held until the end, so its bytes survive a collection run by the allocation. */
   lit_utf8_octet_t *data_p;
-  ecma_string_t *string_desc_p = ecma_new_heap_string (new_size, text1.length + cesu8_string2_length, &data_p);
+  ecma_string_t *string_desc_p =
+    ecma_new_heap_string_with (new_size, text1.length + cesu8_string2_length, &data_p, null_on_error);
+
+  if (string_desc_p == NULL)
+  {
+    ecma_deref_ecma_string (string1_p);
+    return NULL;
+  }
 
   lit_str_hash_t hash_start =
     string1_has_hash ? string1_p->text_hash : lit_utf8_string_calc_hash (text1.text_p, text1.size);
@@ -1070,6 +1087,37 @@ ecma_append_chars_to_string (ecma_string_t *string1_p,
 
   ecma_deref_ecma_string (string1_p);
   return string_desc_p;
+}
+
+extern "C" ecma_string_t *
+ecma_append_chars_to_string (ecma_string_t *string1_p,
+                             const lit_utf8_octet_t *cesu8_string2_p,
+                             lit_utf8_byte_count_t cesu8_string2_size,
+                             lit_utf8_byte_count_t cesu8_string2_length)
+{
+  return ecma_append_chars_with (string1_p, cesu8_string2_p, cesu8_string2_size, cesu8_string2_length, false);
+}
+
+extern "C" ecma_string_t *
+ecma_concat_ecma_strings_null_on_error (ecma_string_t *string1_p, ecma_string_t *string2_p)
+{
+  ZORVY_ASSERT (string1_p != NULL && string2_p != NULL);
+
+  if (ZORVY_UNLIKELY (ecma_string_is_empty (string1_p)))
+  {
+    ecma_ref_ecma_string (string2_p);
+    return string2_p;
+  }
+
+  if (ZORVY_UNLIKELY (ecma_string_is_empty (string2_p)))
+  {
+    return string1_p;
+  }
+
+  ecma_string_text_t text2;
+  ecma_string_get_text (string2_p, &text2);
+
+  return ecma_append_chars_with (string1_p, text2.text_p, text2.size, text2.length, true);
 }
 
 extern "C" ecma_string_t *
