@@ -1,12 +1,14 @@
 #!/bin/sh
 # Builds every deliverable and runs every test: the four Linux configurations,
 # the x86-64 d configuration again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the four Windows DLLs (built and checked).
+# UndefinedBehaviorSanitizer, and the four Windows DLLs (built and checked);
+# then the C-interface tests under clang's sanitizers, and the example host of
+# examples/embed built against every configuration from a fresh install prefix.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-packages="cmake make g++ g++-multilib g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest binutils"
+packages="cmake make g++ g++-multilib g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest binutils clang pkgconf"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -36,6 +38,10 @@ for c in 64-d 64-f 32-d 32-f asan; do
   echo "=== test $c"
   (cd "build/$c" && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
 done
+
+# The C-interface tests under clang's sanitizers, which also check enumeration and bool loads.
+echo "=== clang sanitizers"
+ZORVY_JOBS=$jobs tools/check-clang-sanitizers.sh || status=1
 
 # The example host, built the ways a host takes the engine from a fresh install prefix.
 for c in 64-d 64-f 32-d 32-f asan win64-d win64-f win32-d win32-f; do
