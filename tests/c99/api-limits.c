@@ -37,6 +37,7 @@ test_sizes_the_heap_cannot_hold (void)
     /* doubling a text: by the last step at the latest it is larger than the heap */
     "var u = 'abcdefgh'; for (var i = 0; i < 23; i++) u += u; u",
     "var v = 'abcdefgh'; for (var i = 0; i < 23; i++) v = v + v; v",
+    "(function () { var w = 'abcdefgh'; for (var i = 0; i < 23; i++) w += w; return w; }) ()",
   };
   for (size_t i = 0; i < sizeof (too_large) / sizeof (too_large[0]); i++)
   {

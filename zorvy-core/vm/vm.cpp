@@ -1880,10 +1880,18 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             const ecma_value_t right_string = ecma_op_to_string (right_value);
             ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
 
-            result = ecma_make_string_value (
-              ecma_concat_ecma_strings (ecma_get_string_from_value (left_value), ecma_get_string_from_value (right_string)));
+            /* A text larger than the heap holds is the script's RangeError (the place keeps undefined). */
+            ecma_string_t *joined_p = ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value),
+                                                                              ecma_get_string_from_value (right_string));
             ecma_free_value (right_string);
             left_value = ECMA_VALUE_UNDEFINED;
+
+            if (ZORVY_UNLIKELY (joined_p == NULL))
+            {
+              result = ecma_raise_range_error (NULL);
+              goto error;
+            }
+            result = ecma_make_string_value (joined_p);
             break;
           }
 

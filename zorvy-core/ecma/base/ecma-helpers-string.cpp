@@ -757,12 +757,14 @@ ecma_string_free_text_block (ecma_string_t *string_p, lit_utf8_byte_count_t size
 /* Appends to a short or long heap string that nothing else references:
  * in its block when the text fits, else in a new block with room to spare.
  * The hash is continued over the new bytes.  Returns the string, which may
- * have moved. */
+ * have moved; with null_on_error, NULL (the string released) when the heap
+ * cannot hold the longer text. */
 static ecma_string_t *
 ecma_string_grow (ecma_string_t *string_p,
                   const lit_utf8_octet_t *bytes_p,
                   lit_utf8_byte_count_t size,
-                  ecma_length_t length)
+                  ecma_length_t length,
+                  bool null_on_error)
 {
   ZORVY_ASSERT (ECMA_STRING_IS_REF_EQUALS_TO_ONE (string_p)
                 && ECMA_STRING_GET_CONTAINER (string_p) <= ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING);
@@ -786,6 +788,11 @@ ecma_string_grow (ecma_string_t *string_p,
   /* The block size must not wrap where size_t is 32 bits. */
   if (ZORVY_UNLIKELY (new_size < old_size || new_size > UINT32_MAX - sizeof (ecma_long_string_t)))
   {
+    if (null_on_error)
+    {
+      ecma_deref_ecma_string (string_p);
+      return NULL;
+    }
     zorvy_fatal (ERR_OUT_OF_MEMORY);
   }
 
@@ -825,7 +832,13 @@ ecma_string_grow (ecma_string_t *string_p,
     if (block_p == NULL)
     {
       new_block_size = exact_size;
-      block_p = ecma_alloc_string_buffer (exact_size);
+      block_p = null_on_error ? zmem_heap_alloc_block_null_on_error (exact_size) : ecma_alloc_string_buffer (exact_size);
+
+      if (block_p == NULL)
+      {
+        ecma_deref_ecma_string (string_p);
+        return NULL;
+      }
     }
     else
     {
@@ -1064,7 +1077,7 @@ ecma_append_chars_with (ecma_string_t *string1_p,
 
   if (string1_has_hash && ECMA_STRING_IS_REF_EQUALS_TO_ONE (string1_p))
   {
-    return ecma_string_grow (string1_p, cesu8_string2_p, cesu8_string2_size, cesu8_string2_length);
+    return ecma_string_grow (string1_p, cesu8_string2_p, cesu8_string2_size, cesu8_string2_length, null_on_error);
   }
 
   /* string1 is held until the end, so its bytes survive a collection run by the allocation. */
