@@ -139,17 +139,6 @@ ecma_builtin_array_prototype_has_index (ecma_object_t *obj_p, uint32_t index)
   return ret_value;
 }
 
-/* Defines an element of an array this routine has just made. */
-static void
-ecma_builtin_array_prototype_define_index (ecma_object_t *array_p, uint32_t index, ecma_value_t value)
-{
-  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
-  const ecma_value_t completion = ecma_builtin_helper_def_prop (array_p, name_p, value, true, true, true, false);
-  ecma_deref_ecma_string (name_p);
-
-  ZORVY_ASSERT (ecma_is_value_true (completion));
-}
-
 static ecma_value_t
 ecma_builtin_array_prototype_put_length (ecma_object_t *obj_p, ecma_number_t length)
 {
@@ -1141,7 +1130,7 @@ ecma_builtin_array_prototype_copy_present (ecma_object_t *obj_p, ecma_object_t *
       break;
     }
 
-    ecma_builtin_array_prototype_define_index (array_p, k - start, value);
+    ecma_builtin_helper_def_fresh_index (array_p, k - start, value);
     ecma_free_value (value);
   }
 
@@ -1834,14 +1823,14 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
       }
       case ECMA_ARRAY_ITERATE_MAP:
       {
-        ecma_builtin_array_prototype_define_index (array_p, k, call_value);
+        ecma_builtin_helper_def_fresh_index (array_p, k, call_value);
         break;
       }
       case ECMA_ARRAY_ITERATE_FILTER:
       {
         if (ecma_op_to_boolean (call_value))
         {
-          ecma_builtin_array_prototype_define_index (array_p, to++, value);
+          ecma_builtin_helper_def_fresh_index (array_p, to++, value);
         }
         break;
       }

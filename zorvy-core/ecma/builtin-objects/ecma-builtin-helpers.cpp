@@ -377,6 +377,22 @@ ecma_builtin_helper_def_prop (ecma_object_t *obj_p,
   return ecma_op_object_define_own_property (obj_p, name_p, &prop_desc, is_throw);
 }
 
+extern "C" void
+ecma_builtin_helper_def_fresh_prop (ecma_object_t *obj_p, ecma_string_t *name_p, ecma_value_t value)
+{
+  const ecma_value_t completion = ecma_builtin_helper_def_prop (obj_p, name_p, value, true, true, true, false);
+  ZORVY_ASSERT (ecma_is_value_true (completion)); /* an own property of an extensible object the engine holds alone */
+  ZORVY_UNUSED (completion);
+}
+
+extern "C" void
+ecma_builtin_helper_def_fresh_index (ecma_object_t *obj_p, uint32_t index, ecma_value_t value)
+{
+  ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
+  ecma_builtin_helper_def_fresh_prop (obj_p, index_str_p, value);
+  ecma_deref_ecma_string (index_str_p);
+}
+
 extern "C" ecma_value_t
 ecma_builtin_helper_object_get_properties (ecma_object_t *obj_p, bool only_enumerable_properties)
 {
@@ -391,27 +407,12 @@ ecma_builtin_helper_object_get_properties (ecma_object_t *obj_p, bool only_enume
   for (ecma_value_t *name_p = ecma_collection_iterator_init (props_p); name_p != NULL;
        name_p = ecma_collection_iterator_next (name_p))
   {
-    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
-    const ecma_value_t completion =
-      ecma_builtin_helper_def_prop (new_array_p, index_str_p, *name_p, true, true, true, false);
-    ZORVY_ASSERT (ecma_is_value_true (completion));
-    ecma_deref_ecma_string (index_str_p);
+    ecma_builtin_helper_def_fresh_index (new_array_p, index, *name_p);
     index++;
   }
 
   ecma_free_values_collection (props_p, ECMA_COLLECTION_NO_FLAGS);
   return new_array;
-}
-
-/* Defines value at index of a fresh concat result, where nothing can refuse it. */
-static void
-ecma_builtin_helper_concat_define (ecma_object_t *array_obj_p, uint32_t index, ecma_value_t value)
-{
-  ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
-  const ecma_value_t completion =
-    ecma_builtin_helper_def_prop (array_obj_p, index_str_p, value, true, true, true, false);
-  ZORVY_ASSERT (ecma_is_value_true (completion));
-  ecma_deref_ecma_string (index_str_p);
 }
 
 extern "C" ecma_value_t
@@ -420,7 +421,7 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
   if (!ecma_is_value_object (value)
       || ecma_object_get_class_name (ecma_get_object_from_value (value)) != LIT_MAGIC_STRING_ARRAY_UL)
   {
-    ecma_builtin_helper_concat_define (array_obj_p, *length_p, value);
+    ecma_builtin_helper_def_fresh_index (array_obj_p, *length_p, value);
     (*length_p)++;
     return ECMA_VALUE_BOOLEAN_TRUE;
   }
@@ -451,7 +452,7 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
 
     if (ecma_is_value_found (get_value))
     {
-      ecma_builtin_helper_concat_define (array_obj_p, *length_p + k, get_value);
+      ecma_builtin_helper_def_fresh_index (array_obj_p, *length_p + k, get_value);
       ecma_free_value (get_value);
     }
   }

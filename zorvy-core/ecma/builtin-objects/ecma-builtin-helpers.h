@@ -33,6 +33,13 @@ ecma_value_t ecma_builtin_helper_def_prop (ecma_object_t *obj_p,
                                            bool enumerable,
                                            bool configurable,
                                            bool is_throw);
+/* Defines a writable, enumerable, configurable data property on an object the
+ * engine has just made and not yet handed to script, the way every built-in
+ * fills its fresh results: setters and read-only properties inherited from
+ * Object.prototype or Array.prototype take no part, and nothing can refuse it.
+ * The value is not consumed. */
+void ecma_builtin_helper_def_fresh_prop (ecma_object_t *obj_p, ecma_string_t *name_p, ecma_value_t value);
+void ecma_builtin_helper_def_fresh_index (ecma_object_t *obj_p, uint32_t index, ecma_value_t value);
 ecma_value_t ecma_builtin_helper_object_get_properties (ecma_object_t *obj_p, bool only_enumerable_properties);
 ecma_value_t ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *length_p, ecma_value_t value);
 

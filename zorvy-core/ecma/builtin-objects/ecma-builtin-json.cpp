@@ -514,7 +514,7 @@ ecma_builtin_json_parse_value (ecma_json_token_t *token_p)
         break;
       }
 
-      ecma_builtin_json_define_value_property (object_p, name_p, value);
+      ecma_builtin_helper_def_fresh_prop (object_p, name_p, value);
       ecma_deref_ecma_string (name_p);
       ecma_free_value (value);
 
@@ -568,9 +568,7 @@ ecma_builtin_json_parse_value (ecma_json_token_t *token_p)
       break;
     }
 
-    ecma_string_t *index_p = ecma_new_ecma_string_from_uint32 (index);
-    ecma_builtin_json_define_value_property (array_p, index_p, value);
-    ecma_deref_ecma_string (index_p);
+    ecma_builtin_helper_def_fresh_index (array_p, index, value);
     ecma_free_value (value);
   }
 
@@ -687,7 +685,7 @@ ecma_builtin_json_parse (ecma_value_t text_arg, ecma_value_t reviver_arg)
   ecma_object_t *holder_p = ecma_op_create_object_object_noarg ();
   ecma_string_t *empty_p = ecma_get_magic_string (LIT_MAGIC_STRING__EMPTY);
 
-  ecma_builtin_json_define_value_property (holder_p, empty_p, ret_value);
+  ecma_builtin_helper_def_fresh_prop (holder_p, empty_p, ret_value);
   ecma_free_value (ret_value);
 
   ret_value = ecma_builtin_json_walk (ecma_get_object_from_value (reviver_arg), holder_p, empty_p);
@@ -1327,10 +1325,7 @@ ecma_builtin_json_stringify (ecma_value_t value, ecma_value_t replacer_arg, ecma
   {
     ecma_object_t *wrapper_p = ecma_op_create_object_object_noarg ();
     ecma_string_t *empty_p = ecma_get_magic_string (LIT_MAGIC_STRING__EMPTY);
-    const ecma_value_t put_value = ecma_op_object_put (wrapper_p, empty_p, value, false);
-
-    ZORVY_ASSERT (ecma_is_value_true (put_value));
-
+    ecma_builtin_helper_def_fresh_prop (wrapper_p, empty_p, value);
     ret_value = ecma_builtin_json_str (empty_p, wrapper_p, &context);
     ecma_deref_object (wrapper_p);
   }

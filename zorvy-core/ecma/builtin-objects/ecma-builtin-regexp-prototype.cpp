@@ -253,13 +253,7 @@ ecma_builtin_regexp_prototype_run_exec (ecma_value_t this_arg, ecma_value_t stri
     /* The prototype matches the empty string at the start. */
     ret_value = ecma_op_create_array_object (NULL, 0, false);
     ecma_object_t *array_obj_p = ecma_get_object_from_value (ret_value);
-    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (0);
-
-    const ecma_value_t completion =
-      ecma_builtin_helper_def_prop (array_obj_p, index_str_p, ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY), true, true, true, false);
-    ZORVY_ASSERT (ecma_is_value_true (completion));
-    ZORVY_UNUSED (completion);
-    ecma_deref_ecma_string (index_str_p);
+    ecma_builtin_helper_def_fresh_index (array_obj_p, 0, ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY));
 
     re_set_result_array_properties (array_obj_p, ecma_get_string_from_value (input_value), 1, 0);
   }

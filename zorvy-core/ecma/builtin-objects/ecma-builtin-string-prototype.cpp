@@ -294,11 +294,7 @@ ecma_builtin_string_prototype_coerce_this (ecma_value_t this_arg)
 static void
 ecma_builtin_string_prototype_define_index (ecma_object_t *array_p, uint32_t index, ecma_value_t value)
 {
-  ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (index);
-  const ecma_value_t completion = ecma_builtin_helper_def_prop (array_p, index_str_p, value, true, true, true, false);
-  ecma_deref_ecma_string (index_str_p);
-
-  ZORVY_ASSERT (ecma_is_value_true (completion));
+  ecma_builtin_helper_def_fresh_index (array_p, index, value);
 }
 
 /* [[Get]] of an index of a match array. */

@@ -56,11 +56,7 @@ ecma_op_create_array_object (const ecma_value_t *arguments_list_p,
       continue;
     }
 
-    ecma_string_t *index_string_p = ecma_new_ecma_string_from_uint32 (index);
-    ecma_value_t completion =
-      ecma_builtin_helper_def_prop (object_p, index_string_p, arguments_list_p[index], true, true, true, false);
-    ZORVY_ASSERT (ecma_is_value_true (completion));
-    ecma_deref_ecma_string (index_string_p);
+    ecma_builtin_helper_def_fresh_index (object_p, index, arguments_list_p[index]);
   }
 
   return ecma_make_object_value (object_p);

@@ -383,11 +383,20 @@ ecma_op_create_promise_object (ecma_value_t executor, ecma_promise_executor_kind
   return ecma_make_object_value (obj_p);
 }
 
+/* A capability, executor or reaction record.  No prototype: the records are
+ * read with [[Get]], and a property that script puts on Object.prototype must
+ * not stand in for one that is not set yet. */
+static ecma_object_t *
+ecma_promise_create_record (void)
+{
+  return ecma_op_create_object_object_noarg_and_set_prototype (NULL);
+}
+
 extern "C" ecma_value_t
 ecma_promise_new_capability (void)
 {
-  ecma_object_t *capability_p = ecma_op_create_object_object_noarg ();
-  ecma_object_t *executor_p = ecma_op_create_object_object_noarg ();
+  ecma_object_t *capability_p = ecma_promise_create_record ();
+  ecma_object_t *executor_p = ecma_promise_create_record ();
 
   ecma_promise_index_put (executor_p, ECMA_PROMISE_REACTION_CAPABILITY, ecma_make_object_value (capability_p));
 
@@ -425,7 +434,7 @@ ecma_promise_new_capability (void)
 static ecma_object_t *
 ecma_promise_create_reaction (ecma_value_t capability, ecma_value_t handler)
 {
-  ecma_object_t *reaction_p = ecma_op_create_object_object_noarg ();
+  ecma_object_t *reaction_p = ecma_promise_create_record ();
 
   ecma_promise_index_put (reaction_p, ECMA_PROMISE_REACTION_CAPABILITY, capability);
   ecma_promise_index_put (reaction_p, ECMA_PROMISE_REACTION_HANDLER, handler);

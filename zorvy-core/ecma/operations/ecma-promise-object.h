@@ -2,6 +2,7 @@
 #ifndef ECMA_PROMISE_OBJECT_H
 #define ECMA_PROMISE_OBJECT_H
 
+#include "ecma-builtin-helpers.h"
 #include "ecma-globals.h"
 #include "ecma-helpers-collection.h"
 #include "ecma-helpers-string.h"
@@ -96,13 +97,12 @@ ecma_promise_index_get (ecma_object_t *obj_p, uint32_t index)
   return value;
 }
 
-/* Stores into a record with a non-throwing [[Put]]; records are plain objects, so it cannot fail. */
+/* Stores into a record, or into the values array of all before it is handed
+ * out: an own data property, so nothing inherited runs or refuses. */
 static inline void
 ecma_promise_index_put (ecma_object_t *obj_p, uint32_t index, ecma_value_t value)
 {
-  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
-  ecma_free_value (ecma_op_object_put (obj_p, name_p, value, false));
-  ecma_deref_ecma_string (name_p);
+  ecma_builtin_helper_def_fresh_index (obj_p, index, value);
 }
 
 /* The thrown value of the error mark just returned, taken out of the context. */

@@ -909,9 +909,7 @@ ecma_op_create_regexp_object_from_bytecode (const re_compiled_code_t *bytecode_p
 static void
 re_set_result_property (ecma_object_t *array_obj_p, ecma_string_t *name_p, ecma_value_t value)
 {
-  const ecma_value_t completion = ecma_builtin_helper_def_prop (array_obj_p, name_p, value, true, true, true, false);
-  ZORVY_ASSERT (ecma_is_value_true (completion));
-  ZORVY_UNUSED (completion);
+  ecma_builtin_helper_def_fresh_prop (array_obj_p, name_p, value);
 }
 
 extern "C" void
