@@ -219,6 +219,39 @@ check ("splice holes moved up", show (sp), "[1 n _ 3]/4");
 check ("splice array-like", show (Array.prototype.splice.call ({ length: 3, 0: "a", 1: "b", 2: "c" }, 1, 1)),
        "[b]/1");
 
+/* Positions and counts go through ToInteger: nothing wraps at 2^32 and a
+ * fraction is cut toward zero.  Each row: the call, what it returns. */
+var conversions = [
+  [ "splice count 2^32 + 1", function () { var a = [1, 2, 3]; return show (a.splice (0, 4294967297)) + " " + show (a); },
+    "[1 2 3]/3 []/0" ],
+  [ "splice count 2^32", function () { var a = [1, 2, 3]; return show (a.splice (1, 4294967296)) + " " + show (a); },
+    "[2 3]/2 [1]/1" ],
+  [ "splice count 1.9", function () { var a = [1, 2, 3]; return show (a.splice (0, 1.9)) + " " + show (a); },
+    "[1]/1 [2 3]/2" ],
+  [ "splice count 0.5", function () { return show ([1, 2, 3].splice (0, 0.5)); }, "[]/0" ],
+  [ "splice start 2^32 + 1", function () { return show ([1, 2, 3].splice (4294967297, 1)); }, "[]/0" ],
+  [ "splice start -2^32", function () { return show ([1, 2, 3].splice (-4294967296, 1)); }, "[1]/1" ],
+  [ "splice start -1.5", function () { return show ([1, 2, 3].splice (-1.5, 1)); }, "[3]/1" ],
+  [ "slice start 2^32 + 1", function () { return show ([1, 2, 3].slice (4294967297)); }, "[]/0" ],
+  [ "slice end -2^32", function () { return show ([1, 2, 3].slice (0, -4294967296)); }, "[]/0" ],
+  [ "slice end 2.5", function () { return show ([1, 2, 3].slice (0, 2.5)); }, "[1 2]/2" ],
+  [ "indexOf from 2^32", function () { return [1, 2, 3].indexOf (1, 4294967296); }, -1 ],
+  [ "indexOf from -2^32", function () { return [1, 2, 3].indexOf (1, -4294967296); }, 0 ],
+  [ "indexOf from -0.5", function () { return [1, 2, 3].indexOf (1, -0.5); }, 0 ],
+  [ "lastIndexOf from 2^32", function () { return [1, 2, 3].lastIndexOf (3, 4294967296); }, 2 ],
+  [ "lastIndexOf from 2^32 + 1", function () { return [1, 2, 3].lastIndexOf (1, 4294967297); }, 0 ],
+  [ "lastIndexOf from -2^32", function () { return [1, 2, 3].lastIndexOf (1, -4294967296); }, -1 ],
+  [ "lastIndexOf from 2^31", function () { return [1, 2, 3].lastIndexOf (2, 2147483648); }, 1 ],
+  [ "lastIndexOf from 1.9", function () { return [1, 2, 3].lastIndexOf (3, 1.9); }, -1 ],
+  [ "lastIndexOf from -0.5", function () { return [1, 2, 3].lastIndexOf (1, -0.5); }, 0 ],
+  [ "lastIndexOf from -1.5", function () { return [1, 2, 3].lastIndexOf (3, -1.5); }, 2 ],
+  [ "lastIndexOf from Infinity", function () { return [1, 2, 3].lastIndexOf (3, Infinity); }, 2 ],
+];
+for (var i = 0; i < conversions.length; i++)
+{
+  check (conversions[i][0], conversions[i][1] (), conversions[i][2]);
+}
+
 /* ------------------------------------------------------ indexOf, lastIndexOf */
 
 check ("indexOf", [1, 2, 3, 2].indexOf (2), 1);
@@ -234,7 +267,6 @@ check ("lastIndexOf", [1, 2, 3, 2].lastIndexOf (2), 3);
 check ("lastIndexOf from", [1, 2, 3, 2].lastIndexOf (2, 2), 1);
 check ("lastIndexOf -Infinity", [1, 2, 3].lastIndexOf (3, -Infinity), -1);
 check ("lastIndexOf NaN from", [1, 2, 3].lastIndexOf (1, NaN), 0);
-check ("lastIndexOf 2^32", [1, 2, 3].lastIndexOf (3, 4294967296), -1);
 check ("lastIndexOf negative", [1, 2, 3].lastIndexOf (2, -2), 1);
 check ("lastIndexOf too negative", [1, 2, 3].lastIndexOf (1, -4), -1);
 check ("lastIndexOf undefined from", [1, 2, 3].lastIndexOf (3, undefined), -1);
@@ -309,8 +341,19 @@ check ("reduce initial", [1, 2, 3].reduce (add, "x"), "x123");
 check ("reduce single", [, 5].reduce (function () { throw new Error (); }), 5);
 check ("reduce empty with initial", [].reduce (add, 0), 0);
 throws ("reduce empty", function () { [].reduce (add); }, TypeError);
-throws ("reduce empty undefined initial", function () { [].reduce (add, undefined); }, TypeError);
 throws ("reduce holes only", function () { [, , ].reduce (add); }, TypeError);
+/* An initial value that is given counts, also when it is undefined. */
+check ("reduce empty undefined initial", [].reduce (add, undefined), undefined);
+check ("reduceRight empty undefined initial", [].reduceRight (add, undefined), undefined);
+check ("reduce undefined initial", [1, 2].reduce (function (a, b) { return a + "" + b; }, undefined), "undefined12");
+check ("reduceRight undefined initial", [1, 2].reduceRight (function (a, b) { return a + "" + b; }, undefined),
+       "undefined21");
+check ("reduce holes only undefined initial", [, , ].reduce (add, undefined), undefined);
+throws ("reduceRight holes only", function () { [, , ].reduceRight (add); }, TypeError);
+throws ("reduceRight empty", function () { [].reduceRight (add); }, TypeError);
+check ("reduce length 2^32 with initial", Array.prototype.reduce.call ({ length: 4294967296, 0: 1 }, add, "i"), "i");
+throws ("reduce length 2^32", function () { Array.prototype.reduce.call ({ length: 4294967296, 0: 1 }, add); },
+        TypeError);
 throws ("reduce not callable", function () { [1].reduce ({}); }, TypeError);
 check ("reduce arguments", [5, 6].reduce (function (a, v, i, o) { return a + "," + v + ":" + i + (o.length); }),
        "5,6:12");

@@ -84,8 +84,12 @@ check ("reduceRight initial", small.reduceRight (function (a, v, i) { return a +
 check ("reduce single", new Uint8Array ([9]).reduce (function () { throw 1; }), 9);
 check ("reduceRight single", new Uint8Array ([9]).reduceRight (function () { throw 1; }), 9);
 check ("reduce empty", error_name (function () { new Uint8Array (0).reduce (function () {}); }), "TypeError");
-check ("reduce empty undefined", error_name (function () { new Uint8Array (0).reduce (function () {}, undefined); }),
-       "TypeError");
+/* An initial value that is given counts, also when it is undefined. */
+var joined = function (a, b) { return a + "" + b; };
+check ("reduce empty undefined", new Uint8Array (0).reduce (joined, undefined), undefined);
+check ("reduceRight empty undefined", new Uint8Array (0).reduceRight (joined, undefined), undefined);
+check ("reduce undefined initial", new Uint8Array ([1, 2]).reduce (joined, undefined), "undefined12");
+check ("reduceRight undefined initial", new Uint8Array ([1, 2]).reduceRight (joined, undefined), "undefined21");
 check ("reduceRight empty", error_name (function () { new Uint8Array (0).reduceRight (function () {}); }), "TypeError");
 check ("reduce empty initial", new Uint8Array (0).reduce (function () {}, 5), 5);
 var reduce_this;

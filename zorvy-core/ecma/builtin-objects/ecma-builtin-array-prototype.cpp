@@ -1491,11 +1491,11 @@ ecma_builtin_array_prototype_object_splice (ecma_object_t *obj_p,
       }
       else if (!ecma_number_is_infinity (count_number))
       {
-        const uint32_t count = ecma_number_to_uint32 (count_number);
+        const double count = (double) ecma_number_trunc (count_number); /* ToInteger, so 2^32 + 1 is no 1 */
 
-        if (count < delete_count)
+        if (count < (double) delete_count)
         {
-          delete_count = count;
+          delete_count = (uint32_t) count;
         }
       }
     }
@@ -1660,38 +1660,26 @@ ecma_builtin_array_prototype_object_last_index_of (ecma_object_t *obj_p,
       return completion;
     }
 
-    if (ecma_number_is_nan (from_number))
+    /* ToInteger (NaN is 0), compared as doubles: every 32-bit length is exact there and
+     * the infinities fall on the right sides, so no value wraps. */
+    const double from_int = ecma_number_is_nan (from_number) ? 0 : (double) ecma_number_trunc (from_number);
+
+    if (from_int >= 0)
     {
-      start = 0;
-    }
-    else if (ecma_number_is_infinity (from_number))
-    {
-      if (ecma_number_is_negative (from_number))
+      if (from_int < (double) start)
       {
-        return ecma_make_integer_value (-1);
+        start = (uint32_t) from_int;
       }
     }
     else
     {
-      const int32_t from_int = ecma_number_to_int32 (from_number);
+      const double from_end = (double) length + from_int;
 
-      if (from_int >= 0)
+      if (from_end < 0)
       {
-        if ((uint32_t) from_int < start)
-        {
-          start = (uint32_t) from_int;
-        }
+        return ecma_make_integer_value (-1);
       }
-      else
-      {
-        const uint32_t back = (uint32_t) (-(int64_t) from_int);
-
-        if (back > length)
-        {
-          return ecma_make_integer_value (-1);
-        }
-        start = length - back;
-      }
+      start = (uint32_t) from_end;
     }
   }
 
@@ -1887,20 +1875,20 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
 static ecma_value_t
 ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
                                                    uint32_t length,
-                                                   ecma_number_t length_number,
                                                    const ecma_value_t arguments_list_p[],
                                                    uint32_t arguments_number,
                                                    bool is_right)
 {
   const ecma_value_t callback = ecma_builtin_get_argument (arguments_list_p, arguments_number, 0);
   const ecma_value_t initial = ecma_builtin_get_argument (arguments_list_p, arguments_number, 1);
+  const bool has_initial = arguments_number >= 2; /* an initial value given as undefined counts */
 
   if (!ecma_op_is_callable (callback))
   {
     return ecma_raise_type_error (NULL);
   }
 
-  if (length_number == 0 && ecma_is_value_undefined (initial))
+  if (length == 0 && !has_initial)
   {
     return ecma_raise_type_error (NULL);
   }
@@ -1910,7 +1898,7 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
   ecma_array_hole_run_t run;
   ecma_builtin_array_prototype_hole_run_init (&run);
 
-  if (arguments_number >= 2)
+  if (has_initial)
   {
     accumulator = ecma_copy_value (initial);
   }
@@ -2124,7 +2112,6 @@ ecma_builtin_array_prototype_routines (uint16_t builtin_routine_id,
     {
       ret_value = ecma_builtin_array_prototype_object_reduce_common (obj_p,
                                                                      length,
-                                                                     length_number,
                                                                      arguments_list_p,
                                                                      arguments_number,
                                                                      builtin_routine_id

@@ -172,6 +172,7 @@ static ecma_value_t
 ecma_builtin_typedarray_prototype_reduce_with_direction (ecma_object_t *typedarray_p,
                                                          ecma_value_t callback,
                                                          ecma_value_t initial_value,
+                                                         bool has_initial,
                                                          bool is_right)
 {
   if (!ecma_op_is_callable (callback))
@@ -181,7 +182,6 @@ ecma_builtin_typedarray_prototype_reduce_with_direction (ecma_object_t *typedarr
 
   ecma_object_t *callback_p = ecma_get_object_from_value (callback);
   const uint32_t length = ecma_typedarray_get_length (typedarray_p);
-  const bool has_initial = !ecma_is_value_undefined (initial_value); /* an explicit undefined counts as absent */
 
   if (length == 0)
   {
@@ -461,6 +461,7 @@ ecma_builtin_typedarray_prototype_routines (uint16_t builtin_routine_id,
 
   const ecma_value_t arg0 = ecma_builtin_get_argument (arguments_list_p, arguments_number, 0);
   const ecma_value_t arg1 = ecma_builtin_get_argument (arguments_list_p, arguments_number, 1);
+  const bool has_arg1 = arguments_number >= 2; /* reduce: an initial value given as undefined counts */
 
   if (builtin_routine_id == ECMA_TYPEDARRAY_PROTOTYPE_ROUTINE_SET)
   {
@@ -516,11 +517,11 @@ ecma_builtin_typedarray_prototype_routines (uint16_t builtin_routine_id,
     }
     case ECMA_TYPEDARRAY_PROTOTYPE_ROUTINE_REDUCE:
     {
-      return ecma_builtin_typedarray_prototype_reduce_with_direction (typedarray_p, arg0, arg1, false);
+      return ecma_builtin_typedarray_prototype_reduce_with_direction (typedarray_p, arg0, arg1, has_arg1, false);
     }
     case ECMA_TYPEDARRAY_PROTOTYPE_ROUTINE_REDUCE_RIGHT:
     {
-      return ecma_builtin_typedarray_prototype_reduce_with_direction (typedarray_p, arg0, arg1, true);
+      return ecma_builtin_typedarray_prototype_reduce_with_direction (typedarray_p, arg0, arg1, has_arg1, true);
     }
     case ECMA_TYPEDARRAY_PROTOTYPE_ROUTINE_FILTER:
     {
