@@ -36,8 +36,8 @@ function describe (value, depth)
     var shown = "accessor";
     if (has_own.call (desc, "value"))
     {
-      shown = (typeof desc.value === "object" && desc.value !== null && depth < 2) ? describe (desc.value, depth + 1)
-                                                                                 : typeof desc.value + " " + desc.value;
+      var nested = typeof desc.value === "object" && desc.value !== null && depth < 2;
+      shown = nested ? describe (desc.value, depth + 1) : typeof desc.value + " " + desc.value;
     }
     text += own[i] + "=" + shown + (has_own.call (desc, "writable") && desc.writable ? " w" : "")
             + (desc.enumerable ? " e" : "") + (desc.configurable ? " c" : "") + ";";
@@ -62,7 +62,9 @@ var results = [
   [ "exec of the prototype", function () { return RegExp.prototype.exec ("x"); } ],
   [ "JSON.parse", function () { return JSON.parse ('[1,2,{"0":1,"a":2,"":3,"length":4},[5]]'); } ],
   [ "JSON.parse with a reviver", function () { return JSON.parse ('{"a":[1,2]}', function (k, v) { return v; }); } ],
-  [ "JSON.stringify", function () { return JSON.stringify (1) + JSON.stringify ([ 1, { a: 2 } ]) + JSON.stringify ({ a: 1 }, [ "a" ]); } ],
+  [ "JSON.stringify", function () {
+    return JSON.stringify (1) + JSON.stringify ([ 1, { a: 2 } ]) + JSON.stringify ({ a: 1 }, [ "a" ]);
+  } ],
   [ "Object.keys", function () { return Object.keys ({ a: 1, b: 2, c: 3, d: 4 }); } ],
   [ "Object.getOwnPropertyNames", function () { return Object.getOwnPropertyNames ({ a: 1, b: 2, c: 3, d: 4 }); } ],
   [ "data descriptor", function () { return Object.getOwnPropertyDescriptor ({ a: 1 }, "a"); } ],
@@ -76,7 +78,10 @@ var results = [
   [ "sort", function () { return [ 4, 3, 2, 1 ].sort (); } ],
   [ "Uint8Array.from", function () { var t = Uint8Array.from ([ 1, 2 ]); return [ t.length, t[0], t[1] ]; } ],
   [ "Uint8Array.of", function () { var t = Uint8Array.of (1, 2); return [ t.length, t[0], t[1] ]; } ],
-  [ "typed-array map", function () { var t = new Uint8Array ([ 1, 2 ]).map (function (x) { return x + 1; }); return [ t.length, t[0], t[1] ]; } ],
+  [ "typed-array map", function () {
+    var t = new Uint8Array ([ 1, 2 ]).map (function (x) { return x + 1; });
+    return [ t.length, t[0], t[1] ];
+  } ],
 ];
 
 function describe_result (make)
@@ -133,7 +138,9 @@ function remove_traps (undo)
 }
 
 var trap_kinds = [
-  [ "throwing setter", function () { return bare ({ set: function () { setter_runs++; throw new EvalError (); }, configurable: true }); } ],
+  [ "throwing setter", function () {
+    return bare ({ set: function () { setter_runs++; throw new EvalError (); }, configurable: true });
+  } ],
   [ "read-only", function () { return bare ({ value: "inherited", writable: false, configurable: true }); } ],
 ];
 

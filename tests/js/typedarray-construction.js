@@ -29,7 +29,17 @@ check ("ArrayBuffer (Infinity)", error_name (function () { new ArrayBuffer (Infi
 check ("ArrayBuffer valueOf throws", error_name (function () { new ArrayBuffer ({ valueOf: function () { throw 1; } }); }),
        "other: 1");
 check ("ArrayBuffer.length", ArrayBuffer.length, 1);
-check ("isView of a typed array", ArrayBuffer.isView (new Uint8Array (1)), false);
+var views = [
+  [ "a Uint8Array", new Uint8Array (1), true ], [ "an empty Int16Array", new Int16Array (0), true ],
+  [ "a view at an offset", new Uint8Array (new ArrayBuffer (4), 2), true ], [ "a buffer", new ArrayBuffer (1), false ],
+  [ "an array", [ 1 ], false ], [ "an array-like", { length: 1, 0: 1, buffer: new ArrayBuffer (1) }, false ],
+  [ "a number", 1, false ], [ "undefined", undefined, false ],
+];
+for (var v = 0; v < views.length; v++)
+{
+  check ("isView of " + views[v][0], ArrayBuffer.isView (views[v][1]), views[v][2]);
+}
+check ("isView without an argument", ArrayBuffer.isView (), false);
 check ("prototype.constructor", ArrayBuffer.prototype.constructor, ArrayBuffer);
 check ("instanceof", new ArrayBuffer (1) instanceof ArrayBuffer, true);
 check ("class", Object.prototype.toString.call (new ArrayBuffer (1)), "[object ArrayBuffer]");

@@ -173,7 +173,6 @@ check ("set negative offset", error_name (function () { target.set ([1], -1); })
 check ("set huge offset", error_name (function () { target.set ([1], 4294967296); }), "RangeError");
 check ("set offset wraps 32 bits", error_name (function () { target.set ({ length: 2 }, 4294967295); }), "RangeError");
 check ("set fractional length", error_name (function () { target.set ({ length: 1.5 }); }), "RangeError");
-check ("set typed array source", error_name (function () { target.set (new Uint8Array (1)); }), "TypeError");
 check ("set on a non-array", error_name (function () { proto.set.call ({}, [1]); }), "TypeError");
 check ("set from undefined", error_name (function () { target.set (undefined); }), "TypeError");
 check ("set element throws", error_name (function () {
@@ -196,6 +195,50 @@ var words = new Uint16Array (4);
 var word_bytes = new Uint8Array (words.buffer, 2, 4);
 word_bytes.set ([1, 0, 2, 0]);
 check ("set through a narrower view", text (words), "0,1,2,0");
+/* A typed array is an array-like source: its elements are converted to the
+ * target kind, and one in the same buffer is read as it was before the
+ * first write, whichever way the two overlap.  Each row: a buffer of eight
+ * bytes 1..8, the target over it, the source over it or a fresh one, the
+ * offset, and the buffer's bytes afterwards. */
+function bytes_1_to_8 ()
+{
+  var b = new Uint8Array (8);
+  for (var i = 0; i < 8; i++)
+  {
+    b[i] = i + 1;
+  }
+  return b.buffer;
+}
+function u8 (b, offset, length)
+{
+  return length === undefined ? new Uint8Array (b, offset) : new Uint8Array (b, offset, length);
+}
+var typed_sources = [
+  [ "Int16 into Uint8", u8, function () { return new Int16Array ([1, -1]); }, 0, "1,255,3,4,5,6,7,8" ],
+  [ "Float32 into Int8", function (b) { return new Int8Array (b); },
+    function () { return new Float32Array ([-1.5, 300]); }, 6, "1,2,3,4,5,6,255,44" ],
+  [ "same kind, forward overlap", function (b) { return u8 (b, 2); }, function (b) { return u8 (b, 0, 4); },
+    0, "1,2,1,2,3,4,7,8" ],
+  [ "same kind, backward overlap", u8, function (b) { return u8 (b, 2, 4); }, 0, "3,4,5,6,5,6,7,8" ],
+  [ "wider source under the target", u8, function (b) { return new Uint16Array (b, 0, 2); },
+    2, "1,2,1,3,5,6,7,8" ],
+  [ "narrower source over the target", function (b) { return new Uint16Array (b); },
+    function (b) { return u8 (b, 0, 4); }, 0, "1,0,2,0,3,0,4,0" ],
+  [ "itself", u8, function (b, t) { return t; }, 0, "1,2,3,4,5,6,7,8" ],
+  [ "empty source at the end", u8, function () { return new Int32Array (0); }, 8, "1,2,3,4,5,6,7,8" ],
+];
+for (var ts = 0; ts < typed_sources.length; ts++)
+{
+  var ts_buffer = bytes_1_to_8 ();
+  var ts_target = typed_sources[ts][1] (ts_buffer, 0);
+  check ("set from " + typed_sources[ts][0] + ": result", ts_target.set (typed_sources[ts][2] (ts_buffer, ts_target),
+                                                                        typed_sources[ts][3]), undefined);
+  check ("set from " + typed_sources[ts][0], text (new Uint8Array (ts_buffer)), typed_sources[ts][4]);
+}
+check ("set typed array past end", error_name (function () { new Uint8Array (2).set (new Uint8Array (2), 1); }),
+       "RangeError");
+check ("set typed array negative offset", error_name (function () { new Uint8Array (2).set (new Uint8Array (1), -1); }),
+       "RangeError");
 var as_floats = new Float32Array (2);
 as_floats.set ([0.1, "x"]);
 check ("set float32 rounds", as_floats[0], 0.10000000149011612);
@@ -221,7 +264,28 @@ check ("from map throws", error_name (function () { Uint8Array.from ([1], functi
 check ("from value cannot convert", error_name (function () {
   Uint8Array.from ([1], function () { return { valueOf: function () { throw 13; } }; });
 }), "TypeError");
-check ("of", Int8Array.of (1, 2), undefined);
+/* of: a new array of the this kind holding the arguments, each converted once, in order. */
+var of_order = "";
+function of_item (n) { return { valueOf: function () { of_order += n; return n; } }; }
+var of_cases = [
+  [ "two", function () { return Uint8Array.of (1, 2); }, "Uint8Array 1,2" ],
+  [ "none", function () { return Int16Array.of (); }, "Int16Array " ],
+  [ "converted by kind", function () { return Int8Array.of (300, -1, "7", 1.9, NaN); }, "Int8Array 44,-1,7,1,0" ],
+  [ "clamped", function () { return Uint8ClampedArray.of (300, -5, 1.5); }, "Uint8ClampedArray 255,0,2" ],
+  [ "valueOf in order", function () { var t = Uint16Array.of (of_item (3), of_item (4)); return t; }, "Uint16Array 3,4" ],
+];
+for (var oc = 0; oc < of_cases.length; oc++)
+{
+  var of_result = of_cases[oc][1] ();
+  check ("of " + of_cases[oc][0], Object.prototype.toString.call (of_result).slice (8, -1) + " " + text (of_result),
+         of_cases[oc][2]);
+}
+check ("of converts in order", of_order, "34");
+check ("of on the parent", error_name (function () { proto.constructor.of (1); }), "TypeError");
+check ("of on Array", error_name (function () { Uint8Array.of.call (Array, 1); }), "TypeError");
+check ("of on a non-constructor", error_name (function () { Uint8Array.of.call ({}, 1); }), "TypeError");
+check ("of valueOf throws", error_name (function () { Uint8Array.of (1, { valueOf: function () { throw 14; } }); }),
+       "other: 14");
 check ("of length", Int8Array.of.length, 0);
 check ("from length", Int8Array.from.length, 1);
 

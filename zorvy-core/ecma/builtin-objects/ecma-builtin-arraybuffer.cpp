@@ -1,6 +1,7 @@
 /* The ArrayBuffer constructor: its rows, isView and its call and construct handlers. */
 #include "ecma-arraybuffer-object.h"
 #include "ecma-builtins-internal.h"
+#include "ecma-typedarray-object.h"
 
 typedef enum
 {
@@ -39,12 +40,12 @@ ecma_builtin_arraybuffer_routines (uint16_t builtin_routine_id,
                                    uint32_t arguments_number)
 {
   ZORVY_UNUSED (this_arg);
-  ZORVY_UNUSED (arguments_list_p);
-  ZORVY_UNUSED (arguments_number);
 
   if (builtin_routine_id == ECMA_ARRAYBUFFER_ROUTINE_IS_VIEW)
   {
-    return ECMA_VALUE_BOOLEAN_FALSE; /* typed arrays included */
+    /* typed arrays are the only views */
+    return ecma_make_boolean_value (
+      ecma_is_typedarray (ecma_builtin_get_argument (arguments_list_p, arguments_number, 0)));
   }
   return ECMA_VALUE_EMPTY;
 }

@@ -352,10 +352,70 @@ ecma_builtin_typedarray_prototype_reverse (ecma_object_t *typedarray_p)
   return ecma_make_object_value (typedarray_p);
 }
 
+/* set with a typed array as the source: its elements converted by kind, or
+ * its bytes as they are when both kinds agree.  A source in the same buffer
+ * is read as it was before the first write. */
+static ecma_value_t
+ecma_builtin_typedarray_prototype_set_typedarray (ecma_object_t *target_p,
+                                                  ecma_object_t *source_p,
+                                                  uint32_t target_offset)
+{
+  const uint32_t source_length = ecma_typedarray_get_length (source_p);
+
+  if ((uint64_t) target_offset + source_length > ecma_typedarray_get_length (target_p))
+  {
+    return ecma_raise_range_error (NULL);
+  }
+
+  const lit_magic_string_id_t target_class_id =
+    (lit_magic_string_id_t) ((ecma_object_ext_t *) target_p)->u.typedarray.class_id;
+  const lit_magic_string_id_t source_class_id =
+    (lit_magic_string_id_t) ((ecma_object_ext_t *) source_p)->u.typedarray.class_id;
+  const uint8_t target_shift = ecma_typedarray_get_element_size_shift (target_p);
+  const uint8_t source_shift = ecma_typedarray_get_element_size_shift (source_p);
+  const size_t source_size = (size_t) source_length << source_shift;
+  uint8_t *dst_p = ecma_typedarray_get_buffer (target_p) + ((size_t) target_offset << target_shift);
+  const uint8_t *src_p = ecma_typedarray_get_buffer (source_p);
+
+  if (source_class_id == target_class_id)
+  {
+    memmove (dst_p, src_p, source_size); /* overlap included */
+    return ECMA_VALUE_UNDEFINED;
+  }
+
+  const size_t target_size = (size_t) source_length << target_shift;
+  uint8_t *copy_p = NULL;
+
+  if (source_size > 0 && src_p < dst_p + target_size && dst_p < src_p + source_size)
+  {
+    copy_p = (uint8_t *) zmem_heap_alloc_block_null_on_error (source_size); /* size chosen by script */
+
+    if (copy_p == NULL)
+    {
+      return ecma_raise_range_error (NULL);
+    }
+
+    memcpy (copy_p, src_p, source_size);
+    src_p = copy_p;
+  }
+
+  for (uint32_t k = 0; k < source_length; k++)
+  {
+    const ecma_number_t value = ecma_get_typedarray_element (src_p + ((size_t) k << source_shift), source_class_id);
+    ecma_set_typedarray_element (dst_p + ((size_t) k << target_shift), target_class_id, value);
+  }
+
+  if (copy_p != NULL)
+  {
+    zmem_heap_free_block (copy_p, source_size);
+  }
+  return ECMA_VALUE_UNDEFINED;
+}
+
 static ecma_value_t
 ecma_builtin_typedarray_prototype_set (ecma_value_t this_arg, ecma_value_t array, ecma_value_t offset)
 {
-  if (ecma_is_typedarray (array) || !ecma_is_typedarray (this_arg))
+  if (!ecma_is_typedarray (this_arg))
   {
     return ecma_raise_type_error (NULL);
   }
@@ -380,6 +440,14 @@ ecma_builtin_typedarray_prototype_set (ecma_value_t this_arg, ecma_value_t array
   }
 
   const uint32_t target_offset = ecma_number_to_uint32 (offset_number);
+
+  if (ecma_is_typedarray (array))
+  {
+    return ecma_builtin_typedarray_prototype_set_typedarray (typedarray_p,
+                                                            ecma_get_object_from_value (array),
+                                                            target_offset);
+  }
+
   const ecma_value_t source_value = ecma_op_to_object (array);
 
   if (ecma_is_value_error_mark (source_value))
