@@ -25,10 +25,24 @@ var hidden = { visible: 1 };
 Object.defineProperty (hidden, "invisible", { value: 2, enumerable: false });
 check ("non-enumerable skipped", S (hidden), '{"visible":1}');
 
-var with_getter = { a: 1, get b () { return "got"; } };
-check ("enumerable getter is left out", S (with_getter), '{"a":1}');
-check ("getter is not run", S ({ get x () { throw new EvalError (); } }), "{}");
-check ("replacer array reads a getter", S (with_getter, ["b"]), '{"b":"got"}');
+/* Own enumerable accessors are read with their getters, like any property. */
+var getter_runs = 0;
+var accessors = [
+  [ "getter and data", { get c () { return 3; }, d: 4 }, '{"c":3,"d":4}' ],
+  [ "getter of undefined", { a: 1, get u () { return undefined; } }, '{"a":1}' ],
+  [ "getter of an object", { get o () { return { x: [1] }; } }, '{"o":{"x":[1]}}' ],
+  [ "setter only", { set s (v) {}, a: 1 }, '{"a":1}' ],
+  [ "getter runs once", { get g () { return ++getter_runs; } }, '{"g":1}' ],
+  [ "non-enumerable getter", Object.defineProperty ({ a: 1 }, "h", { get: function () { throw new EvalError (); } }),
+    '{"a":1}' ],
+  [ "getter through a replacer array", { a: 1, get b () { return "got"; } }, '{"b":"got"}', [ "b" ] ],
+  [ "getter sees its object", { n: 5, get twice () { return this.n * 2; } }, '{"n":5,"twice":10}' ],
+];
+for (var i = 0; i < accessors.length; i++)
+{
+  check ("accessor: " + accessors[i][0], S (accessors[i][1], accessors[i][3]), accessors[i][2]);
+}
+throws ("a throwing getter throws", function () { S ({ get x () { throw new EvalError (); } }); }, EvalError);
 
 /* ------------------------------------------------------------- escapes */
 
@@ -67,7 +81,9 @@ check ("replacer array numbers", S ({ 1: "one", 2: "two" }, [2, new Number (1), 
 check ("replacer array nested", S ({ a: { a: 1, b: 2 }, b: 3 }, ["a"]), '{"a":{"a":1}}');
 check ("replacer array ignored for arrays", S ([1, { a: 1, b: 2 }], ["b"]), '[1,{"b":2}]');
 check ("replacer array reads inherited", S (Object.create ({ p: 1 }), ["p"]), '{"p":1}');
-check ("empty replacer array", S ({ a: 1 }, []), '{"a":1}');
+check ("empty replacer array", S ({ a: 1 }, []), "{}");
+check ("empty replacer array nested", S ({ a: 1 }, [ {}, true, null ]), "{}");
+check ("empty replacer array leaves arrays", S ([ 1, { a: 1 } ], []), "[1,{}]");
 
 var seen = [];
 var result = S ({ a: 1, b: [2] }, function (key, value)

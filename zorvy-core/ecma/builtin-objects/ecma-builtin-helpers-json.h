@@ -15,7 +15,8 @@ typedef struct ecma_json_occurrence_entry_t
 /* State of one JSON.stringify call. */
 typedef struct
 {
-  ecma_values_collection_t *property_list; /* names of a replacer array; empty without one */
+  ecma_values_collection_t *property_list; /* names of a replacer array, when has_property_list */
+  bool has_property_list; /* a replacer array was given: its names, none included, are the keys of every object */
   ecma_json_occurrence_entry_t *occurrence_stack; /* innermost value being serialised, NULL at the top */
   ecma_string_t *indent; /* indentation of the current level */
   ecma_string_t *gap; /* indentation unit; the empty string for the compact form */

@@ -708,22 +708,6 @@ ecma_json_has_object_in_stack (ecma_json_occurrence_entry_t *entry_p, ecma_objec
   return false;
 }
 
-static bool
-ecma_has_string_value_in_collection (ecma_values_collection_t *collection_p, ecma_value_t string_value)
-{
-  ecma_string_t *string_p = ecma_get_string_from_value (string_value);
-
-  for (ecma_value_t *iter_p = ecma_collection_iterator_init (collection_p); iter_p != NULL;
-       iter_p = ecma_collection_iterator_next (iter_p))
-  {
-    if (ecma_compare_ecma_strings (ecma_get_string_from_value (*iter_p), string_p))
-    {
-      return true;
-    }
-  }
-  return false;
-}
-
 /* Size of a code unit (given by its first CESU-8 byte) in a quoted text. */
 static lit_utf8_byte_count_t
 ecma_builtin_json_quoted_size (lit_utf8_octet_t c)
@@ -933,7 +917,7 @@ ecma_builtin_json_structured (ecma_object_t *object_p, ecma_json_stringify_conte
     ecma_values_collection_t *names_p = context_p->property_list;
     ecma_values_collection_t *own_names_p = NULL;
 
-    if (names_p->value_count == 0)
+    if (!context_p->has_property_list)
     {
       own_names_p = ecma_op_object_get_property_names (object_p, false, true, false);
       names_p = own_names_p;
@@ -946,14 +930,6 @@ ecma_builtin_json_structured (ecma_object_t *object_p, ecma_json_stringify_conte
     {
       ecma_string_t *key_p = ecma_get_string_from_value (*iter_p);
 
-      /* Own names are taken only from data and virtual properties: an
-       * accessor is left out without its getter being run. */
-      if (own_names_p != NULL
-          && ECMA_PROPERTY_GET_TYPE (ecma_op_object_get_own_property (object_p, key_p, NULL, ECMA_PROPERTY_GET_NO_OPTIONS))
-               == ECMA_PROPERTY_TYPE_NAMEDACCESSOR)
-      {
-        continue;
-      }
 
       const ecma_value_t str_value = ecma_builtin_json_str (key_p, object_p, context_p);
 
@@ -1169,7 +1145,9 @@ ecma_builtin_json_str (ecma_string_t *key_p, ecma_object_t *holder_p, ecma_json_
   return ret_value;
 }
 
-/* The names of a replacer array, each once, in their order. */
+/* The names of a replacer array, each once, in their order.  The names seen
+ * so far are also kept as the properties of a bare object, whose lookup
+ * keeps a long list linear. */
 static ecma_value_t
 ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_collection_t *property_list_p)
 {
@@ -1182,6 +1160,8 @@ ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_col
   }
 
   const uint32_t length = ecma_number_to_uint32 (length_number);
+  ecma_object_t *seen_p = ecma_op_create_object_object_noarg_and_set_prototype (NULL);
+  ecma_value_t ret_value = ECMA_VALUE_EMPTY;
 
   for (uint32_t index = 0; index < length; index++)
   {
@@ -1191,7 +1171,8 @@ ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_col
 
     if (ecma_is_value_error_mark (value))
     {
-      return value;
+      ret_value = value;
+      break;
     }
 
     ecma_value_t item = ECMA_VALUE_EMPTY;
@@ -1212,7 +1193,8 @@ ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_col
 
     if (ecma_is_value_error_mark (item))
     {
-      return item;
+      ret_value = item;
+      break;
     }
 
     if (ecma_is_value_empty (item))
@@ -1220,15 +1202,19 @@ ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_col
       continue;
     }
 
-    if (!ecma_has_string_value_in_collection (property_list_p, item))
+    ecma_string_t *name_p = ecma_get_string_from_value (item);
+
+    if (ecma_find_named_property (seen_p, name_p) == NULL)
     {
+      ecma_create_named_data_property (seen_p, name_p, 0, NULL);
       ecma_append_to_values_collection (property_list_p, item, ECMA_COLLECTION_NO_FLAGS);
     }
 
     ecma_free_value (item);
   }
 
-  return ECMA_VALUE_EMPTY;
+  ecma_deref_object (seen_p);
+  return ret_value;
 }
 
 /* The indentation unit from the space argument, or the error mark. */
@@ -1299,6 +1285,7 @@ ecma_builtin_json_stringify (ecma_value_t value, ecma_value_t replacer_arg, ecma
 {
   ecma_json_stringify_context_t context;
   context.property_list = ecma_new_values_collection ();
+  context.has_property_list = false;
   context.occurrence_stack = NULL;
   context.indent = ecma_get_magic_string (LIT_MAGIC_STRING__EMPTY);
   context.gap = NULL;
@@ -1313,6 +1300,7 @@ ecma_builtin_json_stringify (ecma_value_t value, ecma_value_t replacer_arg, ecma
   else if (ecma_is_value_object (replacer_arg)
            && ecma_object_get_class_name (ecma_get_object_from_value (replacer_arg)) == LIT_MAGIC_STRING_ARRAY_UL)
   {
+    context.has_property_list = true;
     ret_value = ecma_builtin_json_read_property_list (ecma_get_object_from_value (replacer_arg), context.property_list);
   }
 
