@@ -169,6 +169,31 @@ function beyond (a)
 }
 check ("arguments beyond length", beyond (1), 1);
 
+/* Only the formals that received an argument are mapped to arguments[i].
+ * Each row: a function, its arguments, what it returns. */
+var mapping = [
+  [ "index without argument, write element", function (a, b) { arguments[1] = 5; return b; }, [ 1 ], undefined ],
+  [ "index without argument, write formal", function (a, b) { b = 3; return arguments[1]; }, [ 1 ], undefined ],
+  [ "index without argument, both", function (a, b) { b = 3; arguments[1] = 4; return b + " " + arguments[1]; },
+    [ 1 ], "3 4" ],
+  [ "index without argument, stays absent", function (a, b) { b = 3; return (1 in arguments) + " " + arguments.length; },
+    [ 1 ], "false 1" ],
+  [ "index with argument, write element", function (a, b) { arguments[1] = 5; return b; }, [ 1, 2 ], 5 ],
+  [ "index with argument, write formal", function (a, b) { b = 3; return arguments[1]; }, [ 1, 2 ], 3 ],
+  [ "undefined passed is mapped", function (a, b) { b = 3; return arguments[1]; }, [ 1, undefined ], 3 ],
+  [ "first mapped, second not", function (a, b) { a = "x"; b = "y"; return arguments[0] + " " + arguments[1]; },
+    [ "a" ], "x undefined" ],
+  [ "no arguments at all", function (a) { a = 1; arguments[0] = 2; return a + " " + arguments[0]; }, [], "1 2" ],
+  [ "duplicate formals map the last", function (a, a) { a = "z"; return arguments[0] + " " + arguments[1]; },
+    [ 1, 2 ], "1 z" ],
+  [ "duplicate formals, last missing", function (a, a) { a = "z"; return arguments[0] + " " + a; }, [ 1 ], "1 z" ],
+  [ "deleted then written", function (a) { delete arguments[0]; arguments[0] = 2; return a; }, [ 1 ], 1 ],
+];
+for (var m = 0; m < mapping.length; m++)
+{
+  check ("mapping: " + mapping[m][0], mapping[m][1].apply (null, mapping[m][2]), mapping[m][3]);
+}
+
 function args_in_closure ()
 {
   var outer_args = arguments;

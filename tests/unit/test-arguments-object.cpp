@@ -344,29 +344,31 @@ TEST_F (arguments_object_test, definitions_and_deletions_unlink_or_keep_the_mapp
 
 /* ------------------------------------------------------- formals and slots */
 
-TEST_F (arguments_object_test, formals_without_arguments_stay_mapped_but_absent)
+TEST_F (arguments_object_test, formals_without_arguments_are_not_mapped)
 {
   call_t c = call ({ "a", "b" }, { one }, false);
 
   EXPECT_EQ (((ecma_object_ext_t *) c.arguments_p)->u.arguments.param_count, 2u);
-  EXPECT_EQ (mapped_count (c), 2u);
+  EXPECT_EQ (mapped_count (c), 1u);
   EXPECT_EQ (own_names (c.arguments_p, false), "0,length,callee");
 
+  /* The second formal and index 1 are unrelated: each write stays where it went. */
   set_param (c, "b", 11);
-  EXPECT_EQ (get_number (c.arguments_p, "1"), 11);
-  EXPECT_EQ (own (c.arguments_p, "1"), 0);
+  EXPECT_TRUE (std::isnan (get_number (c.arguments_p, "1")));
   EXPECT_FALSE (ecma_op_object_has_own_property (c.arguments_p, name ("1")));
 
   EXPECT_EQ (put (c, "1", 5), ECMA_VALUE_BOOLEAN_TRUE);
-  EXPECT_EQ (param (c, "b"), 5);
-  EXPECT_EQ (own (c.arguments_p, "1"), 0);
+  EXPECT_EQ (param (c, "b"), 11);
+  EXPECT_NE (own (c.arguments_p, "1"), 0);
+  EXPECT_EQ (get_number (c.arguments_p, "1"), 5);
   EXPECT_EQ (get_number (c.arguments_p, "length"), 1);
 
-  /* A definition makes the property and still writes the parameter. */
   EXPECT_EQ (define (c, "1", data_desc (ecma_make_integer_value (9), "wec")), ECMA_VALUE_BOOLEAN_TRUE);
-  EXPECT_EQ (param (c, "b"), 9);
-  EXPECT_NE (own (c.arguments_p, "1"), 0);
-  EXPECT_EQ (get_number (c.arguments_p, "length"), 1);
+  EXPECT_EQ (param (c, "b"), 11);
+
+  /* The first formal had its argument and stays mapped. */
+  set_param (c, "a", 4);
+  EXPECT_EQ (get_number (c.arguments_p, "0"), 4);
 }
 
 TEST_F (arguments_object_test, a_repeated_formal_maps_its_last_position_only)
@@ -399,12 +401,13 @@ TEST_F (arguments_object_test, the_wide_header_form_and_many_formals)
   call_t c = call (formals, { one, two }, false, true);
 
   EXPECT_EQ (((ecma_object_ext_t *) c.arguments_p)->u.arguments.param_count, 300u);
-  EXPECT_EQ (mapped_count (c), 300u);
-  set_param (c, "p299", 42);
-  EXPECT_EQ (get_number (c.arguments_p, "299"), 42);
+  EXPECT_EQ (mapped_count (c), 2u); /* only the two formals that received arguments */
+  set_param (c, "p0", 42);
+  EXPECT_EQ (get_number (c.arguments_p, "0"), 42);
   EXPECT_EQ (put (c, "1", 8), ECMA_VALUE_BOOLEAN_TRUE);
   EXPECT_EQ (param (c, "p1"), 8);
-  EXPECT_TRUE (std::isnan (get_number (c.arguments_p, "300")));
+  set_param (c, "p299", 42);
+  EXPECT_TRUE (std::isnan (get_number (c.arguments_p, "299")));
 }
 
 TEST_F (arguments_object_test, the_environment_lives_as_long_as_the_object)
@@ -441,7 +444,8 @@ TEST_F (arguments_object_test, scripts_see_the_mapping_of_their_calls)
     { "function f () { return arguments.callee === f; } f ()", "true" },
     { "function f (a) { delete arguments[0]; arguments[0] = 9; return a + ',' + arguments[0]; } f (1)", "1,9" },
     { "function f (a, b) { arguments[1] = 5; return b + ':' + arguments.length + ':' + (1 in arguments); } f (1)",
-      "5:1:false" },
+      "undefined:1:true" },
+    { "function f (a, b) { b = 3; return arguments[1]; } f (1)", "undefined" },
     { "function f (a) { return arguments.length + ',' + arguments[0]; } f ()", "0,undefined" },
     { "function f (a, a) { arguments[0] = 10; return a + ',' + arguments[1]; } f (1, 2)", "2,2" },
     { "function f (a, b) { a = 7; var s = ''; for (var i in arguments) s += i + '=' + arguments[i] + ',';"

@@ -19,12 +19,15 @@ ecma_op_arguments_formal_count (const ecma_compiled_code_t *bytecode_p)
 }
 
 /* The mapped object: one name slot per formal, copied from the names at the
- * end of the compiled code. */
+ * end of the compiled code.  Only the formals that received an argument are
+ * mapped; the slots of the others stay empty, so writing arguments[i] or the
+ * formal later leaves the other alone. */
 static ecma_object_t *
 ecma_op_arguments_create_mapped (ecma_object_t *prototype_p,
                                  ecma_object_t *lex_env_p,
                                  const ecma_compiled_code_t *bytecode_p,
-                                 uint32_t formal_count)
+                                 uint32_t formal_count,
+                                 ecma_length_t arguments_list_len)
 {
   ecma_object_t *object_p =
     ecma_create_object (prototype_p, ECMA_OBJECT_ARGUMENTS_SIZE (formal_count), ECMA_OBJECT_TYPE_ARRAY_LIKE);
@@ -39,7 +42,8 @@ ecma_op_arguments_create_mapped (ecma_object_t *prototype_p,
 
   for (uint32_t i = 0; i < formal_count; i++)
   {
-    slots_p[i] = ecma_is_value_empty (names_p[i]) ? ECMA_VALUE_EMPTY : ecma_copy_value (names_p[i]);
+    const bool is_mapped = i < arguments_list_len && !ecma_is_value_empty (names_p[i]);
+    slots_p[i] = is_mapped ? ecma_copy_value (names_p[i]) : ECMA_VALUE_EMPTY;
   }
 
   /* Only now: the collector releases param_count slots of a dead object. */
@@ -75,7 +79,7 @@ ecma_op_create_arguments_object (ecma_object_t *func_obj_p,
   if (!is_strict && (bytecode_p->status_flags & CBC_CODE_FLAGS_MAPPED_ARGS) && arguments_list_len > 0
       && formal_count > 0)
   {
-    object_p = ecma_op_arguments_create_mapped (prototype_p, lex_env_p, bytecode_p, formal_count);
+    object_p = ecma_op_arguments_create_mapped (prototype_p, lex_env_p, bytecode_p, formal_count, arguments_list_len);
   }
   else
   {
