@@ -290,7 +290,8 @@ TEST_F (vm_test, abort_runs_no_catch_or_finally)
              "c8fF");
 }
 
-/* A store of the prologue that fails is dropped and the run goes on. */
+/* A declaration over a global accessor: a configurable one gives way to a
+ * data property without its setter running, a fixed one refuses the run. */
 static zorvy_api_value_t
 vm_test_throwing_setter (const zorvy_api_value_t function_obj,
                          const zorvy_api_value_t this_val,
@@ -304,19 +305,23 @@ vm_test_throwing_setter (const zorvy_api_value_t function_obj,
   return ecma_create_error_reference (ecma_make_object_value (ecma_new_standard_error (ECMA_STD_ERROR_TYPE)), true);
 }
 
-TEST_F (vm_test, prologue_drops_failed_initialisations)
+TEST_F (vm_test, prologue_declarations_over_global_properties)
 {
   ecma_object_t *global_p = ecma_builtin_get (ECMA_BUILTIN_ID_GLOBAL);
   ecma_object_t *setter_p = ecma_op_create_external_function_object (vm_test_throwing_setter);
   ecma_string_t *name_p = ecma_new_ecma_string_from_utf8 ((const lit_utf8_octet_t *) "guarded", 7);
 
+  ecma_string_t *fixed_name_p = ecma_new_ecma_string_from_utf8 ((const lit_utf8_octet_t *) "fixed", 5);
+
   ecma_create_named_accessor_property (global_p, name_p, NULL, setter_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE, NULL);
+  ecma_create_named_accessor_property (global_p, fixed_name_p, NULL, setter_p, ECMA_PROPERTY_ATTR_ENUMERABLE, NULL);
+  ecma_deref_ecma_string (fixed_name_p);
   ecma_deref_ecma_string (name_p);
   ecma_deref_object (setter_p);
 
-  /* The declaration's store runs the throwing setter; the script still runs. */
-  EXPECT_EQ (run_text ("function guarded () {} typeof guarded + ' ran'"), "undefined ran");
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_pending_error_value), ECMA_VALUE_UNDEFINED);
+  EXPECT_EQ (run_text ("function guarded () {} typeof guarded + ' ran'"), "function ran");
+  EXPECT_EQ (run_text ("function fixed () {} 1"), "<error>");
+  EXPECT_EQ (ZORVY_CONTEXT (vm_top_context_p), nullptr);
 
   /* A global object that takes no new properties fails the run before its
    * first statement, in strict and in sloppy code; names already there are

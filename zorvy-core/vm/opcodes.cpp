@@ -49,6 +49,63 @@ vm_var_decl (vm_frame_ctx_t *frame_ctx_p, ecma_string_t *var_name_str_p)
   return ECMA_VALUE_EMPTY;
 }
 
+/* The name of a function declaration: a var, except over a property the
+ * global object has already (its own or inherited).  A configurable one is
+ * made a plain writable, enumerable data property (configurable only for
+ * eval code); one that cannot be made so, an accessor or a read-only or
+ * hidden data property, refuses the declaration with a TypeError, rather
+ * than the function being silently dropped. */
+extern "C" ecma_value_t
+vm_func_decl (vm_frame_ctx_t *frame_ctx_p, ecma_string_t *func_name_str_p)
+{
+  ecma_object_t *lex_env_p = vm_get_variable_env (frame_ctx_p);
+
+  if (lex_env_p != ecma_get_global_environment () || !ecma_op_has_binding (lex_env_p, func_name_str_p))
+  {
+    return vm_var_decl (frame_ctx_p, func_name_str_p);
+  }
+
+  ecma_object_t *global_p = ecma_get_lex_env_binding_object (lex_env_p);
+  ecma_prop_descriptor_t existing = ecma_make_empty_property_descriptor ();
+  bool is_found = false;
+  ecma_prototype_walk_t walk = ecma_prototype_walk_start (global_p);
+
+  for (ecma_object_t *object_p = global_p; object_p != NULL && !is_found;
+       object_p = ecma_prototype_walk_next (&walk, object_p))
+  {
+    is_found = ecma_op_object_get_own_property_descriptor (object_p, func_name_str_p, &existing);
+  }
+
+  if (!is_found)
+  {
+    return ECMA_VALUE_EMPTY;
+  }
+
+  const uint32_t flags = existing.flags;
+  ecma_free_property_descriptor (&existing);
+
+  if (flags & ECMA_PROP_IS_CONFIGURABLE)
+  {
+    ecma_prop_descriptor_t desc = ecma_make_empty_property_descriptor ();
+    desc.flags = (uint16_t) (ECMA_PROP_IS_VALUE_DEFINED | ECMA_PROP_IS_WRITABLE_DEFINED | ECMA_PROP_IS_WRITABLE
+                             | ECMA_PROP_IS_ENUMERABLE_DEFINED | ECMA_PROP_IS_ENUMERABLE
+                             | ECMA_PROP_IS_CONFIGURABLE_DEFINED
+                             | (frame_ctx_p->is_eval_code ? ECMA_PROP_IS_CONFIGURABLE : 0));
+    desc.value = ECMA_VALUE_UNDEFINED;
+
+    const ecma_value_t completion = ecma_op_object_define_own_property (global_p, func_name_str_p, &desc, true);
+    return ecma_is_value_error_mark (completion) ? completion : ECMA_VALUE_EMPTY;
+  }
+
+  if ((flags & (ECMA_PROP_IS_GET_DEFINED | ECMA_PROP_IS_SET_DEFINED))
+      || (flags & (ECMA_PROP_IS_WRITABLE | ECMA_PROP_IS_ENUMERABLE)) != (ECMA_PROP_IS_WRITABLE | ECMA_PROP_IS_ENUMERABLE))
+  {
+    return ecma_raise_type_error (NULL);
+  }
+
+  return ECMA_VALUE_EMPTY;
+}
+
 extern "C" void
 opfunc_set_accessor (bool is_getter, ecma_value_t object, ecma_value_t accessor_name, ecma_value_t accessor)
 {

@@ -75,6 +75,7 @@ ecma_value_t opfunc_in (ecma_value_t left_value, ecma_value_t right_value);
 ecma_value_t opfunc_logical_not (ecma_value_t left_value);
 ecma_value_t opfunc_typeof (ecma_value_t left_value);
 ecma_value_t vm_var_decl (vm_frame_ctx_t *frame_ctx_p, ecma_string_t *var_name_str_p);
+ecma_value_t vm_func_decl (vm_frame_ctx_t *frame_ctx_p, ecma_string_t *func_name_str_p);
 void opfunc_set_accessor (bool is_getter, ecma_value_t object, ecma_value_t accessor_name, ecma_value_t accessor);
 ecma_value_t vm_op_delete_prop (ecma_value_t object, ecma_value_t name, bool is_strict);
 ecma_value_t vm_op_delete_var (ecma_value_t name_literal, ecma_object_t *lex_env_p);

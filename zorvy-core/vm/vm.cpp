@@ -574,7 +574,11 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
   }
   else
   {
-    if (ecma_is_value_error_mark (vm_var_decl (frame_ctx_p, name_p)))
+    /* a code literal is a function declaration; a register, a parameter */
+    const ecma_value_t decl_completion =
+      value_index >= register_end ? vm_func_decl (frame_ctx_p, name_p) : vm_var_decl (frame_ctx_p, name_p);
+
+    if (ecma_is_value_error_mark (decl_completion))
     {
       if (value_index >= register_end)
       {

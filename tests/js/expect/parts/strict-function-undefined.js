@@ -1,0 +1,3 @@
+'use strict';
+print ('not reached');
+function undefined () {}
