@@ -113,8 +113,6 @@ const token_case_t keyword_cases[] = {
       T (LEXER_KEYW_EXPORT), T (LEXER_KEYW_IMPORT), END } },
   /* Prefixes, extensions and other cases of keywords are identifiers. */
   { SRC ("d iff inn For functions instanceOf nulls"), 0, { ID (1), ID (3), ID (3), ID (3), ID (9), ID (10), ID (5), END } },
-  /* An escaped keyword is an identifier. */
-  { SRC ("\\u0069f i\\u0066"), 0, { ID (2), ID (2), END } },
 };
 
 TEST_F (LexerTest, KeywordsAndReservedWords)
@@ -145,11 +143,38 @@ TEST_F (LexerTest, StrictReservedWordsAreIdentifiersOutsideStrictCode)
     EXPECT_EQ (lexer_test_run (&run, word, strlen (word)), PARSER_FAIL_STRICT_RESERVED);
   }
 
-  /* Escaped, the word is not looked up at all. */
+  /* Escaped, the word is the same word. */
   lexer_test_run_t run = {};
-  run.status_flags = PARSER_STRICT_MODE;
   ASSERT_EQ (lexer_test_run (&run, SRC ("l\\u0065t")), PARSER_FAIL_NONE);
-  EXPECT_EQ (run.tokens[0].strict_reserved, 0);
+  EXPECT_EQ (run.tokens[0].strict_reserved, 1);
+  run = {};
+  run.status_flags = PARSER_STRICT_MODE;
+  EXPECT_EQ (lexer_test_run (&run, SRC ("l\\u0065t")), PARSER_FAIL_STRICT_RESERVED);
+}
+
+TEST_F (LexerTest, EscapedReservedWordsAreRefused)
+{
+  /* A keyword, literal or reserved word spelt with escapes is neither a
+   * keyword nor an identifier; words that merely contain one are fine. */
+  static const char *const refused[] = { "\\u0062reak", "\\u0069f", "i\\u0066", "\\u006eull", "tru\\u0065",
+                                         "\\u0065num", "\\u0069nstanceof", "\\u0074\\u0068\\u0069\\u0073" };
+  static const char *const accepted[] = { "\\u0069fx", "a\\u0069f", "\\u00e9", "\\u0061b", "\\u0069nstanceofx" };
+
+  for (const char *word : refused)
+  {
+    SCOPED_TRACE (word);
+    lexer_test_run_t run = {};
+    EXPECT_EQ (lexer_test_run (&run, word, strlen (word)), PARSER_FAIL_ESCAPED_KEYWORD);
+  }
+  for (const char *word : accepted)
+  {
+    SCOPED_TRACE (word);
+    lexer_test_run_t run = {};
+    run.status_flags = PARSER_STRICT_MODE;
+    ASSERT_EQ (lexer_test_run (&run, word, strlen (word)), PARSER_FAIL_NONE);
+    EXPECT_EQ (run.tokens[0].type, LEXER_LITERAL);
+    EXPECT_EQ (run.tokens[0].strict_reserved, 0);
+  }
 }
 
 const token_case_t punctuator_cases[] = {

@@ -456,6 +456,57 @@ lexer_hex_to_character (parser_context_t *context_p, const lit_utf8_octet_t *sou
 /* A \uXXXX escape is 6 source characters. */
 #define LEXER_UNICODE_ESCAPE_LENGTH 6
 
+/* The keyword or reserved word of a length-byte text, or LEXER_EOS. */
+static lexer_token_type_t
+lexer_find_keyword (const lit_utf8_octet_t *text_p, uint32_t length)
+{
+  if (length < LEXER_KEYWORD_MIN_LENGTH || length > LEXER_KEYWORD_MAX_LENGTH)
+  {
+    return LEXER_EOS;
+  }
+
+  for (const lexer_keyword_t *keyword_p = lexer_keyword_lists[length - LEXER_KEYWORD_MIN_LENGTH];
+       keyword_p->type != LEXER_EOS;
+       keyword_p++)
+  {
+    if (text_p[0] == (lit_utf8_octet_t) keyword_p->text_p[0] && text_p[1] == (lit_utf8_octet_t) keyword_p->text_p[1]
+        && memcmp (text_p, keyword_p->text_p, length) == 0)
+    {
+      return keyword_p->type;
+    }
+  }
+  return LEXER_EOS;
+}
+
+/* The text of a scanned identifier with its escapes decoded, into a buffer
+ * of length bytes; false when a unit is not ASCII, so no keyword can match.
+ * The escapes were checked by the scan. */
+static bool
+lexer_decode_ascii_identifier (const lit_utf8_octet_t *source_p, uint32_t length, lit_utf8_octet_t *buffer_p)
+{
+  for (uint32_t i = 0; i < length; i++)
+  {
+    lit_code_unit_t code_unit = *source_p;
+
+    if (code_unit == LIT_CHAR_BACKSLASH)
+    {
+      lexer_read_hex (source_p + 2, 4, &code_unit);
+      source_p += LEXER_UNICODE_ESCAPE_LENGTH;
+    }
+    else
+    {
+      source_p++;
+    }
+
+    if (code_unit > LIT_UTF8_1_BYTE_CODE_POINT_MAX)
+    {
+      return false;
+    }
+    buffer_p[i] = (lit_utf8_octet_t) code_unit;
+  }
+  return true;
+}
+
 extern "C" void
 lexer_parse_identifier (parser_context_t *context_p, bool check_keywords)
 {
@@ -527,30 +578,30 @@ lexer_parse_identifier (parser_context_t *context_p, bool check_keywords)
   context_p->source_p = source_p;
   context_p->column = column;
 
-  if (check_keywords && !has_escape && length >= LEXER_KEYWORD_MIN_LENGTH && length <= LEXER_KEYWORD_MAX_LENGTH)
+  if (check_keywords && length >= LEXER_KEYWORD_MIN_LENGTH && length <= LEXER_KEYWORD_MAX_LENGTH)
   {
-    const lexer_keyword_t *keyword_p = lexer_keyword_lists[length - LEXER_KEYWORD_MIN_LENGTH];
+    /* An escaped word that spells a reserved word is still that word: it
+     * cannot be an identifier, and escapes are not allowed in a keyword. */
+    lit_utf8_octet_t decoded[LEXER_KEYWORD_MAX_LENGTH];
+    const bool is_ascii = !has_escape || lexer_decode_ascii_identifier (ident_start_p, length, decoded);
+    const lexer_token_type_t type =
+      is_ascii ? lexer_find_keyword (has_escape ? decoded : ident_start_p, length) : LEXER_EOS;
 
-    for (; keyword_p->type != LEXER_EOS; keyword_p++)
+    if (type >= LEXER_FIRST_STRICT_RESERVED_WORD)
     {
-      if (ident_start_p[0] != (lit_utf8_octet_t) keyword_p->text_p[0]
-          || ident_start_p[1] != (lit_utf8_octet_t) keyword_p->text_p[1]
-          || memcmp (ident_start_p, keyword_p->text_p, length) != 0)
+      if (context_p->status_flags & PARSER_STRICT_MODE)
       {
-        continue;
+        parser_raise_error (context_p, PARSER_FAIL_STRICT_RESERVED);
       }
-
-      if (keyword_p->type >= LEXER_FIRST_STRICT_RESERVED_WORD)
+      context_p->token.strict_reserved = true;
+    }
+    else if (type != LEXER_EOS)
+    {
+      if (has_escape)
       {
-        if (context_p->status_flags & PARSER_STRICT_MODE)
-        {
-          parser_raise_error (context_p, PARSER_FAIL_STRICT_RESERVED);
-        }
-        context_p->token.strict_reserved = true;
-        break;
+        parser_raise_error (context_p, PARSER_FAIL_ESCAPED_KEYWORD);
       }
-
-      context_p->token.type = (uint8_t) keyword_p->type;
+      context_p->token.type = (uint8_t) type;
       return;
     }
   }

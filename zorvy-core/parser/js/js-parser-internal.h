@@ -112,6 +112,7 @@ typedef enum
   PARSER_FAIL_PROPERTY_CONFLICT = 69,
   PARSER_FAIL_NON_STRICT_PARAMETERS = 70,
   PARSER_FAIL_BYTE_CODE_TOO_LARGE = 71, /* a function's code or block would pass PARSER_MAXIMUM_CODE_SIZE */
+  PARSER_FAIL_ESCAPED_KEYWORD = 72, /* a reserved word written with \u escapes where an identifier or keyword stands */
 } parser_fail_code_t;
 
 static_assert (PARSER_FAIL_REGEXP_TOO_LONG == 22 && PARSER_FAIL_ARGUMENTS_IN_STRICT == 31);
