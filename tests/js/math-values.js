@@ -55,13 +55,26 @@ for (var i = 0; i < cases.length; i++)
   check (label, Math[c[0]].apply (Math, c[1]), c[2]);
 }
 
-/* max and min stop at the first NaN: later arguments are not converted. */
+/* max and min convert every argument once, in order, also after a NaN. */
 var converted = 0;
 var counted = { valueOf: function () { converted++; return 1; } };
-check ("max stops at NaN", Math.max (1, NaN, counted), NaN);
-check ("min stops at NaN", Math.min (NaN, counted), NaN);
-check ("no conversion after NaN", converted, 0);
-check ("conversions before NaN", (Math.max (counted, NaN), converted), 1);
+var after_nan = [
+  [ "max NaN then object", function () { return Math.max (NaN, counted); }, NaN, 1 ],
+  [ "max object after NaN", function () { return Math.max (1, NaN, counted); }, NaN, 1 ],
+  [ "min NaN then object", function () { return Math.min (NaN, counted); }, NaN, 1 ],
+  [ "min object, NaN, object", function () { return Math.min (counted, NaN, counted); }, NaN, 2 ],
+  [ "max undefined then objects", function () { return Math.max (undefined, counted, counted); }, NaN, 2 ],
+  [ "min object NaN", function () { return Math.min (counted, { valueOf: function () { return NaN; } }); }, NaN, 1 ],
+];
+for (var n = 0; n < after_nan.length; n++)
+{
+  converted = 0;
+  check (after_nan[n][0], after_nan[n][1] (), after_nan[n][2]);
+  check (after_nan[n][0] + ": conversions", converted, after_nan[n][3]);
+}
+check ("an error after NaN is thrown", error_name (function () {
+  Math.max (NaN, { valueOf: function () { throw new RangeError (); } });
+}), "RangeError");
 var order = "";
 Math.min ({ valueOf: function () { order += "a"; return 2; } }, { valueOf: function () { order += "b"; return 1; } });
 check ("conversion order", order, "ab");

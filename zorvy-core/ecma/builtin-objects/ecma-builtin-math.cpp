@@ -139,7 +139,9 @@ ecma_builtin_math_object_random (void)
   return (ecma_number_t) (r / max * (max - 1.0) / max);
 }
 
-/* max (is_max set) or min of the arguments; a NaN ends the walk before later conversions. */
+/* max (is_max set) or min of the arguments.  Every argument is converted, in
+ * order, also after a NaN has fixed the result: a later valueOf still runs
+ * and its error is still thrown. */
 static ecma_value_t
 ecma_builtin_math_object_max_min (bool is_max, const ecma_value_t arguments_list_p[], uint32_t arguments_number)
 {
@@ -155,13 +157,11 @@ ecma_builtin_math_object_max_min (bool is_max, const ecma_value_t arguments_list
       return conversion;
     }
 
-    if (ecma_number_is_nan (arg_num))
+    if (ecma_number_is_nan (result) || ecma_number_is_nan (arg_num))
     {
-      result = arg_num;
-      break;
+      result = ecma_number_make_nan ();
     }
-
-    if (ecma_number_is_zero (arg_num) && ecma_number_is_zero (result))
+    else if (ecma_number_is_zero (arg_num) && ecma_number_is_zero (result))
     {
       if (is_max ? !ecma_number_is_negative (arg_num) : ecma_number_is_negative (arg_num))
       {
