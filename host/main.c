@@ -110,54 +110,59 @@ host_get_string_property (zorvy_api_value_t object, const char *name_p)
   return string;
 }
 
-/* "Uncaught TypeError: message" for an error object, "Uncaught 42" for anything else thrown. */
+/* "Uncaught TypeError: message" for an object with a name, "Uncaught 42" or
+ * "Uncaught " and its own toString text for anything else thrown, and
+ * "Uncaught exception" when that text cannot be had either.  The texts are
+ * all taken (getters and toString may run script, which may print) before
+ * the line is written. */
 static void
 host_report_uncaught (zorvy_api_value_t error)
 {
   zorvy_api_value_t thrown = zorvy_get_value_without_error_flag (error);
+  zorvy_api_value_t name = zorvy_create_undefined ();
+  zorvy_api_value_t message = zorvy_create_undefined ();
+  zorvy_api_value_t string = zorvy_create_undefined ();
+
+  if (zorvy_value_is_object (thrown))
+  {
+    name = host_get_string_property (thrown, "name");
+  }
+
+  if (zorvy_value_is_string (name))
+  {
+    message = host_get_string_property (thrown, "message");
+  }
+  else
+  {
+    string = zorvy_value_to_string (thrown);
+  }
 
   fflush (stdout);
   fputs ("Uncaught ", stderr);
 
-  if (zorvy_value_is_object (thrown))
+  if (zorvy_value_is_string (name))
   {
-    zorvy_api_value_t name = host_get_string_property (thrown, "name");
-    zorvy_api_value_t message = host_get_string_property (thrown, "message");
-
-    if (zorvy_value_is_string (name))
-    {
-      host_write_string (stderr, name);
-    }
-    else
-    {
-      fputs ("exception", stderr);
-    }
+    host_write_string (stderr, name);
 
     if (zorvy_get_string_size (message) > 0)
     {
       fputs (": ", stderr);
       host_write_string (stderr, message);
     }
-
-    zorvy_release_value (message);
-    zorvy_release_value (name);
+  }
+  else if (zorvy_value_has_error_flag (string))
+  {
+    fputs ("exception", stderr);
   }
   else
   {
-    zorvy_api_value_t string = zorvy_value_to_string (thrown);
-
-    if (zorvy_value_has_error_flag (string))
-    {
-      fputs ("exception", stderr);
-    }
-    else
-    {
-      host_write_string (stderr, string);
-    }
-    zorvy_release_value (string);
+    host_write_string (stderr, string);
   }
 
   fputc ('\n', stderr);
+  zorvy_release_value (string);
+  zorvy_release_value (message);
+  zorvy_release_value (name);
   zorvy_release_value (thrown);
 }
 
