@@ -1,4 +1,38 @@
-/* Heap allocator: first-fit blocks from an address-ordered free list in the static heap. */
+/* Heap allocator: first-fit blocks from an address-ordered free list in the static heap.
+ *
+ * The free regions form one list in ascending address order, each region's
+ * header ({next_offset, size}) in its own first 8 bytes; the list is what the
+ * heap is, and every placement rule (first fit, the lowest region for single
+ * units, coalescing on free) is stated in its terms.  Walking it, though, costs
+ * one step per free region, and a fragmented heap holds tens of thousands of
+ * 8-byte regions below its one large region.  So an index outside the area
+ * answers the two questions the list cannot answer quickly:
+ *
+ *   starts   one bit per 8-byte unit of the area, set where a free region
+ *            begins.  The region just below an address (the predecessor a
+ *            free links to and merges with) is the nearest set bit below it.
+ *
+ *   max tree the area cut into 4 KiB buckets; a leaf holds the size of the
+ *            largest region that begins in its bucket (0: none), every inner
+ *            node the larger of its two children.  The first fit for a size
+ *            is found by going down to the leftmost leaf that is large enough
+ *            and then through that bucket's regions in address order.
+ *
+ *     node 1 [max of the area]
+ *            /              \
+ *     [max of lower half]  [max of upper half]     ...
+ *       /      \                                      leaves: one per bucket
+ *   [b0: 4 KiB] [b1] [b2] ...  [b16383]
+ *
+ * A 8-byte region has no room for more links, which is why the index lives
+ * beside the area rather than in the regions.  Each allocation and free then
+ * costs a walk down or up the tree (14 levels) plus, when the largest region
+ * of a bucket shrinks or goes, one look over the bucket's own regions (at most
+ * 256, all within the same 4 KiB).  The list keeps its exact layout and order,
+ * so the placements are those of a walk from the head.
+ *
+ * Only the part of the index that regions ever reached is cleared on start
+ * (it is 1.1 MiB, and a small script touches a few KiB of it). */
 #include <string.h>
 
 #include "zmem.h"
@@ -147,6 +181,296 @@ zmem_is_heap_pointer (const void *pointer)
   return zmem_is_heap_pointer_inline (pointer);
 }
 
+/* ------------------------------------------------------ the free-region index */
+
+#define ZMEM_HEAP_UNITS (ZMEM_HEAP_AREA_BYTES / ZMEM_ALIGNMENT)
+#define ZMEM_HEAP_INDEX_WORDS ((ZMEM_HEAP_UNITS + 63) / 64)
+#define ZMEM_HEAP_BUCKET_WORDS 8u /* 512 units: a bucket is 4 KiB of the area */
+#define ZMEM_HEAP_BUCKETS (ZMEM_HEAP_INDEX_WORDS / ZMEM_HEAP_BUCKET_WORDS)
+static_assert (ZMEM_HEAP_INDEX_WORDS % ZMEM_HEAP_BUCKET_WORDS == 0);
+static_assert ((ZMEM_HEAP_BUCKETS & (ZMEM_HEAP_BUCKETS - 1)) == 0, "the max tree is a complete binary tree");
+
+static uint64_t zmem_heap_starts[ZMEM_HEAP_INDEX_WORDS];
+static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS]; /* node 1 is the root, leaves from ZMEM_HEAP_BUCKETS */
+static uint32_t zmem_heap_starts_top_word; /* no bit above this word has been set since the last clearing */
+
+static inline uint32_t
+zmem_heap_unit_of (const zmem_heap_region_t *region_p)
+{
+  return (uint32_t) (((const uint8_t *) region_p - ZORVY_HEAP_CONTEXT (area)) / ZMEM_ALIGNMENT);
+}
+
+static inline zmem_heap_region_t *
+zmem_heap_region_at (uint32_t unit)
+{
+  return (zmem_heap_region_t *) (ZORVY_HEAP_CONTEXT (area) + (size_t) unit * ZMEM_ALIGNMENT);
+}
+
+static inline uint32_t
+zmem_heap_bucket_of (uint32_t unit)
+{
+  return unit / (64 * ZMEM_HEAP_BUCKET_WORDS);
+}
+
+/* Clears what an earlier run left in the index: everything lies in the words
+ * up to the top one, and in the leaves of their buckets and those leaves' ancestors. */
+static void
+zmem_heap_index_clear (void)
+{
+  const uint32_t top_word = zmem_heap_starts_top_word;
+  memset (zmem_heap_starts, 0, (top_word + 1) * sizeof (zmem_heap_starts[0]));
+
+  uint32_t low = ZMEM_HEAP_BUCKETS;
+  uint32_t high = ZMEM_HEAP_BUCKETS + top_word / ZMEM_HEAP_BUCKET_WORDS;
+  while (low > 0)
+  {
+    memset (zmem_heap_bucket_max + low, 0, (high - low + 1) * sizeof (zmem_heap_bucket_max[0]));
+    low >>= 1;
+    high >>= 1;
+  }
+  zmem_heap_starts_top_word = 0;
+}
+
+/* A bucket's largest region grew to at least size. */
+static inline void
+zmem_heap_index_raise (uint32_t bucket, uint32_t size)
+{
+  for (uint32_t node = ZMEM_HEAP_BUCKETS + bucket; node > 0 && zmem_heap_bucket_max[node] < size; node >>= 1)
+  {
+    zmem_heap_bucket_max[node] = size;
+  }
+}
+
+/* The bucket's region of old_max bytes (its largest) shrank or left: look over
+ * the rest.  Another region of the same size keeps the leaf as it is. */
+static void
+zmem_heap_index_recompute (uint32_t bucket, uint32_t old_max)
+{
+  uint32_t new_max = 0;
+
+  for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS; word++)
+  {
+    for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
+    {
+      const uint32_t size = zmem_heap_region_at (word * 64 + (uint32_t) __builtin_ctzll (bits))->size;
+      if (size >= old_max)
+      {
+        ZORVY_ASSERT (size == old_max);
+        return;
+      }
+      if (size > new_max)
+      {
+        new_max = size;
+      }
+    }
+  }
+
+  uint32_t node = ZMEM_HEAP_BUCKETS + bucket;
+  zmem_heap_bucket_max[node] = new_max;
+
+  for (node >>= 1; node > 0; node >>= 1)
+  {
+    const uint32_t left = zmem_heap_bucket_max[2 * node];
+    const uint32_t right = zmem_heap_bucket_max[2 * node + 1];
+    const uint32_t larger = left > right ? left : right;
+    if (zmem_heap_bucket_max[node] == larger)
+    {
+      break; /* nothing above changes either */
+    }
+    zmem_heap_bucket_max[node] = larger;
+  }
+}
+
+/* A region (its header already written) joins the index. */
+static inline void
+zmem_heap_index_insert (const zmem_heap_region_t *region_p)
+{
+  const uint32_t unit = zmem_heap_unit_of (region_p);
+  const uint32_t word = unit / 64;
+
+  ZORVY_ASSERT (((zmem_heap_starts[word] >> (unit % 64)) & 1) == 0);
+  zmem_heap_starts[word] |= (uint64_t) 1 << (unit % 64);
+  if (word > zmem_heap_starts_top_word)
+  {
+    zmem_heap_starts_top_word = word;
+  }
+  zmem_heap_index_raise (zmem_heap_bucket_of (unit), region_p->size);
+}
+
+/* The region that began at unit, size bytes long, is no longer free.  Regions
+ * that replace it or grew must be in the index first: the bucket may be looked
+ * over, and its leaf must not be below any region there. */
+static inline void
+zmem_heap_index_erase (uint32_t unit, uint32_t size)
+{
+  const uint32_t word = unit / 64;
+
+  ZORVY_ASSERT (((zmem_heap_starts[word] >> (unit % 64)) & 1) != 0);
+  zmem_heap_starts[word] &= ~((uint64_t) 1 << (unit % 64));
+
+  const uint32_t bucket = zmem_heap_bucket_of (unit);
+  if (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + bucket] == size)
+  {
+    zmem_heap_index_recompute (bucket, size);
+  }
+}
+
+/* The highest set bit of a bucket's words up to and including last_word, or UINT32_MAX. */
+static inline uint32_t
+zmem_heap_index_last_start (uint32_t bucket, uint32_t last_word)
+{
+  for (uint32_t word = last_word + 1; word-- > bucket * ZMEM_HEAP_BUCKET_WORDS;)
+  {
+    if (zmem_heap_starts[word] != 0)
+    {
+      return word * 64 + 63 - (uint32_t) __builtin_clzll (zmem_heap_starts[word]);
+    }
+  }
+  return UINT32_MAX;
+}
+
+/* The free region closest below unit (the block's predecessor in the list), or the list head. */
+static zmem_heap_region_t *
+zmem_heap_index_predecessor (uint32_t unit)
+{
+  const uint32_t word = unit / 64;
+  const uint64_t below = zmem_heap_starts[word] & (((uint64_t) 1 << (unit % 64)) - 1);
+
+  if (below != 0)
+  {
+    return zmem_heap_region_at (word * 64 + 63 - (uint32_t) __builtin_clzll (below));
+  }
+
+  const uint32_t bucket = zmem_heap_bucket_of (unit);
+  if (word % ZMEM_HEAP_BUCKET_WORDS != 0)
+  {
+    const uint32_t start = zmem_heap_index_last_start (bucket, word - 1);
+    if (start != UINT32_MAX)
+    {
+      return zmem_heap_region_at (start);
+    }
+  }
+
+  /* Up the tree until a left sibling holds a region, then down its rightmost non-empty side. */
+  for (uint32_t node = ZMEM_HEAP_BUCKETS + bucket; node > 1; node >>= 1)
+  {
+    if ((node & 1) != 0 && zmem_heap_bucket_max[node - 1] != 0)
+    {
+      node--;
+      while (node < ZMEM_HEAP_BUCKETS)
+      {
+        node = zmem_heap_bucket_max[2 * node + 1] != 0 ? 2 * node + 1 : 2 * node;
+      }
+      const uint32_t found = node - ZMEM_HEAP_BUCKETS;
+      const uint32_t start = zmem_heap_index_last_start (found, (found + 1) * ZMEM_HEAP_BUCKET_WORDS - 1);
+      ZORVY_ASSERT (start != UINT32_MAX);
+      return zmem_heap_region_at (start);
+    }
+  }
+  return zmem_heap_list_head ();
+}
+
+/* The lowest free region of at least size bytes, or NULL; *prev_p becomes its predecessor. */
+static zmem_heap_region_t *
+zmem_heap_index_first_fit (uint32_t size, zmem_heap_region_t **prev_p)
+{
+  if (zmem_heap_bucket_max[1] < size)
+  {
+    return NULL;
+  }
+
+  uint32_t node = 1;
+  while (node < ZMEM_HEAP_BUCKETS)
+  {
+    node = zmem_heap_bucket_max[2 * node] >= size ? 2 * node : 2 * node + 1;
+  }
+
+  const uint32_t bucket = node - ZMEM_HEAP_BUCKETS;
+  uint32_t previous_unit = UINT32_MAX;
+
+  for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS; word++)
+  {
+    for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
+    {
+      const uint32_t unit = word * 64 + (uint32_t) __builtin_ctzll (bits);
+      zmem_heap_region_t *region_p = zmem_heap_region_at (unit);
+
+      if (region_p->size >= size)
+      {
+        *prev_p = (previous_unit != UINT32_MAX) ? zmem_heap_region_at (previous_unit)
+                                                : zmem_heap_index_predecessor (unit);
+        return region_p;
+      }
+      previous_unit = unit;
+    }
+  }
+
+  ZORVY_UNREACHABLE (); /* the leaf promised a region this large */
+  return NULL;
+}
+
+/* Walks the whole list and index: the list is ascending, coalesced and inside
+ * the area, and the index describes exactly its regions. */
+extern "C" void
+zmem_heap_verify (void)
+{
+  zmem_heap_region_t *const head_p = zmem_heap_list_head ();
+  uintptr_t previous_end = 0;
+  size_t region_count = 0;
+  size_t free_bytes = 0;
+
+  for (uint32_t offset = head_p->next_offset; offset != ZMEM_HEAP_END_OF_LIST;)
+  {
+    zmem_heap_region_t *region_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (offset);
+    ZORVY_ASSERT (zmem_is_heap_pointer (region_p) && ((uintptr_t) region_p & (ZMEM_ALIGNMENT - 1)) == 0);
+    ZORVY_ASSERT (region_p->size != 0 && region_p->size % ZMEM_ALIGNMENT == 0);
+    ZORVY_ASSERT ((uintptr_t) region_p > previous_end || previous_end == 0); /* ascending, never adjacent */
+    ZORVY_ASSERT ((uint8_t *) region_p + region_p->size <= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES);
+
+    const uint32_t unit = zmem_heap_unit_of (region_p);
+    ZORVY_ASSERT (((zmem_heap_starts[unit / 64] >> (unit % 64)) & 1) != 0);
+    ZORVY_ASSERT (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + zmem_heap_bucket_of (unit)] >= region_p->size);
+
+    previous_end = (uintptr_t) region_p + region_p->size;
+    region_count++;
+    free_bytes += region_p->size;
+    offset = region_p->next_offset;
+  }
+
+  ZORVY_ASSERT (free_bytes + ZORVY_CONTEXT (zmem_heap_allocated_size) == ZMEM_HEAP_AREA_BYTES);
+
+  size_t bit_count = 0;
+  for (uint32_t word = 0; word < ZMEM_HEAP_INDEX_WORDS; word++)
+  {
+    ZORVY_ASSERT (word <= zmem_heap_starts_top_word || zmem_heap_starts[word] == 0);
+    bit_count += (size_t) __builtin_popcountll (zmem_heap_starts[word]);
+  }
+  ZORVY_ASSERT (bit_count == region_count);
+
+  for (uint32_t bucket = 0; bucket < ZMEM_HEAP_BUCKETS; bucket++)
+  {
+    uint32_t largest = 0;
+    for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS; word++)
+    {
+      for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
+      {
+        const uint32_t size = zmem_heap_region_at (word * 64 + (uint32_t) __builtin_ctzll (bits))->size;
+        largest = size > largest ? size : largest;
+      }
+    }
+    ZORVY_ASSERT (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + bucket] == largest);
+  }
+
+  for (uint32_t node = ZMEM_HEAP_BUCKETS - 1; node > 0; node--)
+  {
+    const uint32_t left = zmem_heap_bucket_max[2 * node];
+    const uint32_t right = zmem_heap_bucket_max[2 * node + 1];
+    ZORVY_ASSERT (zmem_heap_bucket_max[node] == (left > right ? left : right));
+  }
+}
+
+/* ------------------------------------------------------------ the heap itself */
+
 extern "C" void
 zmem_heap_init (void)
 {
@@ -158,6 +482,9 @@ zmem_heap_init (void)
 
   zmem_heap_list_head ()->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (region_p);
   zmem_heap_list_head ()->size = 0;
+
+  zmem_heap_index_clear ();
+  zmem_heap_index_insert (region_p);
 
   ZORVY_CONTEXT (zmem_heap_limit) = ZMEM_GC_LIMIT_STEP;
   ZORVY_CONTEXT (zmem_heap_search_start_p) = zmem_heap_list_head ();
@@ -172,6 +499,9 @@ zmem_heap_init (void)
 extern "C" void
 zmem_heap_finalize (void)
 {
+#if ZORVY_DEEP_CHECKS
+  zmem_heap_verify ();
+#endif
   ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_allocated_size) == 0);
 }
 
@@ -185,24 +515,27 @@ zmem_heap_alloc_block_internal (size_t size)
 
   if (required_size == ZMEM_ALIGNMENT && ZORVY_LIKELY (head_p->next_offset != ZMEM_HEAP_END_OF_LIST))
   {
-    /* The lowest region serves single units without a walk. */
+    /* The lowest region serves single units without a search. */
     data_space_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (head_p->next_offset);
     ZORVY_ASSERT (zmem_is_heap_pointer (data_space_p));
 
     ZORVY_CONTEXT (zmem_heap_allocated_size) += ZMEM_ALIGNMENT;
+    const uint32_t old_size = data_space_p->size;
 
-    if (data_space_p->size == ZMEM_ALIGNMENT)
+    if (old_size == ZMEM_ALIGNMENT)
     {
       head_p->next_offset = data_space_p->next_offset;
     }
     else
     {
-      ZORVY_ASSERT (data_space_p->size > ZMEM_ALIGNMENT);
+      ZORVY_ASSERT (old_size > ZMEM_ALIGNMENT);
       zmem_heap_region_t *remaining_p = data_space_p + 1;
       remaining_p->next_offset = data_space_p->next_offset;
-      remaining_p->size = data_space_p->size - ZMEM_ALIGNMENT;
+      remaining_p->size = old_size - ZMEM_ALIGNMENT;
       head_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (remaining_p);
+      zmem_heap_index_insert (remaining_p);
     }
+    zmem_heap_index_erase (zmem_heap_unit_of (data_space_p), old_size);
 
     if (ZORVY_CONTEXT (zmem_heap_search_start_p) == data_space_p)
     {
@@ -210,43 +543,39 @@ zmem_heap_alloc_block_internal (size_t size)
       ZORVY_CONTEXT (zmem_heap_search_start_p) = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (head_p->next_offset);
     }
   }
-  else
+  else if (required_size <= ZMEM_HEAP_AREA_BYTES)
   {
     zmem_heap_region_t *prev_p = head_p;
-    uint32_t current_offset = head_p->next_offset;
+    data_space_p = zmem_heap_index_first_fit ((uint32_t) required_size, &prev_p);
 
-    while (current_offset != ZMEM_HEAP_END_OF_LIST)
+    if (data_space_p != NULL)
     {
-      zmem_heap_region_t *current_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (current_offset);
-      ZORVY_ASSERT (zmem_is_heap_pointer (current_p));
+      ZORVY_ASSERT (zmem_is_heap_pointer (data_space_p));
+      ZORVY_ASSERT (prev_p == head_p || zmem_is_heap_pointer (prev_p));
+      ZORVY_ASSERT (prev_p->next_offset == ZMEM_HEAP_GET_OFFSET_FROM_ADDR (data_space_p));
 
-      const uint32_t next_offset = current_p->next_offset;
+      const uint32_t next_offset = data_space_p->next_offset;
+      const uint32_t old_size = data_space_p->size;
       ZORVY_ASSERT (next_offset == ZMEM_HEAP_END_OF_LIST
                     || zmem_is_heap_pointer (ZMEM_HEAP_GET_ADDR_FROM_OFFSET (next_offset)));
 
-      if (current_p->size >= required_size)
+      ZORVY_CONTEXT (zmem_heap_allocated_size) += required_size;
+
+      if (old_size > required_size)
       {
-        data_space_p = current_p;
-        ZORVY_CONTEXT (zmem_heap_allocated_size) += required_size;
-
-        if (current_p->size > required_size)
-        {
-          zmem_heap_region_t *remaining_p = (zmem_heap_region_t *) ((uint8_t *) current_p + required_size);
-          remaining_p->next_offset = next_offset;
-          remaining_p->size = current_p->size - (uint32_t) required_size;
-          prev_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (remaining_p);
-        }
-        else
-        {
-          prev_p->next_offset = next_offset;
-        }
-
-        ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p;
-        break;
+        zmem_heap_region_t *remaining_p = (zmem_heap_region_t *) ((uint8_t *) data_space_p + required_size);
+        remaining_p->next_offset = next_offset;
+        remaining_p->size = old_size - (uint32_t) required_size;
+        prev_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (remaining_p);
+        zmem_heap_index_insert (remaining_p);
       }
+      else
+      {
+        prev_p->next_offset = next_offset;
+      }
+      zmem_heap_index_erase (zmem_heap_unit_of (data_space_p), old_size);
 
-      prev_p = current_p;
-      current_offset = next_offset;
+      ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p;
     }
   }
 
@@ -337,55 +666,50 @@ zmem_heap_free_block (void *ptr, size_t size)
 
   zmem_heap_region_t *const head_p = zmem_heap_list_head ();
   zmem_heap_region_t *const block_p = (zmem_heap_region_t *) ptr;
-  zmem_heap_region_t *prev_p;
+  const uint32_t aligned_size = (uint32_t) ZMEM_ALIGN_UP (size);
+  ZORVY_ASSERT (((uintptr_t) block_p & (ZMEM_ALIGNMENT - 1)) == 0);
+  ZORVY_ASSERT ((uint8_t *) block_p + aligned_size <= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES);
 
-  if ((uintptr_t) ZORVY_CONTEXT (zmem_heap_search_start_p) < (uintptr_t) block_p)
-  {
-    prev_p = ZORVY_CONTEXT (zmem_heap_search_start_p);
-  }
-  else
-  {
-    prev_p = head_p;
-  }
-
+  zmem_heap_region_t *const prev_p = zmem_heap_index_predecessor (zmem_heap_unit_of (block_p));
   ZORVY_ASSERT (prev_p == head_p || zmem_is_heap_pointer (prev_p));
 
-  /* The end mark counts as above everything. */
-  while (prev_p->next_offset != ZMEM_HEAP_END_OF_LIST
-         && (uintptr_t) ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset) < (uintptr_t) block_p)
-  {
-    zmem_heap_region_t *next_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset);
-    ZORVY_ASSERT (zmem_is_heap_pointer (next_p));
-    prev_p = next_p;
-  }
-
   const uint32_t next_offset = prev_p->next_offset;
-  const uint32_t aligned_size = (uint32_t) ZMEM_ALIGN_UP (size);
-  zmem_heap_region_t *region_p;
+  zmem_heap_region_t *const next_p =
+    (next_offset != ZMEM_HEAP_END_OF_LIST) ? ZMEM_HEAP_GET_ADDR_FROM_OFFSET (next_offset) : NULL;
+  ZORVY_ASSERT (next_p == NULL || zmem_is_heap_pointer (next_p));
 
-  if (prev_p != head_p && (uint8_t *) prev_p + prev_p->size == (uint8_t *) block_p)
+  /* A block that overlaps a free region is freed twice or with the wrong size. */
+  ZORVY_ASSERT (prev_p == head_p || (uint8_t *) prev_p + prev_p->size <= (uint8_t *) block_p);
+  ZORVY_ASSERT (next_p == NULL || (uint8_t *) block_p + aligned_size <= (uint8_t *) next_p);
+
+  const bool joins_prev = (prev_p != head_p && (uint8_t *) prev_p + prev_p->size == (uint8_t *) block_p);
+  const bool joins_next = (next_p != NULL && (uint8_t *) block_p + aligned_size == (uint8_t *) next_p);
+
+  if (joins_prev)
   {
-    prev_p->size += aligned_size;
-    region_p = prev_p;
+    prev_p->size += aligned_size + (joins_next ? next_p->size : 0);
+    zmem_heap_index_raise (zmem_heap_bucket_of (zmem_heap_unit_of (prev_p)), prev_p->size);
+    if (joins_next)
+    {
+      prev_p->next_offset = next_p->next_offset;
+      zmem_heap_index_erase (zmem_heap_unit_of (next_p), next_p->size);
+    }
   }
   else
   {
     block_p->size = aligned_size;
+    block_p->next_offset = next_offset;
+    if (joins_next)
+    {
+      block_p->size += next_p->size;
+      block_p->next_offset = next_p->next_offset;
+    }
     prev_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (block_p);
-    region_p = block_p;
-  }
-
-  if (next_offset != ZMEM_HEAP_END_OF_LIST
-      && (uint8_t *) region_p + region_p->size == (uint8_t *) ZMEM_HEAP_GET_ADDR_FROM_OFFSET (next_offset))
-  {
-    zmem_heap_region_t *next_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (next_offset);
-    ZORVY_ASSERT (zmem_is_heap_pointer (next_p));
-    region_p->size += next_p->size;
-    region_p->next_offset = next_p->next_offset;
-  }
-  else
-  {
-    region_p->next_offset = next_offset;
+    zmem_heap_index_insert (block_p);
+    if (joins_next)
+    {
+      zmem_heap_index_erase (zmem_heap_unit_of (next_p), next_p->size);
+    }
   }
 
   ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p;

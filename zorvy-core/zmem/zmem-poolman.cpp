@@ -79,6 +79,10 @@ zmem_pools_collect_empty (void)
     zmem_heap_free_block (chunk_p, 16);
     chunk_p = next_p;
   }
+
+#if ZORVY_DEEP_CHECKS
+  zmem_heap_verify ();
+#endif
 }
 
 extern "C" void

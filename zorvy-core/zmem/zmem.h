@@ -57,6 +57,9 @@ void *zmem_heap_alloc_block (size_t size);
 void *zmem_heap_alloc_block_null_on_error (size_t size);
 void zmem_heap_free_block (void *ptr, size_t size);
 bool zmem_is_heap_pointer (const void *pointer);
+/* Checks the whole free list against its index; its cost grows with the heap,
+ * so the engine itself calls it only in builds with the deep checks on. */
+void zmem_heap_verify (void);
 
 void *zmem_pools_alloc (size_t size);
 void zmem_pools_free (void *chunk_p, size_t size);
