@@ -1,7 +1,10 @@
-/* Memory manager: first fit, coalescing, the search start, pools, the reclaim driver and exhaustion. */
+/* Memory manager: first fit, coalescing, the search start, pools, the reclaim driver and exhaustion,
+ * also on heaps fragmented into tens of thousands of free regions. */
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "zmem.h"
@@ -161,6 +164,151 @@ TEST_F (zmem_bare_test, first_fit_coalescing_and_single_units)
   EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
 }
 
+namespace
+{
+/* Where a walk of the list from its head puts a request: the lowest region large enough. */
+size_t
+first_fit_offset (size_t size)
+{
+  for (const region_t &region : free_regions ())
+  {
+    if (region.size >= ZMEM_ALIGN_UP (size))
+    {
+      return region.offset;
+    }
+  }
+  return SIZE_MAX;
+}
+
+template<typename T>
+void
+shuffle (std::vector<T> &items, std::mt19937 &random)
+{
+  for (size_t i = items.size (); i > 1; i--)
+  {
+    std::swap (items[i - 1], items[random () % i]);
+  }
+}
+} // namespace
+
+TEST_F (zmem_bare_test, fragmented_heap_places_by_first_fit_and_coalesces_in_any_order)
+{
+  /* 40,000 single units with every other one freed: 20,000 8-byte holes below the tail. */
+  constexpr size_t count = 40000;
+  std::vector<std::pair<void *, size_t>> live;
+  static void *units[count];
+  for (size_t i = 0; i < count; i++)
+  {
+    units[i] = zmem_heap_alloc_block (8);
+    ASSERT_EQ (area_offset (units[i]), i * 8);
+  }
+  for (size_t i = 0; i < count; i += 2)
+  {
+    zmem_heap_free_block (units[i], 8);
+  }
+  const size_t tail = count * 8;
+  EXPECT_EQ (free_regions ().size (), count / 2 + 1);
+
+  /* Two holes widened to 24 bytes, the lower of them far into the fragmentation. */
+  zmem_heap_free_block (units[30001], 8);
+  zmem_heap_free_block (units[10001], 8);
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_search_start_p), (zmem_heap_region_t *) units[10000]);
+
+  const struct
+  {
+    size_t size;
+    size_t offset;
+  } placements[] = {
+    { 16, 10000 * 8 }, /* the lowest hole large enough, far above the small ones */
+    { 24, 30000 * 8 }, { 17, tail }, { 24, tail + 24 }, /* 8 bytes were left of the lower one */
+    { 8, 0 }, { 9, tail + 48 }, { 8, 2 * 8 }, /* single units come from the lowest region */
+    { 4096, tail + 64 }, { 70000, tail + 64 + 4096 },
+  };
+  for (const auto &placement : placements)
+  {
+    EXPECT_EQ (first_fit_offset (placement.size), placement.offset) << placement.size;
+    void *block = zmem_heap_alloc_block (placement.size);
+    EXPECT_EQ (area_offset (block), placement.offset) << placement.size;
+    live.push_back ({ block, placement.size });
+  }
+  zmem_heap_verify ();
+
+  for (size_t i = 0; i < count; i++)
+  {
+    if (i % 2 == 1 && i != 10001 && i != 30001)
+    {
+      live.push_back ({ units[i], 8 });
+    }
+  }
+
+  /* Freed in random order, everything merges back into the one region of the start. */
+  std::mt19937 random (14);
+  shuffle (live, random);
+  for (size_t i = 0; i < live.size (); i++)
+  {
+    zmem_heap_free_block (live[i].first, live[i].second);
+    if (i % 10000 == 0)
+    {
+      zmem_heap_verify ();
+    }
+  }
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), 0u);
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_limit), 0u);
+  zmem_heap_verify ();
+}
+
+TEST_F (zmem_bare_test, random_work_matches_a_walk_of_the_list)
+{
+  /* Sizes from single units to blocks spanning many 4 KiB stretches, each placement
+   * and each free's predecessor checked against the list itself. */
+  constexpr size_t sizes[] = { 8, 8, 16, 16, 24, 40, 72, 200, 1000, 4096, 4100, 12000, 70000 };
+  std::mt19937 random (7);
+  std::vector<std::pair<void *, size_t>> live;
+
+  for (int step = 0; step < 6000; step++)
+  {
+    if (live.empty () || random () % 100 < 55)
+    {
+      const size_t size = sizes[random () % (sizeof (sizes) / sizeof (sizes[0]))] - random () % 8;
+      const size_t expected = first_fit_offset (size);
+      void *block = zmem_heap_alloc_block (size);
+      ASSERT_EQ (area_offset (block), expected) << "step " << step << " size " << size;
+      live.push_back ({ block, size });
+    }
+    else
+    {
+      const size_t victim = random () % live.size ();
+      std::swap (live[victim], live.back ());
+      const size_t offset = area_offset (live.back ().first);
+
+      const zmem_heap_region_t *expected_prev = &zorvy_global_heap.free_list_head;
+      for (const region_t &region : free_regions ())
+      {
+        if (region.offset < offset)
+        {
+          expected_prev = (const zmem_heap_region_t *) (zorvy_global_heap.area + region.offset);
+        }
+      }
+      zmem_heap_free_block (live.back ().first, live.back ().second);
+      live.pop_back ();
+      ASSERT_EQ (ZORVY_CONTEXT (zmem_heap_search_start_p), expected_prev) << "step " << step;
+    }
+
+    if (step % 500 == 0)
+    {
+      zmem_heap_verify ();
+    }
+  }
+
+  for (const auto &block : live)
+  {
+    zmem_heap_free_block (block.first, block.second);
+  }
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
+  zmem_heap_verify ();
+}
+
 TEST_F (zmem_test, frees_walk_from_the_search_start)
 {
   /* Many scattered frees in ascending order: each starts where the previous stopped,
@@ -215,6 +363,87 @@ TEST_F (zmem_test, pools_are_lifo_and_return_to_the_heap)
   EXPECT_EQ (ZORVY_CONTEXT (zmem_free_8_byte_chunk_p), nullptr);
   EXPECT_EQ (ZORVY_CONTEXT (zmem_free_16_byte_chunk_p), nullptr);
   EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), before);
+}
+
+TEST_F (zmem_bare_test, pool_chunks_in_any_order_go_back_as_one_region)
+{
+  /* Interleaved 8- and 16-byte chunks, put back on their pools in random order:
+   * emptying the pools leaves nothing behind, whatever order the lists hold. */
+  constexpr size_t pairs = 100000;
+  std::vector<std::pair<void *, size_t>> chunks;
+  for (size_t i = 0; i < pairs; i++)
+  {
+    chunks.push_back ({ zmem_pools_alloc (8), 8 });
+    chunks.push_back ({ zmem_pools_alloc (16), 16 });
+  }
+  EXPECT_EQ (area_offset (chunks.back ().first), (pairs - 1) * 24 + 8);
+
+  std::mt19937 random (3);
+  shuffle (chunks, random);
+  for (const auto &chunk : chunks)
+  {
+    zmem_pools_free (chunk.first, chunk.second);
+  }
+  EXPECT_EQ (free_regions ().size (), 1u); /* only the tail: pooled chunks stay allocated */
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), pairs * 24);
+
+  /* The last chunk put back on each pool is the first one handed out again. */
+  void *last_16 = NULL;
+  void *last_8 = NULL;
+  for (const auto &chunk : chunks)
+  {
+    (chunk.second == 16 ? last_16 : last_8) = chunk.first;
+  }
+  void *again_16 = zmem_pools_alloc (16);
+  void *again_8 = zmem_pools_alloc (8);
+  EXPECT_EQ (again_16, last_16);
+  EXPECT_EQ (again_8, last_8);
+  zmem_pools_free (again_8, 8);
+  zmem_pools_free (again_16, 16);
+
+  zmem_pools_collect_empty ();
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), 0u);
+}
+
+TEST_F (zmem_bare_test, failed_request_on_a_fragmented_heap_changes_nothing)
+{
+  /* Half the heap free in 4 KiB holes, none of them large enough for 8 KiB. */
+  std::vector<void *> blocks;
+  for (void *block; (block = zmem_heap_alloc_block_null_on_error (4096)) != NULL;)
+  {
+    blocks.push_back (block);
+  }
+  ASSERT_GT (blocks.size (), 16000u);
+  for (size_t i = 0; i < blocks.size (); i += 2)
+  {
+    zmem_heap_free_block (blocks[i], 4096);
+  }
+
+  const std::vector<region_t> before = free_regions ();
+  const size_t allocated = ZORVY_CONTEXT (zmem_heap_allocated_size);
+  ZORVY_CONTEXT (zmem_free_unused_memory_callback) = recording_callback;
+  callback_log.clear ();
+
+  EXPECT_EQ (zmem_heap_alloc_block_null_on_error (8192), nullptr);
+  EXPECT_EQ (callback_log,
+             (std::vector<int>{ ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL, ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL,
+                                ZMEM_FREE_UNUSED_MEMORY_SEVERITY_HIGH }));
+  EXPECT_EQ (free_regions (), before);
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), allocated);
+
+  /* A hole's worth still fits, in the lowest hole. */
+  void *fits = zmem_heap_alloc_block_null_on_error (4096);
+  EXPECT_EQ (fits, blocks[0]);
+  zmem_heap_verify ();
+
+  ZORVY_CONTEXT (zmem_free_unused_memory_callback) = NULL;
+  zmem_heap_free_block (fits, 4096);
+  for (size_t i = 1; i < blocks.size (); i += 2)
+  {
+    zmem_heap_free_block (blocks[i], 4096);
+  }
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
 }
 
 TEST_F (zmem_test, compressed_pointers)
@@ -363,4 +592,20 @@ TEST (zmem_death, pool_refuses_large_and_null)
     },
     testing::ExitedWithCode (120),
     "'chunk_p != NULL'");
+}
+
+TEST (zmem_death, verify_catches_a_damaged_list)
+{
+  EXPECT_EXIT (
+    {
+      memset (&zorvy_global_context, 0, sizeof (zorvy_global_context));
+      zmem_init ();
+      void *a = zmem_heap_alloc_block (16);
+      zmem_heap_alloc_block (16);
+      zmem_heap_free_block (a, 16);
+      zmem_heap_verify ();
+      ((zmem_heap_region_t *) a)->size = 8; /* the list no longer accounts for every byte */
+      zmem_heap_verify ();
+    },
+    testing::ExitedWithCode (120), "^ICE: Assertion 'free_bytes \\+ ZORVY_CONTEXT");
 }
