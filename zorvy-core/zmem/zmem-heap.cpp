@@ -439,19 +439,18 @@ zmem_heap_verify (void)
 
   ZORVY_ASSERT (free_bytes + ZORVY_CONTEXT (zmem_heap_allocated_size) == ZMEM_HEAP_AREA_BYTES);
 
+  /* Bits lie only up to the top word, so the scan of the map stops there. */
+  const uint32_t top_bucket = zmem_heap_starts_top_word / ZMEM_HEAP_BUCKET_WORDS;
   size_t bit_count = 0;
-  for (uint32_t word = 0; word < ZMEM_HEAP_INDEX_WORDS; word++)
-  {
-    ZORVY_ASSERT (word <= zmem_heap_starts_top_word || zmem_heap_starts[word] == 0);
-    bit_count += (size_t) __builtin_popcountll (zmem_heap_starts[word]);
-  }
-  ZORVY_ASSERT (bit_count == region_count);
 
   for (uint32_t bucket = 0; bucket < ZMEM_HEAP_BUCKETS; bucket++)
   {
     uint32_t largest = 0;
-    for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS; word++)
+    const uint32_t end_word = (bucket <= top_bucket) ? (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS : 0;
+    for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < end_word; word++)
     {
+      ZORVY_ASSERT (word <= zmem_heap_starts_top_word || zmem_heap_starts[word] == 0);
+      bit_count += (size_t) __builtin_popcountll (zmem_heap_starts[word]);
       for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
       {
         const uint32_t size = zmem_heap_region_at (word * 64 + (uint32_t) __builtin_ctzll (bits))->size;
@@ -460,6 +459,7 @@ zmem_heap_verify (void)
     }
     ZORVY_ASSERT (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + bucket] == largest);
   }
+  ZORVY_ASSERT (bit_count == region_count);
 
   for (uint32_t node = ZMEM_HEAP_BUCKETS - 1; node > 0; node--)
   {
