@@ -24,12 +24,14 @@
  *       /      \                                      leaves: one per bucket
  *   [b0: 4 KiB] [b1] [b2] ...  [b16383]
  *
- * A 8-byte region has no room for more links, which is why the index lives
+ * An 8-byte region has no room for more links, which is why the index lives
  * beside the area rather than in the regions.  Each allocation and free then
  * costs a walk down or up the tree (14 levels) plus, when the largest region
  * of a bucket shrinks or goes, one look over the bucket's own regions (at most
- * 256, all within the same 4 KiB).  The list keeps its exact layout and order,
- * so the placements are those of a walk from the head.
+ * 256, all within the same 4 KiB), so the order of frees no longer matters.
+ * The list keeps its exact layout and order, so the placements are those of a
+ * walk from the head; zmem_heap_search_start_p still names the predecessor the
+ * last allocation or free used, though no search starts there any more.
  *
  * Only the part of the index that regions ever reached is cleared on start
  * (it is 1.1 MiB, and a small script touches a few KiB of it). */
