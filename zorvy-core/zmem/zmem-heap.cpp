@@ -5,18 +5,23 @@
  * heap is, and every placement rule (first fit, the lowest region for single
  * units, coalescing on free) is stated in its terms.  Walking it, though, costs
  * one step per free region, and a fragmented heap holds tens of thousands of
- * 8-byte regions below its one large region.  So an index outside the area
- * answers the two questions the list cannot answer quickly:
+ * 8-byte regions below its one large region.  So each search walks only the
+ * first few regions (ZMEM_HEAP_SHORT_WALK: an allocation from the head, a
+ * free from the place the last operation stopped), which is all most of them
+ * need, and beyond that asks an index kept outside the area:
  *
  *   starts   one bit per 8-byte unit of the area, set where a free region
- *            begins.  The region just below an address (the predecessor a
- *            free links to and merges with) is the nearest set bit below it.
+ *            begins, with three summary levels above it (a bit per word of
+ *            the level below that is not 0).  The region just below an
+ *            address (the predecessor a free links to and merges with) is the
+ *            nearest set bit below it: at most four words looked at.
  *
- *   max tree the area cut into 4 KiB buckets; a leaf holds the size of the
- *            largest region that begins in its bucket (0: none), every inner
- *            node the larger of its two children.  The first fit for a size
- *            is found by going down to the leftmost leaf that is large enough
- *            and then through that bucket's regions in address order.
+ *   max tree the area cut into 4 KiB buckets; a leaf holds at least the size
+ *            of the largest region that begins in its bucket, every inner
+ *            node exactly the larger of its two children.  A first fit goes
+ *            on from the bucket where the walk stopped, up the tree to the
+ *            first right-hand subtree that may be large enough and down to
+ *            its leftmost such leaf, then through that bucket's regions.
  *
  *     node 1 [max of the area]
  *            /              \
@@ -24,14 +29,18 @@
  *       /      \                                      leaves: one per bucket
  *   [b0: 4 KiB] [b1] [b2] ...  [b16383]
  *
+ * A region that grows raises its leaf (and the nodes above while they are
+ * smaller); a region that shrinks or goes leaves its leaf as it was.  Such a
+ * stale leaf costs something only when a search trusts it: it then finds no
+ * fit in the bucket, sets the leaf to the true largest size it has just seen,
+ * and goes on to the right.  Every such repair follows an earlier shrink, so
+ * each allocation and free costs a bounded walk, a few words and a path in
+ * the tree, whatever the order of frees.
+ *
  * An 8-byte region has no room for more links, which is why the index lives
- * beside the area rather than in the regions.  Each allocation and free then
- * costs a walk down or up the tree (14 levels) plus, when the largest region
- * of a bucket shrinks or goes, one look over the bucket's own regions (at most
- * 256, all within the same 4 KiB), so the order of frees no longer matters.
- * The list keeps its exact layout and order, so the placements are those of a
- * walk from the head; zmem_heap_search_start_p still names the predecessor the
- * last allocation or free used, though no search starts there any more.
+ * beside the area rather than in the regions.  The list keeps its exact layout
+ * and order, so the placements are those of a walk from the head, and
+ * zmem_heap_search_start_p names the predecessor the last operation used.
  *
  * Only the part of the index that regions ever reached is cleared on start
  * (it is 1.1 MiB, and a small script touches a few KiB of it). */
@@ -187,14 +196,29 @@ zmem_is_heap_pointer (const void *pointer)
 
 #define ZMEM_HEAP_UNITS (ZMEM_HEAP_AREA_BYTES / ZMEM_ALIGNMENT)
 #define ZMEM_HEAP_INDEX_WORDS ((ZMEM_HEAP_UNITS + 63) / 64)
+#define ZMEM_HEAP_SUMMARY_LEVELS 4u /* 2^23 start bits summarised 64 to 1, three times over */
 #define ZMEM_HEAP_BUCKET_WORDS 8u /* 512 units: a bucket is 4 KiB of the area */
 #define ZMEM_HEAP_BUCKETS (ZMEM_HEAP_INDEX_WORDS / ZMEM_HEAP_BUCKET_WORDS)
+#define ZMEM_HEAP_NO_UNIT UINT32_MAX
+#define ZMEM_HEAP_SHORT_WALK 8u /* list steps tried before asking the index */
+static_assert (ZMEM_HEAP_INDEX_WORDS == 64 * 64 * 32, "the summary levels fit the map");
 static_assert (ZMEM_HEAP_INDEX_WORDS % ZMEM_HEAP_BUCKET_WORDS == 0);
 static_assert ((ZMEM_HEAP_BUCKETS & (ZMEM_HEAP_BUCKETS - 1)) == 0, "the max tree is a complete binary tree");
 
+/* Level 0 holds a bit per unit; a bit of level k + 1 says its word of level k is not 0. */
 static uint64_t zmem_heap_starts[ZMEM_HEAP_INDEX_WORDS];
-static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS]; /* node 1 is the root, leaves from ZMEM_HEAP_BUCKETS */
+static uint64_t zmem_heap_starts_level1[ZMEM_HEAP_INDEX_WORDS / 64];
+static uint64_t zmem_heap_starts_level2[ZMEM_HEAP_INDEX_WORDS / 64 / 64];
+static uint64_t zmem_heap_starts_level3[1];
+static uint64_t *const zmem_heap_starts_levels[ZMEM_HEAP_SUMMARY_LEVELS] = {
+  zmem_heap_starts, zmem_heap_starts_level1, zmem_heap_starts_level2, zmem_heap_starts_level3
+};
 static uint32_t zmem_heap_starts_top_word; /* no bit above this word has been set since the last clearing */
+
+/* Node 1 is the root, the leaves start at ZMEM_HEAP_BUCKETS.  A leaf is at least
+ * the size of every region of its bucket (an upper bound: it may be stale after
+ * a region shrank or left), an inner node exactly the larger of its children. */
+static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS];
 
 static inline uint32_t
 zmem_heap_unit_of (const zmem_heap_region_t *region_p)
@@ -214,16 +238,26 @@ zmem_heap_bucket_of (uint32_t unit)
   return unit / (64 * ZMEM_HEAP_BUCKET_WORDS);
 }
 
-/* Clears what an earlier run left in the index: everything lies in the words
- * up to the top one, and in the leaves of their buckets and those leaves' ancestors. */
+static inline uint32_t
+zmem_heap_highest_bit (uint64_t bits)
+{
+  return 63 - (uint32_t) __builtin_clzll (bits);
+}
+
+/* Clears what an earlier run left in the index: every set bit lies in the words
+ * up to the top one, every non-zero leaf in their buckets, every non-zero node
+ * above those leaves. */
 static void
 zmem_heap_index_clear (void)
 {
-  const uint32_t top_word = zmem_heap_starts_top_word;
-  memset (zmem_heap_starts, 0, (top_word + 1) * sizeof (zmem_heap_starts[0]));
+  uint32_t top = zmem_heap_starts_top_word;
+  for (uint32_t level = 0; level < ZMEM_HEAP_SUMMARY_LEVELS; level++, top /= 64)
+  {
+    memset (zmem_heap_starts_levels[level], 0, (top + 1) * sizeof (uint64_t));
+  }
 
   uint32_t low = ZMEM_HEAP_BUCKETS;
-  uint32_t high = ZMEM_HEAP_BUCKETS + top_word / ZMEM_HEAP_BUCKET_WORDS;
+  uint32_t high = ZMEM_HEAP_BUCKETS + zmem_heap_starts_top_word / ZMEM_HEAP_BUCKET_WORDS;
   while (low > 0)
   {
     memset (zmem_heap_bucket_max + low, 0, (high - low + 1) * sizeof (zmem_heap_bucket_max[0]));
@@ -233,8 +267,8 @@ zmem_heap_index_clear (void)
   zmem_heap_starts_top_word = 0;
 }
 
-/* A bucket's largest region grew to at least size. */
-static inline void
+/* A region of size bytes now begins in the bucket. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
 zmem_heap_index_raise (uint32_t bucket, uint32_t size)
 {
   for (uint32_t node = ZMEM_HEAP_BUCKETS + bucket; node > 0 && zmem_heap_bucket_max[node] < size; node >>= 1)
@@ -243,32 +277,13 @@ zmem_heap_index_raise (uint32_t bucket, uint32_t size)
   }
 }
 
-/* The bucket's region of old_max bytes (its largest) shrank or left: look over
- * the rest.  Another region of the same size keeps the leaf as it is. */
+/* A stale leaf learns its bucket's true largest size. */
 static void
-zmem_heap_index_recompute (uint32_t bucket, uint32_t old_max)
+zmem_heap_index_tighten (uint32_t bucket, uint32_t largest)
 {
-  uint32_t new_max = 0;
-
-  for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS; word++)
-  {
-    for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
-    {
-      const uint32_t size = zmem_heap_region_at (word * 64 + (uint32_t) __builtin_ctzll (bits))->size;
-      if (size >= old_max)
-      {
-        ZORVY_ASSERT (size == old_max);
-        return;
-      }
-      if (size > new_max)
-      {
-        new_max = size;
-      }
-    }
-  }
-
   uint32_t node = ZMEM_HEAP_BUCKETS + bucket;
-  zmem_heap_bucket_max[node] = new_max;
+  ZORVY_ASSERT (zmem_heap_bucket_max[node] > largest);
+  zmem_heap_bucket_max[node] = largest;
 
   for (node >>= 1; node > 0; node >>= 1)
   {
@@ -283,131 +298,177 @@ zmem_heap_index_recompute (uint32_t bucket, uint32_t old_max)
   }
 }
 
+/* Word `index` of level 0 became used (or unused): the summaries above follow. */
+static void
+zmem_heap_index_summarise (uint32_t index, bool used)
+{
+  for (uint32_t level = 1; level < ZMEM_HEAP_SUMMARY_LEVELS; level++, index /= 64)
+  {
+    uint64_t *word_p = zmem_heap_starts_levels[level] + index / 64;
+    const uint64_t before = *word_p;
+    const uint64_t bit = (uint64_t) 1 << (index % 64);
+    *word_p = used ? (before | bit) : (before & ~bit);
+    if (used ? (before != 0) : (*word_p != 0))
+    {
+      break; /* the levels above already know */
+    }
+  }
+}
+
 /* A region (its header already written) joins the index. */
-static inline void
+static inline ZORVY_ATTR_ALWAYS_INLINE void
 zmem_heap_index_insert (const zmem_heap_region_t *region_p)
 {
   const uint32_t unit = zmem_heap_unit_of (region_p);
-  const uint32_t word = unit / 64;
+  uint64_t *word_p = zmem_heap_starts + unit / 64;
+  const uint64_t before = *word_p;
 
-  ZORVY_ASSERT (((zmem_heap_starts[word] >> (unit % 64)) & 1) == 0);
-  zmem_heap_starts[word] |= (uint64_t) 1 << (unit % 64);
-  if (word > zmem_heap_starts_top_word)
+  ZORVY_ASSERT (((before >> (unit % 64)) & 1) == 0);
+  *word_p = before | ((uint64_t) 1 << (unit % 64));
+  if (before == 0)
   {
-    zmem_heap_starts_top_word = word;
+    zmem_heap_starts_top_word = (unit / 64 > zmem_heap_starts_top_word) ? unit / 64 : zmem_heap_starts_top_word;
+    zmem_heap_index_summarise (unit / 64, true);
   }
   zmem_heap_index_raise (zmem_heap_bucket_of (unit), region_p->size);
 }
 
-/* The region that began at unit, size bytes long, is no longer free.  Regions
- * that replace it or grew must be in the index first: the bucket may be looked
- * over, and its leaf must not be below any region there. */
-static inline void
-zmem_heap_index_erase (uint32_t unit, uint32_t size)
+/* The region that began at unit is no longer free.  The leaf of its bucket
+ * may stay too large; the next search that trusts it puts it right. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+zmem_heap_index_erase (uint32_t unit)
 {
-  const uint32_t word = unit / 64;
+  uint64_t *word_p = zmem_heap_starts + unit / 64;
 
-  ZORVY_ASSERT (((zmem_heap_starts[word] >> (unit % 64)) & 1) != 0);
-  zmem_heap_starts[word] &= ~((uint64_t) 1 << (unit % 64));
-
-  const uint32_t bucket = zmem_heap_bucket_of (unit);
-  if (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + bucket] == size)
+  ZORVY_ASSERT (((*word_p >> (unit % 64)) & 1) != 0);
+  *word_p &= ~((uint64_t) 1 << (unit % 64));
+  if (*word_p == 0)
   {
-    zmem_heap_index_recompute (bucket, size);
+    zmem_heap_index_summarise (unit / 64, false);
   }
 }
 
-/* The highest set bit of a bucket's words up to and including last_word, or UINT32_MAX. */
-static inline uint32_t
-zmem_heap_index_last_start (uint32_t bucket, uint32_t last_word)
+/* A region's start moved from from_unit to the region at to_p (its header
+ * written): the commonest change, a region cut at its front or grown at it. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+zmem_heap_index_move (uint32_t from_unit, const zmem_heap_region_t *to_p)
 {
-  for (uint32_t word = last_word + 1; word-- > bucket * ZMEM_HEAP_BUCKET_WORDS;)
+  const uint32_t to_unit = zmem_heap_unit_of (to_p);
+
+  if (from_unit / 64 == to_unit / 64)
   {
-    if (zmem_heap_starts[word] != 0)
-    {
-      return word * 64 + 63 - (uint32_t) __builtin_clzll (zmem_heap_starts[word]);
-    }
+    /* One word, which stays in use: the summaries stand. */
+    const uint64_t bits = ((uint64_t) 1 << (from_unit % 64)) | ((uint64_t) 1 << (to_unit % 64));
+    ZORVY_ASSERT ((zmem_heap_starts[from_unit / 64] & bits) == ((uint64_t) 1 << (from_unit % 64)));
+    zmem_heap_starts[from_unit / 64] ^= bits;
+    zmem_heap_index_raise (zmem_heap_bucket_of (to_unit), to_p->size);
   }
-  return UINT32_MAX;
+  else
+  {
+    zmem_heap_index_insert (to_p);
+    zmem_heap_index_erase (from_unit);
+  }
 }
 
 /* The free region closest below unit (the block's predecessor in the list), or the list head. */
 static zmem_heap_region_t *
 zmem_heap_index_predecessor (uint32_t unit)
 {
-  const uint32_t word = unit / 64;
-  const uint64_t below = zmem_heap_starts[word] & (((uint64_t) 1 << (unit % 64)) - 1);
+  uint32_t index = unit;
 
-  if (below != 0)
+  for (uint32_t level = 0; level < ZMEM_HEAP_SUMMARY_LEVELS; level++, index /= 64)
   {
-    return zmem_heap_region_at (word * 64 + 63 - (uint32_t) __builtin_clzll (below));
-  }
-
-  const uint32_t bucket = zmem_heap_bucket_of (unit);
-  if (word % ZMEM_HEAP_BUCKET_WORDS != 0)
-  {
-    const uint32_t start = zmem_heap_index_last_start (bucket, word - 1);
-    if (start != UINT32_MAX)
+    const uint64_t below = zmem_heap_starts_levels[level][index / 64] & (((uint64_t) 1 << (index % 64)) - 1);
+    if (below != 0)
     {
-      return zmem_heap_region_at (start);
-    }
-  }
-
-  /* Up the tree until a left sibling holds a region, then down its rightmost non-empty side. */
-  for (uint32_t node = ZMEM_HEAP_BUCKETS + bucket; node > 1; node >>= 1)
-  {
-    if ((node & 1) != 0 && zmem_heap_bucket_max[node - 1] != 0)
-    {
-      node--;
-      while (node < ZMEM_HEAP_BUCKETS)
+      /* Down again, taking the highest bit at each level. */
+      index = (index / 64) * 64 + zmem_heap_highest_bit (below);
+      while (level-- > 0)
       {
-        node = zmem_heap_bucket_max[2 * node + 1] != 0 ? 2 * node + 1 : 2 * node;
+        index = index * 64 + zmem_heap_highest_bit (zmem_heap_starts_levels[level][index]);
       }
-      const uint32_t found = node - ZMEM_HEAP_BUCKETS;
-      const uint32_t start = zmem_heap_index_last_start (found, (found + 1) * ZMEM_HEAP_BUCKET_WORDS - 1);
-      ZORVY_ASSERT (start != UINT32_MAX);
-      return zmem_heap_region_at (start);
+      return zmem_heap_region_at (index);
     }
   }
   return zmem_heap_list_head ();
 }
 
-/* The lowest free region of at least size bytes, or NULL; *prev_p becomes its predecessor. */
+/* The first region of at least size bytes among a bucket's regions from unit
+ * `from` on, or NULL; *prev_p is the region before the first one looked at (or
+ * NULL: then the index finds it), and becomes the found region's predecessor.
+ * *largest_p is the largest size looked at. */
 static zmem_heap_region_t *
-zmem_heap_index_first_fit (uint32_t size, zmem_heap_region_t **prev_p)
+zmem_heap_index_scan_bucket (uint32_t from, uint32_t size, zmem_heap_region_t **prev_p, uint32_t *largest_p)
 {
-  if (zmem_heap_bucket_max[1] < size)
-  {
-    return NULL;
-  }
+  const uint32_t end_word = (zmem_heap_bucket_of (from) + 1) * ZMEM_HEAP_BUCKET_WORDS;
+  uint64_t bits = zmem_heap_starts[from / 64] & ~(((uint64_t) 1 << (from % 64)) - 1);
+  zmem_heap_region_t *previous_p = *prev_p;
+  uint32_t largest = 0;
 
-  uint32_t node = 1;
-  while (node < ZMEM_HEAP_BUCKETS)
+  for (uint32_t word = from / 64; word < end_word; bits = (++word < end_word) ? zmem_heap_starts[word] : 0)
   {
-    node = zmem_heap_bucket_max[2 * node] >= size ? 2 * node : 2 * node + 1;
-  }
-
-  const uint32_t bucket = node - ZMEM_HEAP_BUCKETS;
-  uint32_t previous_unit = UINT32_MAX;
-
-  for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS; word++)
-  {
-    for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
+    for (; bits != 0; bits &= bits - 1)
     {
       const uint32_t unit = word * 64 + (uint32_t) __builtin_ctzll (bits);
       zmem_heap_region_t *region_p = zmem_heap_region_at (unit);
 
       if (region_p->size >= size)
       {
-        *prev_p = (previous_unit != UINT32_MAX) ? zmem_heap_region_at (previous_unit)
-                                                : zmem_heap_index_predecessor (unit);
+        *prev_p = (previous_p != NULL) ? previous_p : zmem_heap_index_predecessor (unit);
         return region_p;
       }
-      previous_unit = unit;
+      largest = region_p->size > largest ? region_p->size : largest;
+      previous_p = region_p;
     }
   }
+  *largest_p = largest;
+  return NULL;
+}
 
-  ZORVY_UNREACHABLE (); /* the leaf promised a region this large */
+/* The lowest free region of at least size bytes that starts at unit `from` or
+ * above, or NULL.  *prev_p is the free region (or the head) just below `from`
+ * and becomes the found region's predecessor.  The search goes on from the
+ * bucket of `from` to the right through the tree, so a fit close by costs only
+ * a few levels. */
+static zmem_heap_region_t *
+zmem_heap_index_first_fit (uint32_t from, uint32_t size, zmem_heap_region_t **prev_p)
+{
+  uint32_t largest;
+  zmem_heap_region_t *found_p = zmem_heap_index_scan_bucket (from, size, prev_p, &largest);
+  if (found_p != NULL)
+  {
+    return found_p;
+  }
+
+  uint32_t node = ZMEM_HEAP_BUCKETS + zmem_heap_bucket_of (from);
+  while (node > 1)
+  {
+    if ((node & 1) != 0 || zmem_heap_bucket_max[node + 1] < size)
+    {
+      node >>= 1;
+      continue;
+    }
+
+    /* Down the right sibling to its leftmost leaf that may be large enough. */
+    node++;
+    while (node < ZMEM_HEAP_BUCKETS)
+    {
+      node = zmem_heap_bucket_max[2 * node] >= size ? 2 * node : 2 * node + 1;
+    }
+
+    const uint32_t bucket = node - ZMEM_HEAP_BUCKETS;
+    zmem_heap_region_t *previous_p = NULL;
+    found_p = zmem_heap_index_scan_bucket (bucket * ZMEM_HEAP_BUCKET_WORDS * 64, size, &previous_p, &largest);
+    if (found_p != NULL)
+    {
+      *prev_p = previous_p;
+      return found_p;
+    }
+
+    /* The leaf was stale: put right, it is not visited again for this size.
+     * The climb goes on from it, to the buckets on its right. */
+    zmem_heap_index_tighten (bucket, largest);
+  }
   return NULL;
 }
 
@@ -442,26 +503,22 @@ zmem_heap_verify (void)
   ZORVY_ASSERT (free_bytes + ZORVY_CONTEXT (zmem_heap_allocated_size) == ZMEM_HEAP_AREA_BYTES);
 
   /* Bits lie only up to the top word, so the scan of the map stops there. */
-  const uint32_t top_bucket = zmem_heap_starts_top_word / ZMEM_HEAP_BUCKET_WORDS;
   size_t bit_count = 0;
-
-  for (uint32_t bucket = 0; bucket < ZMEM_HEAP_BUCKETS; bucket++)
+  for (uint32_t word = 0; word <= zmem_heap_starts_top_word; word++)
   {
-    uint32_t largest = 0;
-    const uint32_t end_word = (bucket <= top_bucket) ? (bucket + 1) * ZMEM_HEAP_BUCKET_WORDS : 0;
-    for (uint32_t word = bucket * ZMEM_HEAP_BUCKET_WORDS; word < end_word; word++)
-    {
-      ZORVY_ASSERT (word <= zmem_heap_starts_top_word || zmem_heap_starts[word] == 0);
-      bit_count += (size_t) __builtin_popcountll (zmem_heap_starts[word]);
-      for (uint64_t bits = zmem_heap_starts[word]; bits != 0; bits &= bits - 1)
-      {
-        const uint32_t size = zmem_heap_region_at (word * 64 + (uint32_t) __builtin_ctzll (bits))->size;
-        largest = size > largest ? size : largest;
-      }
-    }
-    ZORVY_ASSERT (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + bucket] == largest);
+    bit_count += (size_t) __builtin_popcountll (zmem_heap_starts[word]);
   }
   ZORVY_ASSERT (bit_count == region_count);
+
+  uint32_t top = zmem_heap_starts_top_word;
+  for (uint32_t level = 1; level < ZMEM_HEAP_SUMMARY_LEVELS; level++, top /= 64)
+  {
+    for (uint32_t word = 0; word <= top; word++)
+    {
+      const bool used = zmem_heap_starts_levels[level - 1][word] != 0;
+      ZORVY_ASSERT ((((zmem_heap_starts_levels[level][word / 64] >> (word % 64)) & 1) != 0) == used);
+    }
+  }
 
   for (uint32_t node = ZMEM_HEAP_BUCKETS - 1; node > 0; node--)
   {
@@ -527,6 +584,7 @@ zmem_heap_alloc_block_internal (size_t size)
     if (old_size == ZMEM_ALIGNMENT)
     {
       head_p->next_offset = data_space_p->next_offset;
+      zmem_heap_index_erase (zmem_heap_unit_of (data_space_p));
     }
     else
     {
@@ -535,9 +593,8 @@ zmem_heap_alloc_block_internal (size_t size)
       remaining_p->next_offset = data_space_p->next_offset;
       remaining_p->size = old_size - ZMEM_ALIGNMENT;
       head_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (remaining_p);
-      zmem_heap_index_insert (remaining_p);
+      zmem_heap_index_move (zmem_heap_unit_of (data_space_p), remaining_p);
     }
-    zmem_heap_index_erase (zmem_heap_unit_of (data_space_p), old_size);
 
     if (ZORVY_CONTEXT (zmem_heap_search_start_p) == data_space_p)
     {
@@ -547,8 +604,28 @@ zmem_heap_alloc_block_internal (size_t size)
   }
   else if (required_size <= ZMEM_HEAP_AREA_BYTES)
   {
+    /* The first few regions from the head, as a plain walk would; past them the index. */
     zmem_heap_region_t *prev_p = head_p;
-    data_space_p = zmem_heap_index_first_fit ((uint32_t) required_size, &prev_p);
+    uint32_t current_offset = head_p->next_offset;
+
+    for (uint32_t step = 0; step < ZMEM_HEAP_SHORT_WALK && current_offset != ZMEM_HEAP_END_OF_LIST; step++)
+    {
+      zmem_heap_region_t *current_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (current_offset);
+      ZORVY_ASSERT (zmem_is_heap_pointer (current_p));
+      if (current_p->size >= required_size)
+      {
+        data_space_p = current_p;
+        break;
+      }
+      prev_p = current_p;
+      current_offset = current_p->next_offset;
+    }
+
+    if (data_space_p == NULL && current_offset != ZMEM_HEAP_END_OF_LIST)
+    {
+      const uint32_t from = zmem_heap_unit_of (ZMEM_HEAP_GET_ADDR_FROM_OFFSET (current_offset));
+      data_space_p = zmem_heap_index_first_fit (from, (uint32_t) required_size, &prev_p);
+    }
 
     if (data_space_p != NULL)
     {
@@ -569,13 +646,13 @@ zmem_heap_alloc_block_internal (size_t size)
         remaining_p->next_offset = next_offset;
         remaining_p->size = old_size - (uint32_t) required_size;
         prev_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (remaining_p);
-        zmem_heap_index_insert (remaining_p);
+        zmem_heap_index_move (zmem_heap_unit_of (data_space_p), remaining_p);
       }
       else
       {
         prev_p->next_offset = next_offset;
+        zmem_heap_index_erase (zmem_heap_unit_of (data_space_p));
       }
-      zmem_heap_index_erase (zmem_heap_unit_of (data_space_p), old_size);
 
       ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p;
     }
@@ -672,8 +749,27 @@ zmem_heap_free_block (void *ptr, size_t size)
   ZORVY_ASSERT (((uintptr_t) block_p & (ZMEM_ALIGNMENT - 1)) == 0);
   ZORVY_ASSERT ((uint8_t *) block_p + aligned_size <= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES);
 
-  zmem_heap_region_t *const prev_p = zmem_heap_index_predecessor (zmem_heap_unit_of (block_p));
+  /* Frees often come in address order: a few steps on from where the last
+   * operation stopped usually reach the predecessor, else the index knows it. */
+  zmem_heap_region_t *prev_p = ZORVY_CONTEXT (zmem_heap_search_start_p);
+  if ((uintptr_t) prev_p >= (uintptr_t) block_p)
+  {
+    prev_p = head_p; /* also when the list was empty and the start lies above the heap */
+  }
   ZORVY_ASSERT (prev_p == head_p || zmem_is_heap_pointer (prev_p));
+
+  for (uint32_t step = 0; prev_p->next_offset != ZMEM_HEAP_END_OF_LIST
+                          && (uintptr_t) ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset) < (uintptr_t) block_p;
+       step++)
+  {
+    if (step == ZMEM_HEAP_SHORT_WALK)
+    {
+      prev_p = zmem_heap_index_predecessor (zmem_heap_unit_of (block_p));
+      break;
+    }
+    prev_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset);
+    ZORVY_ASSERT (zmem_is_heap_pointer (prev_p));
+  }
 
   const uint32_t next_offset = prev_p->next_offset;
   zmem_heap_region_t *const next_p =
@@ -694,7 +790,7 @@ zmem_heap_free_block (void *ptr, size_t size)
     if (joins_next)
     {
       prev_p->next_offset = next_p->next_offset;
-      zmem_heap_index_erase (zmem_heap_unit_of (next_p), next_p->size);
+      zmem_heap_index_erase (zmem_heap_unit_of (next_p));
     }
   }
   else
@@ -707,10 +803,13 @@ zmem_heap_free_block (void *ptr, size_t size)
       block_p->next_offset = next_p->next_offset;
     }
     prev_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (block_p);
-    zmem_heap_index_insert (block_p);
     if (joins_next)
     {
-      zmem_heap_index_erase (zmem_heap_unit_of (next_p), next_p->size);
+      zmem_heap_index_move (zmem_heap_unit_of (next_p), block_p);
+    }
+    else
+    {
+      zmem_heap_index_insert (block_p);
     }
   }
 
