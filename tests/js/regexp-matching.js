@@ -112,7 +112,7 @@ var cases = [
   ["(a)|b", "", "b", "'b',u@0"],
   ["(?:ab)+", "", "ababa", "'abab'@0"],
   ["(a|ab)(c|bcd)(d*)", "", "abcd", "'abcd','a','bcd',''@0"],
-  ["((a)|b)+", "", "ab", "'ab','b','a'@0"],
+  ["((a)|b)+", "", "ab", "'ab','b',u@0"],
   ["(a*)*", "", "b", "'',u@0"],
   ["(a*)+", "", "b", "'',''@0"],
   ["(?:)*", "", "abc", "''@0"],
@@ -123,6 +123,25 @@ var cases = [
   ["(\\d+)-(\\d+)", "", "x10-200", "'10-200','10','200'@1"],
   ["((((((((((a))))))))))", "", "a", "'a','a','a','a','a','a','a','a','a','a','a'@0"],
   ["(.)(.)(.)(.)(.)(.)(.)(.)(.)(.)(.)\\11", "", "abcdefghijkk", "'abcdefghijkk','a','b','c','d','e','f','g','h','i','j','k'@0"],
+
+  /* each iteration of a quantified group starts with the captures inside it undefined */
+  ["(?:(a)|b)+", "", "ab", "'ab',u@0"],
+  ["(z)((a+)?(b+)?(c))*", "", "zaacbbbcac", "'zaacbbbcac','z','ac','a',u,'c'@0"],
+  ["((a)|(b))+", "", "ab", "'ab','b',u,'b'@0"],
+  ["(?:(a)|(b)|c)+", "", "abc", "'abc',u,u@0"],
+  ["(?:(a)|b){2}", "", "ab", "'ab',u@0"],
+  ["(?:(a)|b)+?c", "", "abc", "'abc',u@0"],
+  ["(?:(a)|b)*?$", "", "ab", "'ab',u@0"],
+  ["(?:x(a)?)+", "", "xaxx", "'xaxx',u@0"],
+  ["(?:(?:(a)|b)c)+", "", "acbc", "'acbc',u@0"],
+  ["(?:(?=(a))a|b)+", "", "ab", "'ab',u@0"],
+  ["(?:(a)|b\\1)+", "", "abb", "'abb',u@0"],
+  ["(?:(a)|b)*\\1", "", "aba", "'ab',u@0"],
+  ["(?:(a)|b)+(?=(a))", "", "aba", "'ab',u,'a'@0"],
+  /* a failed iteration puts back what the one before it captured */
+  ["(?:(a)|b)*", "", "ac", "'a','a'@0"],
+  ["(?:(a)b|a)+", "", "aba", "'aba',u@0"],
+  ["(?:(a)|b)*c", "", "abac", "'abac','a'@0"],
 
   /* alternatives */
   ["a|b|c", "", "xxc", "'c'@2"],

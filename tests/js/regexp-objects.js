@@ -134,6 +134,48 @@ check ("lastIndex truncated", g2.exec ("aaa").index, 1);
 g2.lastIndex = { valueOf: function () { throw new EvalError (); } };
 check ("lastIndex conversion error", error_name (function () { g2.exec ("aaa"); }), "EvalError");
 
+/* lastIndex is converted with ToInteger, not wrapped to 32 bits: value, then
+ * "index:lastIndex" after exec of /a/g on "aaa" ("null:0" for no match). */
+var last_index_cases = [
+  [4294967297, "null:0"], [-4294967295, "null:0"], [Infinity, "null:0"], [-Infinity, "null:0"],
+  [NaN, "0:1"], [-0.5, "0:1"], [2.999, "2:3"], [undefined, "0:1"], [null, "0:1"], ["2", "2:3"], ["x", "0:1"]
+];
+for (var i = 0; i < last_index_cases.length; i++)
+{
+  var lc = last_index_cases[i];
+  g2.lastIndex = lc[0];
+  var lm = g2.exec ("aaa");
+  check ("lastIndex " + lc[0], (lm === null ? "null" : lm.index) + ":" + g2.lastIndex, lc[1]);
+}
+
+/* Without the global flag lastIndex is still read and converted, once per exec
+ * or test, and then ignored. */
+var conversions = 0;
+var counted = { valueOf: function () { conversions++; return 2; } };
+not_global.lastIndex = counted;
+check ("lastIndex read without g", not_global.exec ("foo").index + ":" + conversions, "1:1");
+check ("lastIndex kept without g", not_global.lastIndex, counted);
+not_global.test ("foo");
+"afoo".match (not_global);
+check ("test and match read it too", conversions, 3);
+not_global.lastIndex = { valueOf: function () { throw new EvalError (); } };
+check ("lastIndex error without g", error_name (function () { not_global.exec ("foo"); }), "EvalError");
+check ("search does not read it", "foo".search (not_global), 1);
+
+/* A global walk over units of one, two and three bytes and a surrogate pair. */
+var wide_g = /(.)x/g;
+var wide_text = "a\u00e9x\u20acx\ud83d\ude00xbx";
+seen = [];
+while ((m = wide_g.exec (wide_text)) !== null)
+{
+  seen.push (m.index + ":" + wide_g.lastIndex + ":" + m[1].charCodeAt (0).toString (16));
+}
+check ("global exec walk, non-ASCII", seen.join (" "), "1:3:e9 3:5:20ac 6:8:de00 8:10:62");
+wide_g.lastIndex = 6;
+check ("global exec from inside a pair", wide_g.exec (wide_text).index, 6);
+wide_g.lastIndex = 5;
+check ("global exec before a pair", wide_g.exec (wide_text).index, 6);
+
 var empty_g = /x*/g;
 check ("empty global match", empty_g.exec ("ab").index + ":" + empty_g.lastIndex, "0:0");
 

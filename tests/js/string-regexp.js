@@ -126,20 +126,52 @@ throws ("replace function throws", function () { "a".replace (/a/g, function () 
 
 /* ------------------------------------------------------------------ split */
 
-check ("split b*", show ("abc".split (/b*/)), "3:'a','','c'");
-check ("split capture", show ("a1b".split (/(\d)/)), "3:'a','1','b'");
-check ("split capture limit 1", show ("a1b".split (/(\d)/, 1)), "1:'a'");
-check ("split capture limit 2", show ("a1b2c".split (/(\d)/, 2)), "2:'a','1'");
-check ("split undefined capture", show ("abc".split (/(x)?b/)), "3:'a',undefined,'c'");
-check ("split plain", show ("a,b,,c".split (/,/)), "4:'a','b','','c'");
-check ("split empty regexp", show ("ab".split (/(?:)/)), "2:'a','b'");
-check ("split empty string", show ("".split (/x/)), "1:''");
-check ("split empty string, empty match", show ("".split (/x*/)), "0:");
-check ("split limit 0", show ("a,b".split (/,/, 0)), "0:");
-check ("split non-ASCII", show ("\u00e91\u00e92\u00e9".split (/\d/)), "3:'\u00e9','\u00e9','\u00e9'");
-check ("split at end", show ("a,".split (/,/)), "2:'a',''");
-check ("split anchored", show ("abab".split (/^a/)), "3:'','b','b'"); /* each rest is a new input */
-check ("split word boundary", show ("a b".split (/\bb/)), "2:'a ',''");
+/* A regexp separator is tried at each position, anchored there, against the
+ * whole input: input, separator, limit, expected pieces. */
+var split_cases = [
+  ["abc", /b*/, undefined, "2:'a','c'"],
+  ["x", /()/, undefined, "1:'x'"],
+  ["", /()/, undefined, "0:"],
+  ["", /x/, undefined, "1:''"],
+  ["", /x*/, undefined, "0:"],
+  ["ab", /(?:)/, undefined, "2:'a','b'"],
+  ["abc", /$/, undefined, "1:'abc'"],
+  ["abc", /c*$/, undefined, "2:'ab',''"],
+  ["a,b,,c", /,/, undefined, "4:'a','b','','c'"],
+  ["a,", /,/, undefined, "2:'a',''"],
+  ["aaa", /a/, undefined, "4:'','','',''"],
+  ["ab", /a*/, undefined, "2:'','b'"],
+  ["ab", /a*?/, undefined, "2:'a','b'"],
+  ["ab", /(a)?/, undefined, "3:'','a','b'"],
+  ["a1b", /(\d)/, undefined, "3:'a','1','b'"],
+  ["a1b2c3", /(\d)/, undefined, "7:'a','1','b','2','c','3',''"],
+  ["abc", /(x)?b/, undefined, "3:'a',undefined,'c'"],
+  ["abc", /(b)|(x)/, undefined, "4:'a','b',undefined,'c'"],
+  ["A<B>bold</B>and<CODE>coded</CODE>", /<(\/)?([^<>]+)>/, undefined,
+   "13:'A',undefined,'B','bold','/','B','and',undefined,'CODE','coded','/','CODE',''"],
+  ["a1b", /(\d)/, 1, "1:'a'"],
+  ["a1b2c3", /(\d)/, 3, "3:'a','1','b'"],
+  ["a1b2c3", /(\d)/, 4, "4:'a','1','b','2'"],
+  ["a b c", /\s/, 2, "2:'a','b'"],
+  ["aaa", /a/, 2, "2:'',''"],
+  ["ab", /x*/, 1, "1:'a'"],
+  ["a,b", /,/, 0, "0:"],
+  ["test", /(?:)/, -1, "4:'t','e','s','t'"],
+  ["abab", /^a/, undefined, "2:'','bab'"],
+  ["a\nb", /^/m, undefined, "2:'a\n','b'"],
+  ["a b", /\bb/, undefined, "2:'a ',''"],
+  ["abc", /(?=b)/, undefined, "2:'a','bc'"],
+  ["aXbx", /x/i, undefined, "3:'a','b',''"],
+  ["\u00e91\u00e92\u00e9", /\d/, undefined, "3:'\u00e9','\u00e9','\u00e9'"],
+  ["\u00e9\u20ac\u00e9", /(\u20ac)/, undefined, "3:'\u00e9','\u20ac','\u00e9'"],
+  ["\ud83d\ude00x", /(?:)/, undefined, "3:'\ud83d','\ude00','x'"]
+];
+for (var i = 0; i < split_cases.length; i++)
+{
+  var sc = split_cases[i];
+  check ("split " + harness_text (sc[0]) + " at " + sc[1] + " limit " + sc[2], show (sc[0].split (sc[1], sc[2])), sc[3]);
+}
+check ("split regexp matcher error", error_name (function () { "ab".split (/(?:){1000000}/); }), "RangeError");
 check ("split keeps lastIndex", (function () {
   var g = /,/g;
   g.lastIndex = 1;
@@ -162,5 +194,30 @@ for (var i = 0; i < 4000; i++)
 }
 check ("split long no match", long_text.split (/,/)[0].length, 4000);
 check ("split long tail", show (("a," + long_text).split (/,/)).length, 4000 + 8);
+
+/* Long inputs of one-, two- and three-byte units: each step of a global loop
+ * goes on from where the last match ended. */
+var wide_unit = "\u00e9a\u20ac,";
+var long_wide = "";
+for (var i = 0; i < 5000; i++)
+{
+  long_wide += wide_unit;
+}
+check ("long replace", long_wide.replace (/a/g, "bb").length, 25000);
+check ("long replace positions", long_wide.replace (/,/g, function (m, i) { return i % 4 === 3 ? "" : "!"; }),
+       long_wide.split (",").join (""));
+check ("long replace template", long_wide.replace (/(\u20ac),/g, "$1").length, 15000);
+var long_matches = long_wide.match (/\u20ac/g);
+check ("long match", long_matches.length + ":" + long_matches[4999], "5000:\u20ac");
+var long_pieces = long_wide.split (/(,)/);
+check ("long split", long_pieces.length + ":" + long_pieces[9998] + long_pieces[9999] + ":" + long_pieces[10000],
+       "10001:\u00e9a\u20ac,:");
+var long_g = /a/g;
+var walked = 0;
+while ((m = long_g.exec (long_wide)) !== null && m.index === walked * 4 + 1)
+{
+  walked++;
+}
+check ("long exec walk", walked + ":" + long_g.lastIndex, "5000:0");
 
 finish ();

@@ -695,6 +695,8 @@ typedef struct
   lit_utf8_byte_count_t match_start_offset;
   lit_utf8_byte_count_t match_end_offset;
   ecma_builtin_string_builder_t result;
+  bool has_run; /* the run below is set up (at the first regexp match) */
+  ecma_regexp_run_t run;
 } ecma_string_replace_context_t;
 
 /* Appends the code units [start, end) of the subject, given as byte offsets. */
@@ -713,7 +715,7 @@ ecma_builtin_string_prototype_object_replace_append_substr (ecma_builtin_string_
 }
 
 /* The match at or after the current search point: a match array, null, or the error mark;
- * fills match_start and match_end. */
+ * fills match_start and match_end, and their byte offsets. */
 static ecma_value_t
 ecma_builtin_string_prototype_object_replace_match (ecma_string_replace_context_t *context_p)
 {
@@ -722,28 +724,34 @@ ecma_builtin_string_prototype_object_replace_match (ecma_string_replace_context_
 
   if (context_p->is_regexp)
   {
-    const ecma_value_t match_value =
-      ecma_regexp_exec_helper (context_p->search_value, context_p->input_string, false);
-
-    if (!ecma_is_value_object (match_value))
+    /* One run for the whole loop: each exec starts from where the last one ended. */
+    if (!context_p->has_run)
     {
-      return match_value;
+      const ecma_value_t init_value = ecma_regexp_run_init (&context_p->run,
+                                                            ecma_get_object_from_value (context_p->search_value),
+                                                            ecma_get_string_from_value (context_p->input_string));
+
+      if (ecma_is_value_error_mark (init_value))
+      {
+        return init_value;
+      }
+      context_p->has_run = true;
     }
 
-    ecma_object_t *match_p = ecma_get_object_from_value (match_value);
-    const ecma_value_t index_value = ecma_op_object_get_by_magic_id (match_p, LIT_MAGIC_STRING_INDEX);
-    ZORVY_ASSERT (ecma_is_value_number (index_value));
-    const ecma_value_t matched_value = ecma_builtin_string_prototype_get_element (match_p, 0);
-    ZORVY_ASSERT (ecma_is_value_string (matched_value));
+    ecma_regexp_match_t match;
+    const ecma_value_t match_value = ecma_regexp_run_exec (&context_p->run, false, &match);
 
-    context_p->match_start = ecma_number_to_uint32 (ecma_get_number_from_value (index_value));
-    context_p->match_end =
-      context_p->match_start + ecma_string_get_length (ecma_get_string_from_value (matched_value));
-    ecma_free_value (index_value);
-    ecma_free_value (matched_value);
+    if (ecma_is_value_object (match_value))
+    {
+      const lit_utf8_octet_t *input_start_p = context_p->run.ctx.input_start_p;
+      context_p->match_start = match.start_index;
+      context_p->match_end = match.end_index;
+      context_p->match_start_offset = (lit_utf8_byte_count_t) (match.start_p - input_start_p);
+      context_p->match_end_offset = (lit_utf8_byte_count_t) (match.end_p - input_start_p);
 
-    ZORVY_ASSERT (context_p->match_start <= context_p->match_end
-                  && context_p->match_end <= context_p->input_length);
+      ZORVY_ASSERT (context_p->match_start <= context_p->match_end
+                    && context_p->match_end <= context_p->input_length);
+    }
     return match_value;
   }
 
@@ -760,6 +768,10 @@ ecma_builtin_string_prototype_object_replace_match (ecma_string_replace_context_
 
   context_p->match_start = position;
   context_p->match_end = position + ecma_string_get_length (ecma_get_string_from_value (context_p->search_value));
+  context_p->match_start_offset =
+    ecma_builtin_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_start);
+  context_p->match_end_offset =
+    ecma_builtin_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_end);
   return ecma_op_create_array_object (&context_p->search_value, 1, false);
 }
 
@@ -994,10 +1006,6 @@ ecma_builtin_string_prototype_object_replace_loop (ecma_string_replace_context_t
     }
 
     is_retry = false;
-    context_p->match_start_offset =
-      ecma_builtin_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_start);
-    context_p->match_end_offset =
-      ecma_builtin_string_cursor_seek (&context_p->input_text, &context_p->cursor, context_p->match_end);
 
     ecma_builtin_string_prototype_object_replace_append_substr (&context_p->result,
                                                                 &context_p->input_text,
@@ -1102,6 +1110,7 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
   context.cursor.offset = 0;
   context.match_start_offset = 0;
   context.match_end_offset = 0;
+  context.has_run = false;
 
   if (ecma_builtin_string_prototype_is_regexp (search_value))
   {
@@ -1139,6 +1148,10 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
 
   const ecma_value_t completion = ecma_builtin_string_prototype_object_replace_main (&context, replace_value);
 
+  if (context.has_run)
+  {
+    ecma_regexp_run_free (&context.run);
+  }
   ecma_builtin_string_text_free (&context.input_text);
   ecma_free_value (context.search_value);
 
@@ -1166,23 +1179,16 @@ ecma_builtin_string_prototype_get_regexp (ecma_value_t arg)
 }
 
 static ecma_value_t
-ecma_builtin_string_prototype_object_match_global (ecma_object_t *regexp_p, ecma_value_t input_value)
+ecma_builtin_string_prototype_object_match_loop (ecma_object_t *regexp_p, ecma_regexp_run_t *run_p)
 {
-  ecma_value_t completion = ecma_builtin_string_prototype_put_last_index (regexp_p, 0);
-
-  if (ecma_is_value_error_mark (completion))
-  {
-    return completion;
-  }
-
   ecma_object_t *array_p = ecma_builtin_string_prototype_new_array ();
-  const ecma_value_t regexp_value = ecma_make_object_value (regexp_p);
   ecma_number_t previous_index = 0;
   uint32_t n = 0;
+  ecma_value_t completion;
 
   while (true)
   {
-    const ecma_value_t match_value = ecma_regexp_exec_helper (regexp_value, input_value, false);
+    const ecma_value_t match_value = ecma_regexp_run_exec (run_p, false, NULL);
 
     if (ecma_is_value_error_mark (match_value))
     {
@@ -1240,6 +1246,30 @@ ecma_builtin_string_prototype_object_match_global (ecma_object_t *regexp_p, ecma
 }
 
 static ecma_value_t
+ecma_builtin_string_prototype_object_match_global (ecma_object_t *regexp_p, ecma_string_t *input_p)
+{
+  ecma_value_t completion = ecma_builtin_string_prototype_put_last_index (regexp_p, 0);
+
+  if (ecma_is_value_error_mark (completion))
+  {
+    return completion;
+  }
+
+  /* One run for the whole loop: each exec starts from where the last one ended. */
+  ecma_regexp_run_t run;
+  completion = ecma_regexp_run_init (&run, regexp_p, input_p);
+
+  if (ecma_is_value_error_mark (completion))
+  {
+    return completion;
+  }
+
+  const ecma_value_t result = ecma_builtin_string_prototype_object_match_loop (regexp_p, &run);
+  ecma_regexp_run_free (&run);
+  return result;
+}
+
+static ecma_value_t
 ecma_builtin_string_prototype_object_match (ecma_string_t *string_p, ecma_value_t arg)
 {
   const ecma_value_t regexp_value = ecma_builtin_string_prototype_get_regexp (arg);
@@ -1258,7 +1288,7 @@ ecma_builtin_string_prototype_object_match (ecma_string_t *string_p, ecma_value_
 
   if (ecma_is_value_true (global_value))
   {
-    ret_value = ecma_builtin_string_prototype_object_match_global (regexp_p, input_value);
+    ret_value = ecma_builtin_string_prototype_object_match_global (regexp_p, string_p);
   }
   else
   {
@@ -1387,151 +1417,115 @@ ecma_builtin_string_prototype_split_by_string (ecma_object_t *array_p,
 }
 
 
-/* Whether matching at the start of an input can depend on that being the start: "^" and the
- * word-boundary escapes are the only forms that look behind the position. */
-static bool
-ecma_builtin_string_prototype_regexp_sees_input_start (ecma_object_t *regexp_p)
-{
-  const ecma_value_t source_value = ecma_op_object_get_by_magic_id (regexp_p, LIT_MAGIC_STRING_SOURCE);
-
-  if (!ecma_is_value_string (source_value))
-  {
-    ecma_free_value (source_value);
-    return true;
-  }
-
-  ecma_builtin_string_text_t source;
-  ecma_builtin_string_text_init (&source, ecma_get_string_from_value (source_value));
-  bool sees_start = false;
-
-  for (lit_utf8_byte_count_t i = 0; i < source.size && !sees_start; i++)
-  {
-    const lit_utf8_octet_t byte = source.chars_p[i];
-
-    sees_start = (byte == LIT_CHAR_CIRCUMFLEX
-                  || (byte == LIT_CHAR_BACKSLASH && i + 1 < source.size
-                      && (source.chars_p[i + 1] == LIT_CHAR_LOWERCASE_B
-                          || source.chars_p[i + 1] == LIT_CHAR_UPPERCASE_B)));
-  }
-
-  ecma_builtin_string_text_free (&source);
-  ecma_free_value (source_value);
-  return sees_start;
-}
-
-/* Returns false when the limit was reached and the array is complete. */
-static bool
-ecma_builtin_string_prototype_split_push_captures (ecma_object_t *array_p,
-                                                   ecma_object_t *match_p,
-                                                   uint32_t *n_p,
-                                                   uint32_t limit)
-{
-  const ecma_value_t length_value = ecma_op_object_get_by_magic_id (match_p, LIT_MAGIC_STRING_LENGTH);
-  ZORVY_ASSERT (ecma_is_value_number (length_value));
-  const uint32_t match_length = ecma_number_to_uint32 (ecma_get_number_from_value (length_value));
-  ecma_free_value (length_value);
-
-  for (uint32_t i = 1; i < match_length; i++)
-  {
-    const ecma_value_t capture_value = ecma_builtin_string_prototype_get_element (match_p, i);
-    ZORVY_ASSERT (!ecma_is_value_error_mark (capture_value));
-
-    ecma_builtin_string_prototype_define_index (array_p, *n_p, capture_value);
-    ecma_free_value (capture_value);
-    (*n_p)++;
-
-    if (*n_p == limit)
-    {
-      return false;
-    }
-  }
-
-  return true;
-}
-
-static void
+/* Splitting at a regexp: a match is tried at each position in turn, anchored
+ * there (not searched for further on), against the whole input, so that "^",
+ * "\b" and lookaheads see it as it is; positions carry their byte offsets. */
+static ecma_value_t
 ecma_builtin_string_prototype_split_by_regexp (ecma_object_t *array_p,
-                                               const ecma_builtin_string_text_t *text_p,
-                                               ecma_value_t regexp_value,
+                                               ecma_string_t *string_p,
+                                               ecma_object_t *regexp_p,
                                                uint32_t limit)
 {
-  const ecma_length_t length = text_p->length;
-  const bool sees_start =
-    ecma_builtin_string_prototype_regexp_sees_input_start (ecma_get_object_from_value (regexp_value));
-  ecma_builtin_string_cursor_t cursor = { 0, 0 };
-  ecma_length_t piece_start = 0;
-  lit_utf8_byte_count_t piece_start_offset = 0;
-  ecma_length_t search_pos = 0;
-  uint32_t n = 0;
-  bool last_empty = false;
+  ecma_regexp_run_t run;
+  const ecma_value_t init_value = ecma_regexp_run_init (&run, regexp_p, string_p);
+  const ecma_value_t string_value = ecma_make_string_value (string_p);
 
-  while (search_pos < length && n < limit)
+  if (ecma_is_value_error_mark (init_value))
   {
-    const lit_utf8_byte_count_t search_offset = ecma_builtin_string_cursor_seek (text_p, &cursor, search_pos);
-    const ecma_value_t rest_value = ecma_builtin_string_prototype_bytes_to_value (text_p, search_offset, text_p->size);
-    const ecma_value_t match_value = ecma_regexp_exec_helper (regexp_value, rest_value, true);
-    ecma_free_value (rest_value);
+    /* An object of class RegExp without a program: its attempts fail, which
+     * counts as a match on the empty input and as none elsewhere. */
+    ecma_builtin_string_prototype_drop_pending_error ();
 
-    if (!ecma_is_value_object (match_value))
+    if (!ecma_string_is_empty (string_p))
     {
-      if (ecma_is_value_error_mark (match_value))
-      {
-        ecma_builtin_string_prototype_drop_pending_error ();
-      }
-      else if (!sees_start)
-      {
-        /* every later start shares this one's rest and sees a character before it */
-        break;
-      }
+      ecma_builtin_string_prototype_define_index (array_p, 0, string_value);
+    }
+    return ECMA_VALUE_EMPTY;
+  }
 
-      search_pos++;
+  const ecma_length_t length = run.input_length;
+  const lit_utf8_octet_t *const input_start_p = run.ctx.input_start_p;
+  const uint32_t num_of_groups = run.ctx.num_of_captures / 2;
+  ecma_value_t ret_value = ECMA_VALUE_EMPTY;
+  ecma_regexp_match_t match;
+
+  if (length == 0)
+  {
+    ret_value = ecma_regexp_run_match_at (&run, 0, input_start_p, &match);
+
+    if (ecma_is_value_false (ret_value))
+    {
+      ecma_builtin_string_prototype_define_index (array_p, 0, string_value);
+    }
+    ecma_regexp_run_free (&run);
+    return ecma_is_value_error_mark (ret_value) ? ret_value : ECMA_VALUE_EMPTY;
+  }
+
+  ecma_length_t p = 0;
+  const lit_utf8_octet_t *p_ptr = input_start_p;
+  ecma_length_t q = 0;
+  const lit_utf8_octet_t *q_ptr = input_start_p;
+  uint32_t n = 0;
+
+  while (q < length)
+  {
+    ret_value = ecma_regexp_run_match_at (&run, q, q_ptr, &match);
+
+    if (ecma_is_value_error_mark (ret_value))
+    {
+      break;
+    }
+
+    /* No match here, or an empty one right after the last piece: try the next unit. */
+    if (ecma_is_value_false (ret_value) || match.end_index == p)
+    {
+      q_ptr += ecma_builtin_string_unit_size (*q_ptr);
+      q++;
       continue;
     }
 
-    ecma_object_t *match_p = ecma_get_object_from_value (match_value);
-    const ecma_value_t index_value = ecma_op_object_get_by_magic_id (match_p, LIT_MAGIC_STRING_INDEX);
-    ZORVY_ASSERT (ecma_is_value_number (index_value));
-    const ecma_value_t matched_value = ecma_builtin_string_prototype_get_element (match_p, 0);
-    ZORVY_ASSERT (ecma_is_value_string (matched_value));
-
-    const ecma_length_t match_size = ecma_string_get_length (ecma_get_string_from_value (matched_value));
-    const ecma_length_t match_index = search_pos + ecma_number_to_uint32 (ecma_get_number_from_value (index_value));
-    ecma_free_value (index_value);
-    ecma_free_value (matched_value);
-
-    last_empty = (match_size == 0);
-    const ecma_length_t piece_end = last_empty ? search_pos + 1 : match_index;
-    ZORVY_ASSERT (piece_start <= piece_end && piece_end <= length && match_size <= length - piece_end);
-
-    const lit_utf8_byte_count_t piece_end_offset = ecma_builtin_string_cursor_seek (text_p, &cursor, piece_end);
-    const ecma_value_t piece_value =
-      ecma_builtin_string_prototype_bytes_to_value (text_p, piece_start_offset, piece_end_offset);
+    const ecma_value_t piece_value = ecma_make_string_value (
+      ecma_new_ecma_string_from_utf8 (p_ptr, (lit_utf8_byte_count_t) (q_ptr - p_ptr)));
     ecma_builtin_string_prototype_define_index (array_p, n, piece_value);
     ecma_free_value (piece_value);
-    n++;
 
-    if (n == limit
-        || !ecma_builtin_string_prototype_split_push_captures (array_p, match_p, &n, limit))
+    if (++n == limit)
     {
-      ecma_deref_object (match_p);
-      return;
+      break;
     }
 
-    ecma_deref_object (match_p);
-    piece_start = piece_end + match_size;
-    piece_start_offset = ecma_builtin_string_cursor_seek (text_p, &cursor, piece_start);
-    search_pos = piece_start;
+    p = match.end_index;
+    p_ptr = match.end_p;
+
+    for (uint32_t i = 1; i < num_of_groups && n < limit; i++)
+    {
+      const ecma_value_t capture_value = ecma_regexp_run_capture (&run, i);
+      ecma_builtin_string_prototype_define_index (array_p, n, capture_value);
+      ecma_free_value (capture_value);
+      n++;
+    }
+
+    if (n == limit)
+    {
+      break;
+    }
+
+    q = p;
+    q_ptr = p_ptr;
   }
 
-  if (!last_empty)
+  if (q >= length && !ecma_is_value_error_mark (ret_value))
   {
-    const ecma_value_t piece_value =
-      ecma_builtin_string_prototype_bytes_to_value (text_p, piece_start_offset, text_p->size);
+    const lit_utf8_octet_t *const input_end_p = run.ctx.input_end_p;
+    const ecma_value_t piece_value = ecma_make_string_value (
+      ecma_new_ecma_string_from_utf8 (p_ptr, (lit_utf8_byte_count_t) (input_end_p - p_ptr)));
     ecma_builtin_string_prototype_define_index (array_p, n, piece_value);
     ecma_free_value (piece_value);
   }
-}
 
+  ecma_regexp_run_free (&run);
+  return ecma_is_value_error_mark (ret_value) ? ret_value : ECMA_VALUE_EMPTY;
+}
 
 static ecma_value_t
 ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_t separator, ecma_value_t limit)
@@ -1568,29 +1562,16 @@ ecma_builtin_string_prototype_object_split (ecma_string_t *string_p, ecma_value_
 
   if (ecma_builtin_string_prototype_is_regexp (separator))
   {
-    if (ecma_string_is_empty (string_p))
+    const ecma_value_t completion = ecma_builtin_string_prototype_split_by_regexp (array_p,
+                                                                                   string_p,
+                                                                                   ecma_get_object_from_value (separator),
+                                                                                   limit_number);
+
+    if (ecma_is_value_error_mark (completion))
     {
-      const ecma_value_t match_value = ecma_regexp_exec_helper (separator, string_value, true);
-
-      if (ecma_is_value_error_mark (match_value))
-      {
-        ecma_builtin_string_prototype_drop_pending_error ();
-      }
-      else if (ecma_is_value_null (match_value))
-      {
-        ecma_builtin_string_prototype_define_index (array_p, 0, string_value);
-      }
-      else
-      {
-        ecma_free_value (match_value);
-      }
-      return ecma_make_object_value (array_p);
+      ecma_deref_object (array_p);
+      return completion;
     }
-
-    ecma_builtin_string_text_t text;
-    ecma_builtin_string_text_init (&text, string_p);
-    ecma_builtin_string_prototype_split_by_regexp (array_p, &text, separator, limit_number);
-    ecma_builtin_string_text_free (&text);
     return ecma_make_object_value (array_p);
   }
 

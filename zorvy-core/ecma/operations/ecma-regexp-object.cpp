@@ -11,6 +11,7 @@
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
 #include "ecma-helpers-conversion.h"
+#include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 #include "ecma-objects.h"
@@ -268,6 +269,117 @@ re_group_end_slot (const re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
   return re_group_start_slot (re_ctx_p, op_p) + (re_group_is_capture (op_p) ? 1 : 0);
 }
 
+/* The captures inside the group at op_p (its start or end opcode), or NULL when it holds none. */
+static inline const re_group_captures_t *
+re_group_inner_captures (const re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
+{
+  if (re_ctx_p->group_captures_p == NULL)
+  {
+    return NULL;
+  }
+
+  const re_group_captures_t *captures_p =
+    re_ctx_p->group_captures_p + (re_group_counter (re_ctx_p, op_p) - re_ctx_p->num_of_iter_p);
+  return captures_p->first < captures_p->end ? captures_p : NULL;
+}
+
+/* One more entry at the end of the undo list; false when the list cannot grow in the heap. */
+static bool
+re_push_undo (re_matcher_ctx_t *re_ctx_p, const lit_utf8_octet_t **slot_p)
+{
+  if (re_ctx_p->undo_count == re_ctx_p->undo_capacity)
+  {
+    const uint32_t old_capacity = re_ctx_p->undo_capacity;
+
+    if (old_capacity > UINT32_MAX / 2 / sizeof (re_capture_undo_t))
+    {
+      return false;
+    }
+
+    const uint32_t new_capacity = old_capacity == 0 ? 16 : old_capacity * 2;
+    re_capture_undo_t *new_undo_p =
+      (re_capture_undo_t *) zmem_heap_alloc_block_null_on_error (new_capacity * sizeof (re_capture_undo_t));
+
+    if (new_undo_p == NULL)
+    {
+      return false;
+    }
+
+    if (re_ctx_p->undo_p != NULL)
+    {
+      memcpy (new_undo_p, re_ctx_p->undo_p, old_capacity * sizeof (re_capture_undo_t));
+      zmem_heap_free_block (re_ctx_p->undo_p, old_capacity * sizeof (re_capture_undo_t));
+    }
+
+    re_ctx_p->undo_p = new_undo_p;
+    re_ctx_p->undo_capacity = new_capacity;
+  }
+
+  re_ctx_p->undo_p[re_ctx_p->undo_count].slot_p = slot_p;
+  re_ctx_p->undo_p[re_ctx_p->undo_count].value_p = slot_p == NULL ? NULL : *slot_p;
+  re_ctx_p->undo_count++;
+  return true;
+}
+
+/* Each iteration of a group starts with the captures inside it undefined, so that
+ * one iteration never shows what an earlier one captured. The values cleared go
+ * to the undo list after a mark (an entry without a slot), from which a failed
+ * iteration puts them back: the mark keeps the matcher's own frame free of it.
+ * False when the list cannot grow in the heap. */
+static ZORVY_ATTR_NOINLINE bool
+re_clear_group_captures (re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
+{
+  const re_group_captures_t *captures_p = re_group_inner_captures (re_ctx_p, op_p);
+
+  if (captures_p == NULL)
+  {
+    return true;
+  }
+
+  if (!re_push_undo (re_ctx_p, NULL))
+  {
+    return false;
+  }
+
+  for (uint32_t slot = captures_p->first * 2; slot < captures_p->end * 2; slot++)
+  {
+    const lit_utf8_octet_t **slot_p = re_ctx_p->saved_p + slot;
+
+    if (*slot_p != NULL)
+    {
+      if (!re_push_undo (re_ctx_p, slot_p))
+      {
+        return false;
+      }
+      *slot_p = NULL;
+    }
+  }
+
+  return true;
+}
+
+/* Puts back the captures the last clearing of the group at op_p took away. */
+static ZORVY_ATTR_NOINLINE void
+re_restore_captures (re_matcher_ctx_t *re_ctx_p, const uint8_t *op_p)
+{
+  if (re_group_inner_captures (re_ctx_p, op_p) == NULL)
+  {
+    return;
+  }
+
+  while (true)
+  {
+    ZORVY_ASSERT (re_ctx_p->undo_count > 0);
+    const re_capture_undo_t *undo_p = re_ctx_p->undo_p + --re_ctx_p->undo_count;
+
+    if (undo_p->slot_p == NULL)
+    {
+      return; /* the mark */
+    }
+    *undo_p->slot_p = undo_p->value_p;
+  }
+}
+
 /* Tries each alternative that starts with the length word at bc_p in turn. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
 re_match_alternatives (re_matcher_ctx_t *re_ctx_p,
@@ -306,9 +418,18 @@ re_match_lookahead (re_matcher_ctx_t *re_ctx_p,
                     const lit_utf8_octet_t *str_p,
                     const lit_utf8_octet_t **out_str_p)
 {
+  /* The copy holds the slots and then the iteration counters: groups inside the
+   * body that matched leave both set. */
   const size_t saved_size = (re_ctx_p->num_of_captures + re_ctx_p->num_of_non_captures) * sizeof (lit_utf8_octet_t *);
-  const lit_utf8_octet_t **saved_copy_p = (const lit_utf8_octet_t **) zmem_heap_alloc_block (saved_size);
+  const size_t iter_size = (re_ctx_p->num_of_captures / 2 - 1 + re_ctx_p->num_of_non_captures) * sizeof (uint32_t);
+  const lit_utf8_octet_t **saved_copy_p = (const lit_utf8_octet_t **) zmem_heap_alloc_block (saved_size + iter_size);
   memcpy (saved_copy_p, re_ctx_p->saved_p, saved_size);
+
+  if (iter_size > 0)
+  {
+    memcpy ((uint8_t *) saved_copy_p + saved_size, re_ctx_p->num_of_iter_p, iter_size);
+  }
+  const uint32_t undo_mark = re_ctx_p->undo_count;
 
   ecma_value_t match_value = ECMA_VALUE_BOOLEAN_FALSE;
   const lit_utf8_octet_t *sub_str_p = NULL;
@@ -350,10 +471,18 @@ re_match_lookahead (re_matcher_ctx_t *re_ctx_p,
 
   if (!ecma_is_value_true (match_value))
   {
+    /* The copy is the whole state at the start: what a body that matched
+     * noted in the undo list no longer needs putting back. */
     memcpy (re_ctx_p->saved_p, saved_copy_p, saved_size);
+
+    if (iter_size > 0)
+    {
+      memcpy (re_ctx_p->num_of_iter_p, (const uint8_t *) saved_copy_p + saved_size, iter_size);
+    }
+    re_ctx_p->undo_count = undo_mark;
   }
 
-  zmem_heap_free_block (saved_copy_p, saved_size);
+  zmem_heap_free_block (saved_copy_p, saved_size + iter_size);
   return match_value;
 }
 
@@ -542,11 +671,16 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
           *re_group_start_slot (re_ctx_p, bc_p) = old_start_p;
         }
 
+        if (!re_clear_group_captures (re_ctx_p, bc_p))
+        {
+          return re_match_limit_error ();
+        }
+
         const uint32_t old_counter = *re_group_counter (re_ctx_p, bc_p);
         *re_group_start_slot (re_ctx_p, bc_p) = str_p;
         *re_group_counter (re_ctx_p, bc_p) = 0;
 
-        ecma_value_t match_value = re_match_alternatives (re_ctx_p, body_p, str_p, out_str_p);
+        const ecma_value_t match_value = re_match_alternatives (re_ctx_p, body_p, str_p, out_str_p);
 
         if (!ecma_is_value_false (match_value))
         {
@@ -554,18 +688,20 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
         }
 
         *re_group_counter (re_ctx_p, bc_p) = old_counter;
+        *re_group_start_slot (re_ctx_p, bc_p) = old_start_p;
+        re_restore_captures (re_ctx_p, bc_p);
 
+        /* Skipping the group continues with the captures as they were before it. */
         if (*bc_p == RE_OP_CAPTURE_GREEDY_ZERO_GROUP_START || *bc_p == RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START)
         {
-          match_value = re_match_regexp (re_ctx_p, re_group_skip (bc_p), str_p, out_str_p);
+          /* Not returned directly: GCC's sibling call here grows every frame of the matcher. */
+          const ecma_value_t skip_value = re_match_regexp (re_ctx_p, re_group_skip (bc_p), str_p, out_str_p);
 
-          if (!ecma_is_value_false (match_value))
+          if (!ecma_is_value_false (skip_value))
           {
-            return match_value;
+            return skip_value;
           }
         }
-
-        *re_group_start_slot (re_ctx_p, bc_p) = old_start_p;
         return ECMA_VALUE_BOOLEAN_FALSE;
       }
       case RE_OP_CAPTURE_GREEDY_GROUP_END:
@@ -611,6 +747,10 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
         if (*re_group_end_counter (re_ctx_p, bc_p) < re_read_u32 (bc_p + 9))
         {
           const uint8_t *alternative_p = bc_p + RE_GROUP_END_SIZE - re_read_u32 (bc_p + 13);
+          if (!re_clear_group_captures (re_ctx_p, bc_p))
+          {
+            return re_match_limit_error ();
+          }
 
           while (true)
           {
@@ -634,6 +774,8 @@ re_match_regexp (re_matcher_ctx_t *re_ctx_p,
             }
             alternative_p++;
           }
+
+          re_restore_captures (re_ctx_p, bc_p);
         }
 
         /* A lazy group tried its continuation first, in the same state. */
@@ -936,10 +1078,371 @@ re_set_result_array_properties (ecma_object_t *array_obj_p,
   ecma_free_value (length_value);
 }
 
-/* The match array of a successful run. */
-static ecma_value_t
-re_build_result_array (const re_matcher_ctx_t *re_ctx_p, ecma_string_t *input_str_p, int32_t index)
+/* ------------------------------------------------------------------ runs */
+
+/* The table of the captures inside each group, from one pass over the program:
+ * capturing groups are numbered in the order of their start opcodes, so a group
+ * holds those opened between its start and its end. The pass stops at anything
+ * it does not know and never reads past the block. */
+static void
+re_scan_group_captures (const re_compiled_code_t *bytecode_p, re_group_captures_t *table_p)
 {
+  const uint8_t *bc_p = (const uint8_t *) bytecode_p + sizeof (re_compiled_code_t);
+  const uint8_t *const block_end_p = (const uint8_t *) bytecode_p + (size_t) bytecode_p->header.block_size * ZMEM_ALIGNMENT;
+  const uint32_t capture_groups = bytecode_p->num_of_captures / 2 - 1;
+  uint32_t opened = 0;
+
+  while (bc_p < block_end_p)
+  {
+    const size_t available = (size_t) (block_end_p - bc_p);
+    const uint8_t op = *bc_p;
+    size_t size;
+
+    switch (op)
+    {
+      case RE_OP_CAPTURE_GROUP_START:
+      case RE_OP_NON_CAPTURE_GROUP_START: size = 1 + 2 * sizeof (uint32_t); break;
+      case RE_OP_CAPTURE_GREEDY_ZERO_GROUP_START:
+      case RE_OP_CAPTURE_NON_GREEDY_ZERO_GROUP_START:
+      case RE_OP_NON_CAPTURE_GREEDY_ZERO_GROUP_START:
+      case RE_OP_NON_CAPTURE_NON_GREEDY_ZERO_GROUP_START:
+      case RE_OP_GREEDY_ITERATOR:
+      case RE_OP_NON_GREEDY_ITERATOR: size = 1 + 3 * sizeof (uint32_t); break;
+      case RE_OP_CAPTURE_GREEDY_GROUP_END:
+      case RE_OP_CAPTURE_NON_GREEDY_GROUP_END:
+      case RE_OP_NON_CAPTURE_GREEDY_GROUP_END:
+      case RE_OP_NON_CAPTURE_NON_GREEDY_GROUP_END: size = RE_GROUP_END_SIZE; break;
+      case RE_OP_MATCH:
+      case RE_OP_SAVE_AND_MATCH:
+      case RE_OP_PERIOD:
+      case RE_OP_ASSERT_START:
+      case RE_OP_ASSERT_END:
+      case RE_OP_ASSERT_WORD_BOUNDARY:
+      case RE_OP_ASSERT_NOT_WORD_BOUNDARY: size = 1; break;
+      case RE_OP_CHAR: size = 1 + sizeof (lit_code_unit_t); break;
+      case RE_OP_SAVE_AT_START:
+      case RE_OP_ALTERNATIVE:
+      case RE_OP_LOOKAHEAD_POS:
+      case RE_OP_LOOKAHEAD_NEG:
+      case RE_OP_BACKREFERENCE: size = 1 + sizeof (uint32_t); break;
+      case RE_OP_CHAR_CLASS:
+      case RE_OP_INV_CHAR_CLASS:
+      {
+        if (available < 1 + sizeof (uint32_t))
+        {
+          return;
+        }
+        size = 1 + sizeof (uint32_t) + (size_t) re_read_u32 (bc_p + 1) * 2 * sizeof (lit_code_unit_t);
+        break;
+      }
+      default: return; /* the end of the program, or an opcode the matcher refuses */
+    }
+
+    if (available < size)
+    {
+      return;
+    }
+
+    if (op <= RE_OP_NON_CAPTURE_NON_GREEDY_GROUP_END)
+    {
+      const uint32_t idx = re_read_u32 (bc_p + 1);
+      const bool is_capture = re_group_is_capture (bc_p);
+      const bool is_end = (op == RE_OP_CAPTURE_GREEDY_GROUP_END || op == RE_OP_CAPTURE_NON_GREEDY_GROUP_END
+                           || op == RE_OP_NON_CAPTURE_GREEDY_GROUP_END || op == RE_OP_NON_CAPTURE_NON_GREEDY_GROUP_END);
+
+      if (is_capture ? (idx >= 1 && idx <= capture_groups) : idx < bytecode_p->num_of_non_captures)
+      {
+        re_group_captures_t *entry_p = table_p + (is_capture ? idx - 1 : capture_groups + idx);
+
+        if (is_end)
+        {
+          entry_p->end = opened + 1;
+        }
+        else if (is_capture)
+        {
+          entry_p->first = idx;
+          opened = idx > opened ? idx : opened;
+        }
+        else
+        {
+          entry_p->first = opened + 1;
+        }
+      }
+    }
+
+    bc_p += size;
+  }
+}
+
+/* Gives a run the program it matches with: one reference, cleared slots and counters. */
+static void
+ecma_regexp_run_bind (ecma_regexp_run_t *run_p, re_compiled_code_t *bytecode_p)
+{
+  ecma_bytecode_ref (&bytecode_p->header);
+  run_p->bytecode_p = bytecode_p;
+
+  re_matcher_ctx_t *re_ctx_p = &run_p->ctx;
+  re_ctx_p->num_of_captures = bytecode_p->num_of_captures;
+  re_ctx_p->num_of_non_captures = bytecode_p->num_of_non_captures;
+
+  run_p->saved_size = (re_ctx_p->num_of_captures + re_ctx_p->num_of_non_captures) * sizeof (lit_utf8_octet_t *);
+  re_ctx_p->saved_p = (const lit_utf8_octet_t **) zmem_heap_alloc_block (run_p->saved_size);
+  memset ((void *) re_ctx_p->saved_p, 0, run_p->saved_size);
+
+  const size_t counter_count = re_ctx_p->num_of_captures / 2 - 1 + re_ctx_p->num_of_non_captures;
+  run_p->iter_size = counter_count * sizeof (uint32_t);
+  re_ctx_p->num_of_iter_p = NULL;
+
+  if (run_p->iter_size > 0)
+  {
+    re_ctx_p->num_of_iter_p = (uint32_t *) zmem_heap_alloc_block (run_p->iter_size);
+    memset (re_ctx_p->num_of_iter_p, 0, run_p->iter_size);
+  }
+
+  /* Without capturing groups no iteration has anything to clear. */
+  run_p->groups_size = 0;
+  re_ctx_p->group_captures_p = NULL;
+
+  if (re_ctx_p->num_of_captures > 2 && counter_count > 0)
+  {
+    run_p->groups_size = counter_count * sizeof (re_group_captures_t);
+    re_group_captures_t *table_p = (re_group_captures_t *) zmem_heap_alloc_block (run_p->groups_size);
+    memset (table_p, 0, run_p->groups_size);
+    re_scan_group_captures (bytecode_p, table_p);
+    re_ctx_p->group_captures_p = table_p;
+  }
+
+  run_p->needs_reset = false;
+}
+
+static void
+ecma_regexp_run_unbind (ecma_regexp_run_t *run_p)
+{
+  re_matcher_ctx_t *re_ctx_p = &run_p->ctx;
+  zmem_heap_free_block ((void *) re_ctx_p->saved_p, run_p->saved_size);
+
+  if (re_ctx_p->num_of_iter_p != NULL)
+  {
+    zmem_heap_free_block (re_ctx_p->num_of_iter_p, run_p->iter_size);
+  }
+
+  if (re_ctx_p->group_captures_p != NULL)
+  {
+    zmem_heap_free_block ((void *) re_ctx_p->group_captures_p, run_p->groups_size);
+  }
+
+  ecma_bytecode_deref (&run_p->bytecode_p->header);
+}
+
+extern "C" ecma_value_t
+ecma_regexp_run_init (ecma_regexp_run_t *run_p, ecma_object_t *regexp_obj_p, ecma_string_t *input_str_p)
+{
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) regexp_obj_p;
+
+  if (!ecma_object_class_is (regexp_obj_p, LIT_MAGIC_STRING_REGEXP_UL)
+      || ext_object_p->u.class_prop.u.value == ZMEM_CP_NULL)
+  {
+    return ecma_raise_type_error (NULL);
+  }
+
+  run_p->regexp_obj_p = regexp_obj_p;
+  run_p->input_str_p = input_str_p;
+  run_p->chars_flags = 0;
+
+  const lit_utf8_octet_t *input_start_p = ecma_string_get_chars (input_str_p, &run_p->input_size, &run_p->chars_flags);
+  run_p->input_length = ecma_string_get_length (input_str_p);
+  run_p->known_index = 0;
+  run_p->known_p = input_start_p;
+
+  re_matcher_ctx_t *re_ctx_p = &run_p->ctx;
+  re_ctx_p->input_start_p = input_start_p;
+  re_ctx_p->input_end_p = input_start_p + run_p->input_size;
+  re_ctx_p->flags = 0;
+  re_ctx_p->steps_left = 0;
+  re_ctx_p->undo_p = NULL;
+  re_ctx_p->undo_count = 0;
+  re_ctx_p->undo_capacity = 0;
+
+  const uintptr_t frame_address = (uintptr_t) __builtin_frame_address (0);
+  uintptr_t stack_base = ZORVY_CONTEXT (ecma_call_stack_base);
+
+  if (stack_base == 0 || stack_base < frame_address)
+  {
+    stack_base = frame_address;
+  }
+  re_ctx_p->stack_limit = stack_base > RE_MATCHER_STACK_LIMIT ? stack_base - RE_MATCHER_STACK_LIMIT : 0;
+
+  ecma_regexp_run_bind (run_p, zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value));
+  re_ctx_p->flags = (uint16_t) (run_p->bytecode_p->header.status_flags & RE_FLAGS_MASK & ~RE_FLAG_GLOBAL_SEARCH);
+  return ECMA_VALUE_EMPTY;
+}
+
+extern "C" void
+ecma_regexp_run_free (ecma_regexp_run_t *run_p)
+{
+  ecma_regexp_run_unbind (run_p);
+
+  re_matcher_ctx_t *re_ctx_p = &run_p->ctx;
+
+  if (re_ctx_p->undo_p != NULL)
+  {
+    zmem_heap_free_block (re_ctx_p->undo_p, re_ctx_p->undo_capacity * sizeof (re_capture_undo_t));
+  }
+
+  if (run_p->chars_flags & ECMA_STRING_CHARS_HEAP_COPY)
+  {
+    zmem_heap_free_block ((void *) re_ctx_p->input_start_p, run_p->input_size);
+  }
+}
+
+static inline bool
+ecma_regexp_run_is_ascii (const ecma_regexp_run_t *run_p)
+{
+  return run_p->input_size == run_p->input_length; /* every unit takes at least one byte */
+}
+
+extern "C" const lit_utf8_octet_t *
+ecma_regexp_run_seek (ecma_regexp_run_t *run_p, ecma_length_t index)
+{
+  ZORVY_ASSERT (index <= run_p->input_length);
+
+  if (ecma_regexp_run_is_ascii (run_p))
+  {
+    return run_p->ctx.input_start_p + index;
+  }
+
+  /* From the nearest of the start, the end and the last position reached. */
+  ecma_length_t position = 0;
+  const lit_utf8_octet_t *str_p = run_p->ctx.input_start_p;
+  ecma_length_t distance = index;
+
+  if (run_p->input_length - index < distance)
+  {
+    position = run_p->input_length;
+    str_p = run_p->ctx.input_end_p;
+    distance = run_p->input_length - index;
+  }
+
+  const ecma_length_t known_distance =
+    run_p->known_index > index ? run_p->known_index - index : index - run_p->known_index;
+
+  if (known_distance < distance)
+  {
+    position = run_p->known_index;
+    str_p = run_p->known_p;
+  }
+
+  for (; position < index; position++)
+  {
+    lit_utf8_incr (&str_p);
+  }
+
+  for (; position > index; position--)
+  {
+    str_p = re_prev_unit_start (str_p);
+  }
+
+  run_p->known_index = index;
+  run_p->known_p = str_p;
+  return str_p;
+}
+
+/* Code units in the bytes [from, to) of the run's input. */
+static ecma_length_t
+ecma_regexp_run_count_units (const ecma_regexp_run_t *run_p, const lit_utf8_octet_t *from_p, const lit_utf8_octet_t *to_p)
+{
+  if (ecma_regexp_run_is_ascii (run_p))
+  {
+    return (ecma_length_t) (to_p - from_p);
+  }
+
+  ecma_length_t count = 0;
+
+  for (; from_p < to_p; from_p++)
+  {
+    count += ((*from_p & 0xC0) != 0x80) ? 1 : 0; /* a byte that starts a unit */
+  }
+  return count;
+}
+
+extern "C" ecma_value_t
+ecma_regexp_run_match_at (ecma_regexp_run_t *run_p,
+                          ecma_length_t index,
+                          const lit_utf8_octet_t *str_p,
+                          ecma_regexp_match_t *match_p)
+{
+  re_matcher_ctx_t *re_ctx_p = &run_p->ctx;
+
+  /* A failed attempt puts every slot and counter back as it found them; a match
+   * or an error leaves them set. */
+  if (run_p->needs_reset)
+  {
+    memset ((void *) re_ctx_p->saved_p, 0, run_p->saved_size);
+
+    if (re_ctx_p->num_of_iter_p != NULL)
+    {
+      memset (re_ctx_p->num_of_iter_p, 0, run_p->iter_size);
+    }
+    run_p->needs_reset = false;
+  }
+
+  re_ctx_p->steps_left = RE_MATCHER_STEP_LIMIT;
+  re_ctx_p->undo_count = 0;
+
+  const uint8_t *program_p = (const uint8_t *) run_p->bytecode_p + sizeof (re_compiled_code_t);
+  const lit_utf8_octet_t *end_p = NULL;
+  const ecma_value_t ret_value = re_match_regexp (re_ctx_p, program_p, str_p, &end_p);
+
+  if (ecma_is_value_false (ret_value))
+  {
+#if ZORVY_DEEP_CHECKS
+    for (size_t i = 0; i < run_p->saved_size / sizeof (lit_utf8_octet_t *); i++)
+    {
+      ZORVY_ASSERT (re_ctx_p->saved_p[i] == NULL);
+    }
+    for (size_t i = 0; i < run_p->iter_size / sizeof (uint32_t); i++)
+    {
+      ZORVY_ASSERT (re_ctx_p->num_of_iter_p[i] == 0);
+    }
+#endif /* ZORVY_DEEP_CHECKS */
+    return ret_value;
+  }
+
+  run_p->needs_reset = true;
+
+  if (ecma_is_value_true (ret_value))
+  {
+    match_p->start_index = index;
+    match_p->start_p = str_p;
+    match_p->end_p = end_p;
+    match_p->end_index = index + ecma_regexp_run_count_units (run_p, str_p, end_p);
+    run_p->known_index = match_p->end_index;
+    run_p->known_p = end_p;
+  }
+
+  return ret_value;
+}
+
+extern "C" ecma_value_t
+ecma_regexp_run_capture (const ecma_regexp_run_t *run_p, uint32_t group)
+{
+  ZORVY_ASSERT (group < run_p->ctx.num_of_captures / 2);
+
+  const lit_utf8_octet_t *start_p = run_p->ctx.saved_p[group * 2];
+  const lit_utf8_octet_t *end_p = run_p->ctx.saved_p[group * 2 + 1];
+
+  if (start_p == NULL || end_p == NULL || end_p < start_p)
+  {
+    return ECMA_VALUE_UNDEFINED;
+  }
+  return ecma_make_string_value (ecma_new_ecma_string_from_utf8 (start_p, (lit_utf8_byte_count_t) (end_p - start_p)));
+}
+
+/* The match array of the captures in the matcher's slots. */
+static ecma_value_t
+re_build_result_array (const ecma_regexp_run_t *run_p, ecma_string_t *input_str_p, int32_t index)
+{
+  const re_matcher_ctx_t *re_ctx_p = &run_p->ctx;
   const ecma_value_t result_array = ecma_op_create_array_object (NULL, 0, false);
   ZORVY_ASSERT (!ecma_is_value_error_mark (result_array));
   ecma_object_t *array_obj_p = ecma_get_object_from_value (result_array);
@@ -948,15 +1451,7 @@ re_build_result_array (const re_matcher_ctx_t *re_ctx_p, ecma_string_t *input_st
 
   for (uint32_t i = 0; i < num_of_groups; i++)
   {
-    const lit_utf8_octet_t *start_p = re_ctx_p->saved_p[i * 2];
-    const lit_utf8_octet_t *end_p = re_ctx_p->saved_p[i * 2 + 1];
-    ecma_value_t capture_value = ECMA_VALUE_UNDEFINED;
-
-    if (start_p != NULL && end_p != NULL && end_p >= start_p)
-    {
-      ecma_string_t *capture_str_p = ecma_new_ecma_string_from_utf8 (start_p, (lit_utf8_byte_count_t) (end_p - start_p));
-      capture_value = ecma_make_string_value (capture_str_p);
-    }
+    const ecma_value_t capture_value = ecma_regexp_run_capture (run_p, i);
 
     ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (i);
     re_set_result_property (array_obj_p, index_str_p, capture_value);
@@ -966,6 +1461,12 @@ re_build_result_array (const re_matcher_ctx_t *re_ctx_p, ecma_string_t *input_st
 
   re_set_result_array_properties (array_obj_p, input_str_p, num_of_groups, index);
   return result_array;
+}
+
+extern "C" ecma_value_t
+ecma_regexp_run_result_array (const ecma_regexp_run_t *run_p, ecma_length_t index)
+{
+  return re_build_result_array (run_p, run_p->input_str_p, (int32_t) index);
 }
 
 static ecma_value_t
@@ -979,22 +1480,44 @@ re_put_last_index (ecma_object_t *regexp_obj_p, uint32_t value)
 }
 
 extern "C" ecma_value_t
-ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, bool ignore_global)
+ecma_regexp_run_exec (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_match_t *match_p)
 {
-  ZORVY_ASSERT (ecma_is_value_object (regexp_value) && ecma_is_value_string (input_string));
+  ecma_object_t *regexp_obj_p = run_p->regexp_obj_p;
 
-  ecma_object_t *regexp_obj_p = ecma_get_object_from_value (regexp_value);
+  /* Each exec matches with the program the object holds when it starts (a
+   * replace function may have compiled it again since the last one); the run
+   * keeps its reference, so converting lastIndex cannot take it away. */
   ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) regexp_obj_p;
+  re_compiled_code_t *bytecode_p = zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value);
 
-  if (!ecma_object_class_is (regexp_obj_p, LIT_MAGIC_STRING_REGEXP_UL)
-      || ext_object_p->u.class_prop.u.value == ZMEM_CP_NULL)
+  if (bytecode_p != run_p->bytecode_p)
   {
-    return ecma_raise_type_error (NULL);
+    ecma_regexp_run_unbind (run_p);
+    ecma_regexp_run_bind (run_p, bytecode_p);
   }
 
-  /* Held until the run ends: converting lastIndex may run a script that recompiles this object. */
-  re_compiled_code_t *bytecode_p = zmem_cp_get<re_compiled_code_t> (ext_object_p->u.class_prop.u.value);
-  ecma_bytecode_ref (&bytecode_p->header);
+  ecma_number_t last_index = 0;
+
+  /* lastIndex is read and converted even where the flags then ignore it. */
+  if (!ignore_global)
+  {
+    const ecma_value_t last_index_value = ecma_op_object_get_by_magic_id (regexp_obj_p, LIT_MAGIC_STRING_LAST_INDEX);
+
+    if (ecma_is_value_error_mark (last_index_value))
+    {
+      return last_index_value;
+    }
+
+    const ecma_value_t conversion = ecma_get_number (last_index_value, &last_index);
+    ecma_free_value (last_index_value);
+
+    if (ecma_is_value_error_mark (conversion))
+    {
+      return conversion;
+    }
+
+    last_index = ecma_number_is_nan (last_index) ? 0 : ecma_number_trunc (last_index);
+  }
 
   uint16_t flags = bytecode_p->header.status_flags & RE_FLAGS_MASK;
 
@@ -1002,6 +1525,7 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
   {
     flags = (uint16_t) (flags & ~RE_FLAG_GLOBAL_SEARCH);
   }
+  run_p->ctx.flags = flags;
 
   zorvy_port_log (ZORVY_PORT_LOG_TRACE,
                   "Exec with flags [global: %d, ignoreCase: %d, multiline: %d]\n",
@@ -1009,132 +1533,79 @@ ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, b
                   (flags & RE_FLAG_CASE_FOLD) ? 1 : 0,
                   (flags & RE_FLAG_LINE_ANCHORS) ? 1 : 0);
 
-  int32_t index = 0;
-
-  if (flags & RE_FLAG_GLOBAL_SEARCH)
-  {
-    const ecma_value_t last_index_value = ecma_op_object_get_by_magic_id (regexp_obj_p, LIT_MAGIC_STRING_LAST_INDEX);
-
-    if (ecma_is_value_error_mark (last_index_value))
-    {
-      ecma_bytecode_deref (&bytecode_p->header);
-      return last_index_value;
-    }
-
-    ecma_number_t last_index;
-    const ecma_value_t conversion = ecma_get_number (last_index_value, &last_index);
-    ecma_free_value (last_index_value);
-
-    if (ecma_is_value_error_mark (conversion))
-    {
-      ecma_bytecode_deref (&bytecode_p->header);
-      return conversion;
-    }
-
-    index = ecma_number_to_int32 (last_index);
-  }
-
-  ecma_string_t *input_str_p = ecma_get_string_from_value (input_string);
-  lit_utf8_byte_count_t input_size;
-  ecma_string_chars_flags_t chars_flags = 0;
-  const lit_utf8_octet_t *input_start_p = ecma_string_get_chars (input_str_p, &input_size, &chars_flags);
-  const ecma_length_t input_length = ecma_string_get_length (input_str_p);
-
-  re_matcher_ctx_t re_ctx;
-  re_ctx.input_start_p = input_start_p;
-  re_ctx.input_end_p = input_start_p + input_size;
-  re_ctx.num_of_captures = bytecode_p->num_of_captures;
-  re_ctx.num_of_non_captures = bytecode_p->num_of_non_captures;
-  re_ctx.flags = flags;
-
-  const uintptr_t frame_address = (uintptr_t) __builtin_frame_address (0);
-  uintptr_t stack_base = ZORVY_CONTEXT (ecma_call_stack_base);
-
-  if (stack_base == 0 || stack_base < frame_address)
-  {
-    stack_base = frame_address;
-  }
-  re_ctx.stack_limit = stack_base > RE_MATCHER_STACK_LIMIT ? stack_base - RE_MATCHER_STACK_LIMIT : 0;
-
-  const size_t saved_size = (re_ctx.num_of_captures + re_ctx.num_of_non_captures) * sizeof (lit_utf8_octet_t *);
-  re_ctx.saved_p = (const lit_utf8_octet_t **) zmem_heap_alloc_block (saved_size);
-  memset ((void *) re_ctx.saved_p, 0, saved_size);
-
-  const size_t iter_size = (re_ctx.num_of_captures / 2 - 1 + re_ctx.num_of_non_captures) * sizeof (uint32_t);
-  re_ctx.num_of_iter_p = NULL;
-
-  if (iter_size > 0)
-  {
-    re_ctx.num_of_iter_p = (uint32_t *) zmem_heap_alloc_block (iter_size);
-    memset (re_ctx.num_of_iter_p, 0, iter_size);
-  }
-
-  const lit_utf8_octet_t *str_p = input_start_p;
-
-  if (index > 0 && (ecma_length_t) index <= input_length)
-  {
-    for (int32_t i = 0; i < index; i++)
-    {
-      lit_utf8_incr (&str_p);
-    }
-  }
-
-  const uint8_t *program_p = (const uint8_t *) bytecode_p + sizeof (re_compiled_code_t);
+  const bool is_global = (flags & RE_FLAG_GLOBAL_SEARCH) != 0;
+  ecma_regexp_match_t match;
   ecma_value_t ret_value = ECMA_VALUE_BOOLEAN_FALSE;
-  const lit_utf8_octet_t *match_end_p = NULL;
 
-  while (index >= 0 && (ecma_length_t) index <= input_length)
+  if (!is_global)
   {
-    re_ctx.steps_left = RE_MATCHER_STEP_LIMIT;
-    ret_value = re_match_regexp (&re_ctx, program_p, str_p, &match_end_p);
-
-    if (!ecma_is_value_false (ret_value))
-    {
-      break;
-    }
-
-    if (str_p < re_ctx.input_end_p)
-    {
-      lit_utf8_incr (&str_p);
-    }
-    index++;
+    last_index = 0;
   }
 
-  if (!ecma_is_value_error_mark (ret_value))
+  if (last_index >= 0 && last_index <= (ecma_number_t) run_p->input_length)
   {
-    const bool is_match = ecma_is_value_true (ret_value);
-    ret_value = ECMA_VALUE_JS_NULL;
+    ecma_length_t index = (ecma_length_t) last_index;
+    const lit_utf8_octet_t *str_p = ecma_regexp_run_seek (run_p, index);
 
-    if (flags & RE_FLAG_GLOBAL_SEARCH)
+    while (true)
     {
-      const uint32_t last_index =
-        is_match ? lit_utf8_string_length (input_start_p, (lit_utf8_byte_count_t) (match_end_p - input_start_p)) : 0;
-      const ecma_value_t completion = re_put_last_index (regexp_obj_p, last_index);
+      ret_value = ecma_regexp_run_match_at (run_p, index, str_p, &match);
 
-      if (ecma_is_value_error_mark (completion))
+      if (!ecma_is_value_false (ret_value) || index == run_p->input_length)
       {
-        ret_value = completion;
+        break;
       }
-    }
 
-    if (is_match && !ecma_is_value_error_mark (ret_value))
+      str_p += RE_SIZE_OF (re_read_input_unit (str_p));
+      index++;
+    }
+  }
+
+  if (ecma_is_value_error_mark (ret_value))
+  {
+    return ret_value;
+  }
+
+  const bool is_match = ecma_is_value_true (ret_value);
+
+  if (is_global)
+  {
+    const ecma_value_t completion = re_put_last_index (regexp_obj_p, is_match ? match.end_index : 0);
+
+    if (ecma_is_value_error_mark (completion))
     {
-      ret_value = re_build_result_array (&re_ctx, input_str_p, index);
+      return completion;
     }
   }
 
-  zmem_heap_free_block ((void *) re_ctx.saved_p, saved_size);
-
-  if (re_ctx.num_of_iter_p != NULL)
+  if (!is_match)
   {
-    zmem_heap_free_block (re_ctx.num_of_iter_p, iter_size);
+    return ECMA_VALUE_JS_NULL;
   }
 
-  if (chars_flags & ECMA_STRING_CHARS_HEAP_COPY)
+  if (match_p != NULL)
   {
-    zmem_heap_free_block ((void *) input_start_p, input_size);
+    *match_p = match;
   }
 
-  ecma_bytecode_deref (&bytecode_p->header);
+  return ecma_regexp_run_result_array (run_p, match.start_index);
+}
+
+extern "C" ecma_value_t
+ecma_regexp_exec_helper (ecma_value_t regexp_value, ecma_value_t input_string, bool ignore_global)
+{
+  ZORVY_ASSERT (ecma_is_value_object (regexp_value) && ecma_is_value_string (input_string));
+
+  ecma_regexp_run_t run;
+  const ecma_value_t init_value =
+    ecma_regexp_run_init (&run, ecma_get_object_from_value (regexp_value), ecma_get_string_from_value (input_string));
+
+  if (ecma_is_value_error_mark (init_value))
+  {
+    return init_value;
+  }
+
+  const ecma_value_t ret_value = ecma_regexp_run_exec (&run, ignore_global, NULL);
+  ecma_regexp_run_free (&run);
   return ret_value;
 }
