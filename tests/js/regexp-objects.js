@@ -28,6 +28,31 @@ check ("pattern null", new RegExp (null).test ("null"), true);
 check ("pattern object", new RegExp ({ toString: function () { return "x+"; } }).exec ("axx")[0], "xx");
 check ("flags converted", new RegExp ("a", { toString: function () { return "g"; } }).global, true);
 check ("pattern conversion error", error_name (function () { new RegExp ({ toString: function () { throw new RangeError (); } }); }), "RangeError");
+
+/* The source reads back as the same literal: "/" outside a class and line
+ * terminators are escaped, what is escaped already stays. Pattern, source. */
+var source_cases = [
+  ["a/b", "a\\/b"], ["/", "\\/"], ["//", "\\/\\/"], ["a\\/b", "a\\/b"], ["\\\\/", "\\\\\\/"],
+  ["[/]", "[/]"], ["[/]/", "[/]\\/"], ["[\\]/]/", "[\\]/]\\/"], ["\\[/", "\\[\\/"],
+  ["\n", "\\n"], ["\r\u2028\u2029", "\\r\\u2028\\u2029"], ["\\\n", "\\n"], ["\\\u2028", "\\u2028"],
+  ["\u00e9/\u20ac", "\u00e9\\/\u20ac"], ["", "(?:)"]
+];
+for (var i = 0; i < source_cases.length; i++)
+{
+  var sc = source_cases[i];
+  var made = new RegExp (sc[0], "g");
+  check ("source of " + harness_text (sc[0]), made.source, sc[1]);
+  check ("toString of " + harness_text (sc[0]), String (made), "/" + sc[1] + "/g");
+  check ("source of " + harness_text (sc[0]) + " as a literal", eval ("/" + made.source + "/").source, sc[1]);
+}
+check ("escaped source matches the same", new RegExp ("a/b\n").test ("xa/b\n"), true);
+check ("literal source kept", /a\/b[/]/.source, "a\\/b[/]");
+var recompiled = /x/;
+recompiled.compile ("a/b");
+check ("compile escapes", recompiled.source, "a\\/b");
+recompiled.compile (new RegExp ("\n", "m"));
+check ("compile from an escaped regexp", recompiled.source + recompiled.multiline + recompiled.test ("\n"), "\\ntruetrue");
+
 check ("RegExp.length", RegExp.length, 2);
 check ("RegExp.prototype.constructor", RegExp.prototype.constructor, RegExp);
 

@@ -214,15 +214,22 @@ ecma_builtin_regexp_prototype_compile (ecma_value_t this_arg, ecma_value_t patte
       ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) this_obj_p;
       const zmem_cpointer_t old_cp = ext_object_p->u.class_prop.u.value;
 
-      ext_object_p->u.class_prop.u.value = zmem_compress_pointer_inline (bytecode_p);
+      ret_value = re_initialize_props_from_pattern (this_obj_p, pattern_str_p, flags);
 
-      if (old_cp != ZMEM_CP_NULL)
+      if (ecma_is_value_error_mark (ret_value))
       {
-        ecma_bytecode_deref (zmem_cp_get<ecma_compiled_code_t> (old_cp));
+        ecma_bytecode_deref ((ecma_compiled_code_t *) &bytecode_p->header); /* this stays as it was */
       }
+      else
+      {
+        ext_object_p->u.class_prop.u.value = zmem_compress_pointer_inline (bytecode_p);
 
-      re_initialize_props (this_obj_p, pattern_str_p, flags);
-      ret_value = ECMA_VALUE_UNDEFINED;
+        if (old_cp != ZMEM_CP_NULL)
+        {
+          ecma_bytecode_deref (zmem_cp_get<ecma_compiled_code_t> (old_cp));
+        }
+        ret_value = ECMA_VALUE_UNDEFINED;
+      }
     }
   }
 

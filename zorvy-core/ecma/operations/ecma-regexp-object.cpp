@@ -977,6 +977,157 @@ re_initialize_props (ecma_object_t *re_obj_p, ecma_string_t *source_p, uint16_t 
                         ecma_make_integer_value (0));
 }
 
+/* How a pattern unit reads in a literal's source text: "/" outside a class
+ * becomes "\/", and a line terminator its escape; after a backslash only the
+ * letters of that escape are written. Returns the bytes written (at most 6). */
+static lit_utf8_byte_count_t
+re_source_unit (const lit_utf8_octet_t *unit_p,
+                lit_utf8_byte_count_t unit_size,
+                bool is_escaped,
+                bool in_class,
+                lit_utf8_octet_t *out_p,
+                bool *is_changed_p)
+{
+  const char *escape_p = NULL;
+
+  if (unit_size == 1)
+  {
+    switch (unit_p[0])
+    {
+      case LIT_CHAR_LF: escape_p = "\\n"; break;
+      case LIT_CHAR_CR: escape_p = "\\r"; break;
+      case LIT_CHAR_SLASH: escape_p = (is_escaped || in_class) ? NULL : "\\/"; break;
+      default: break;
+    }
+  }
+  else if (unit_size == 3 && unit_p[0] == 0xE2 && unit_p[1] == 0x80 && (unit_p[2] == 0xA8 || unit_p[2] == 0xA9))
+  {
+    escape_p = unit_p[2] == 0xA8 ? "\\u2028" : "\\u2029";
+  }
+
+  if (escape_p == NULL)
+  {
+    if (out_p != NULL)
+    {
+      memcpy (out_p, unit_p, unit_size);
+    }
+    return unit_size;
+  }
+
+  if (is_escaped)
+  {
+    escape_p++; /* the backslash before the unit is already there */
+  }
+
+  *is_changed_p = true;
+
+  const lit_utf8_byte_count_t size = (lit_utf8_byte_count_t) strlen (escape_p);
+
+  if (out_p != NULL)
+  {
+    memcpy (out_p, escape_p, size);
+  }
+  return size;
+}
+
+/* One pass over a pattern, writing its source text to out_p (NULL: only measuring). */
+static lit_utf8_byte_count_t
+re_source_pass (const lit_utf8_octet_t *chars_p, lit_utf8_byte_count_t size, lit_utf8_octet_t *out_p, bool *is_changed_p)
+{
+  const lit_utf8_octet_t *curr_p = chars_p;
+  const lit_utf8_octet_t *const end_p = chars_p + size;
+  lit_utf8_byte_count_t written = 0;
+  bool is_escaped = false;
+  bool in_class = false;
+
+  while (curr_p < end_p)
+  {
+    const lit_utf8_byte_count_t unit_size = RE_SIZE_OF (re_read_input_unit (curr_p));
+    written +=
+      re_source_unit (curr_p, unit_size, is_escaped, in_class, out_p == NULL ? NULL : out_p + written, is_changed_p);
+
+    if (!is_escaped && unit_size == 1)
+    {
+      if (*curr_p == LIT_CHAR_BACKSLASH)
+      {
+        is_escaped = true;
+        curr_p++;
+        continue;
+      }
+
+      if (*curr_p == LIT_CHAR_LEFT_SQUARE)
+      {
+        in_class = true;
+      }
+      else if (*curr_p == LIT_CHAR_RIGHT_SQUARE)
+      {
+        in_class = false;
+      }
+    }
+
+    is_escaped = false;
+    curr_p += unit_size;
+  }
+
+  return written;
+}
+
+/* The "source" of a pattern: text that reads back as the same pattern between
+ * the slashes of a literal. A new reference, or NULL with a RangeError pending
+ * when the heap cannot hold the text. */
+static ecma_string_t *
+re_make_source (ecma_string_t *pattern_p)
+{
+  lit_utf8_byte_count_t size;
+  ecma_string_chars_flags_t chars_flags = 0;
+  const lit_utf8_octet_t *chars_p = ecma_string_get_chars (pattern_p, &size, &chars_flags);
+  bool is_changed = false;
+  const lit_utf8_byte_count_t source_size = re_source_pass (chars_p, size, NULL, &is_changed);
+  ecma_string_t *source_p = pattern_p;
+
+  if (!is_changed)
+  {
+    ecma_ref_ecma_string (pattern_p);
+  }
+  else
+  {
+    lit_utf8_octet_t *buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (source_size);
+
+    if (buffer_p == NULL)
+    {
+      source_p = NULL;
+      ecma_raise_range_error (NULL);
+    }
+    else
+    {
+      re_source_pass (chars_p, size, buffer_p, &is_changed);
+      source_p = ecma_new_ecma_string_from_utf8 (buffer_p, source_size);
+      zmem_heap_free_block (buffer_p, source_size);
+    }
+  }
+
+  if (chars_flags & ECMA_STRING_CHARS_HEAP_COPY)
+  {
+    zmem_heap_free_block ((void *) chars_p, size);
+  }
+  return source_p;
+}
+
+extern "C" ecma_value_t
+re_initialize_props_from_pattern (ecma_object_t *re_obj_p, ecma_string_t *pattern_p, uint16_t flags)
+{
+  ecma_string_t *source_p = re_make_source (pattern_p);
+
+  if (source_p == NULL)
+  {
+    return ECMA_VALUE_ERROR_MARK;
+  }
+
+  re_initialize_props (re_obj_p, source_p, flags);
+  ecma_deref_ecma_string (source_p);
+  return ECMA_VALUE_EMPTY;
+}
+
 /* A RegExp object under construction: its class id says it has no payload yet. */
 static ecma_object_t *
 re_create_incomplete_object (void)
@@ -1017,10 +1168,13 @@ ecma_op_create_regexp_object (ecma_string_t *pattern_p, ecma_string_t *flags_str
   }
 
   ecma_object_t *object_p = re_create_incomplete_object ();
-  re_initialize_props (object_p, pattern_p, flags);
-
+  ecma_value_t ret_value = re_initialize_props_from_pattern (object_p, pattern_p, flags);
   const re_compiled_code_t *bytecode_p = NULL;
-  const ecma_value_t ret_value = re_compile_bytecode (&bytecode_p, pattern_p, flags);
+
+  if (!ecma_is_value_error_mark (ret_value))
+  {
+    ret_value = re_compile_bytecode (&bytecode_p, pattern_p, flags);
+  }
 
   if (ecma_is_value_error_mark (ret_value))
   {

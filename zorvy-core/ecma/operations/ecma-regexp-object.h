@@ -74,6 +74,9 @@ ecma_value_t re_match_regexp (re_matcher_ctx_t *re_ctx_p,
 lit_code_unit_t re_canonicalize (lit_code_unit_t ch, bool is_ignorecase);
 ecma_value_t re_parse_regexp_flags (ecma_string_t *flags_str_p, uint16_t *flags_p);
 void re_initialize_props (ecma_object_t *re_obj_p, ecma_string_t *source_p, uint16_t flags);
+/* The same from a pattern's text, escaped where a literal needs it ("/", line
+ * terminators): ECMA_VALUE_EMPTY, or the error mark when the heap cannot hold it. */
+ecma_value_t re_initialize_props_from_pattern (ecma_object_t *re_obj_p, ecma_string_t *pattern_p, uint16_t flags);
 void re_set_data_property (ecma_object_t *re_obj_p, ecma_string_t *property_name_p, uint8_t prop_attributes, ecma_value_t value);
 void re_set_result_array_properties (ecma_object_t *array_obj_p,
                                      ecma_string_t *input_str_p,
