@@ -250,4 +250,38 @@ for (var x = 0, y = 10; x < 3; x++, y--)
 }
 check ("comma in for", comma_for, "101010");
 
+/* A raw NUL is a source character like any other inside comments, string and
+ * regular-expression literals, and an unexpected character between tokens.
+ * Source text, then its value or the error it raises. */
+var nul_cases = [
+  ["/*\u0000*/ 1", 1],
+  ["/*\n\u0000\n*/ 3", 3],
+  ["//\u0000\n 2", 2],
+  ["// a\u0000b", undefined],
+  ["'\u0000'.length", 1],
+  ["/\u0000/.source.length", 1],
+  ["/\u0000/.test ('a\u0000')", true],
+  ["/[\u0000]/.test ('\u0000')", true],
+  ["/a\\\u0000/.test ('a\u0000')", true],
+  ["/\u0000x/g.toString ().length", 5],
+  ["/**\u0000/ 4", "SyntaxError"],
+  ["1 \u0000 2", "SyntaxError"],
+  ["\u0000", "SyntaxError"],
+  ["var a\u0000 = 1", "SyntaxError"]
+];
+for (var i = 0; i < nul_cases.length; i++)
+{
+  var nc = nul_cases[i];
+  var got;
+  try
+  {
+    got = eval (nc[0]);
+  }
+  catch (e)
+  {
+    got = error_name (function () { throw e; });
+  }
+  check ("NUL in " + harness_text (nc[0]), got, nc[1]);
+}
+
 finish ();

@@ -354,7 +354,8 @@ const error_case_t error_cases[] = {
   { SRC ("'\xE2\x82"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 2 },
   { SRC ("// \xFF\n"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 4 },
   { SRC ("/* \xF0\x9F */"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 4 },
-  { SRC ("a /*\0*/"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 5 },
+  { SRC ("a /*\0*/ #"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 9 }, /* a NUL in a comment is skipped */
+  { SRC ("// \0\n #"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 2, 2 },
   /* Identifier escapes. */
   { SRC ("\\x41"), 0, PARSER_FAIL_INVALID_IDENT_ESCAPE, 1, 1 },
   { SRC ("a\\u00"), 0, PARSER_FAIL_INVALID_IDENT_ESCAPE, 1, 1 },
@@ -482,7 +483,7 @@ TEST_F (LexerTest, RegexpErrors)
     { SRC ("/a\\\nb/"), 0, PARSER_FAIL_NEWLINE_IN_LITERAL, 1, 1 },
     { SRC ("/a\xE2\x80\xA9/"), 0, PARSER_FAIL_NEWLINE_IN_LITERAL, 1, 1 },
     { SRC ("/a\xC3/"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 3 },
-    { SRC ("/a\0/"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 3 },
+    { SRC ("/a\0/ #"), 0, PARSER_FAIL_UNEXPECTED_CHARACTER, 1, 6 }, /* the NUL belongs to the pattern */
   };
 
   for (const error_case_t &test_case : cases)

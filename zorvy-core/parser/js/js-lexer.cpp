@@ -263,12 +263,7 @@ lexer_skip_spaces (parser_context_t *context_p)
       continue;
     }
 
-    if (c == LIT_CHAR_NULL)
-    {
-      lexer_raise_error_at (context_p, PARSER_FAIL_UNEXPECTED_CHARACTER, line, column);
-    }
-
-    if (c <= LIT_UTF8_1_BYTE_CODE_POINT_MAX)
+    if (c <= LIT_UTF8_1_BYTE_CODE_POINT_MAX) /* NUL included: a comment may hold any character */
     {
       source_p++;
       column++;
@@ -1894,12 +1889,7 @@ lexer_construct_regexp_object (parser_context_t *context_p, bool parse_only)
       in_class = false;
     }
 
-    if (c == LIT_CHAR_NULL)
-    {
-      lexer_raise_error_at (context_p, PARSER_FAIL_UNEXPECTED_CHARACTER, line, column);
-    }
-
-    if (c <= LIT_UTF8_1_BYTE_CODE_POINT_MAX)
+    if (c <= LIT_UTF8_1_BYTE_CODE_POINT_MAX) /* NUL included, as in a comment */
     {
       source_p++;
       column = (c == LIT_CHAR_TAB) ? lexer_tab_column (column) : column + 1;
