@@ -1465,35 +1465,31 @@ ecma_regexp_run_seek (ecma_regexp_run_t *run_p, ecma_length_t index)
     return run_p->ctx.input_start_p + index;
   }
 
-  /* From the nearest of the start, the end and the last position reached. */
-  ecma_length_t position = 0;
-  const lit_utf8_octet_t *str_p = run_p->ctx.input_start_p;
-  ecma_length_t distance = index;
-
-  if (run_p->input_length - index < distance)
-  {
-    position = run_p->input_length;
-    str_p = run_p->ctx.input_end_p;
-    distance = run_p->input_length - index;
-  }
-
+  /* From the position this run reached last when that is near; otherwise the
+   * string's own walk, which remembers where the last one over it stopped. */
   const ecma_length_t known_distance =
     run_p->known_index > index ? run_p->known_index - index : index - run_p->known_index;
+  const ecma_length_t end_distance = run_p->input_length - index;
+  const lit_utf8_octet_t *str_p;
 
-  if (known_distance < distance)
+  if (known_distance < index && known_distance < end_distance)
   {
-    position = run_p->known_index;
+    ecma_length_t position = run_p->known_index;
     str_p = run_p->known_p;
-  }
 
-  for (; position < index; position++)
-  {
-    lit_utf8_incr (&str_p);
-  }
+    for (; position < index; position++)
+    {
+      lit_utf8_incr (&str_p);
+    }
 
-  for (; position > index; position--)
+    for (; position > index; position--)
+    {
+      str_p = re_prev_unit_start (str_p);
+    }
+  }
+  else
   {
-    str_p = re_prev_unit_start (str_p);
+    str_p = run_p->ctx.input_start_p + ecma_string_get_unit_offset (run_p->input_str_p, index);
   }
 
   run_p->known_index = index;
