@@ -114,6 +114,29 @@ var cases = [
     s += (s = "other", "!");
     return s === repeat ("l", 200) + "!";
   } ],
+  [ "s = s + x in a register", function () {
+    var s = "";
+    var alias;
+    for (var i = 0; i < 300; i++) { s = s + "r"; if (i === 99) { alias = s; } }
+    return s === repeat ("r", 300) && alias === repeat ("r", 100);
+  } ],
+  [ "s = s + x captured", function () {
+    var s = "";
+    function add (t) { s = s + t; }
+    for (var i = 0; i < 300; i++) { add ("\u00e9"); }
+    return s === repeat ("\u00e9", 300);
+  } ],
+  [ "t = s + x where t holds s's text", function () {
+    var s = repeat ("h", 200);
+    var t = s;
+    t = s + "!";
+    return s === repeat ("h", 200) && t === s + "!";
+  } ],
+  [ "s = s + x, left reassigned by the right side", function () {
+    var s = repeat ("l", 200);
+    s = s + (s = "other", "!");
+    return s === repeat ("l", 200) + "!";
+  } ],
   [ "across the long form", function () {
     var s = "";
     for (var i = 0; i < 70000; i++) { s += (i % 7 === 0) ? "\u00e9" : "a"; }
@@ -141,6 +164,18 @@ for (var i = 0; i < 300; i++)
 }
 check ("global variable", global_s, repeat ("g", 300));
 check ("global alias", global_alias, repeat ("g", 11));
+
+var global_t = "";
+for (var i = 0; i < 300; i++)
+{
+  global_t = global_t + "t";
+  if (i === 20)
+  {
+    global_alias = global_t;
+  }
+}
+check ("global s = s + x", global_t, repeat ("t", 300));
+check ("global alias of s = s + x", global_alias, repeat ("t", 21));
 
 var global_value = eval ("var e = ''; for (var i = 0; i < 200; i++) e += 'v'; e");
 check ("completion value of eval", global_value, repeat ("v", 200));

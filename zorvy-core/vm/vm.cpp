@@ -741,7 +741,7 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
   return result;
 }
 
-/* A compound += stores its result where its left string came from.  When
+/* s += x, and s = s + x, store the sum where the left string came from.  When
  * that place still holds the same string as a plain writable value, it gives
  * up its reference before the concatenation, so a string that nothing else
  * holds grows in its own block instead of being copied.  Only callers whose
@@ -1869,8 +1869,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             break;
           }
 
-          if ((opcode_data & VM_OC_PUT_REFERENCE) && ecma_is_value_string (left_value)
-              && !ecma_is_value_object (right_value))
+          if (ecma_is_value_string (left_value) && !ecma_is_value_object (right_value)
+              && (opcode_data & VM_OC_PUT_REFERENCE))
           {
             /* s += primitive: the left string's reference passes to the concatenation. */
             vm_release_append_target (registers_p, stack_top_p[-2], stack_top_p[-1], left_value);
@@ -1885,6 +1885,58 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
 
             /* A text larger than the heap holds is the script's RangeError (the place keeps undefined). */
+            ecma_string_t *joined_p = ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value),
+                                                                              ecma_get_string_from_value (right_string));
+            ecma_free_value (right_string);
+            left_value = ECMA_VALUE_UNDEFINED;
+
+            if (ZORVY_UNLIKELY (joined_p == NULL))
+            {
+              result = ecma_raise_range_error (NULL);
+              goto error;
+            }
+            result = ecma_make_string_value (joined_p);
+            break;
+          }
+
+          if (ecma_is_value_string (left_value) && !ecma_is_value_object (right_value)
+              && byte_code_p[0] >= CBC_ASSIGN_SET_IDENT && byte_code_p[0] <= CBC_ASSIGN_SET_IDENT_BLOCK)
+          {
+            /* s = s + primitive: the next instruction stores the sum in s at
+             * once, so s may let go of the left string first, as for +=. */
+            const uint8_t *next_p = byte_code_p + 1;
+            uint32_t target_index;
+
+            VM_READ_LITERAL_INDEX (next_p, target_index);
+
+            if (target_index < register_end)
+            {
+              vm_release_append_target (registers_p, ECMA_VALUE_REGISTER_REF, target_index, left_value);
+            }
+            else
+            {
+              ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[target_index]);
+              ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+
+              if (ref_base_lex_env_p != NULL)
+              {
+                vm_release_append_target (registers_p,
+                                          ecma_make_object_value (ref_base_lex_env_p),
+                                          ecma_make_string_value (name_p),
+                                          left_value);
+              }
+            }
+
+            if (byte_code_p[0] == CBC_ASSIGN_SET_IDENT_BLOCK && block_result == left_value)
+            {
+              vm_free_value (block_result); /* replaced by the next instruction anyway */
+              block_result = ECMA_VALUE_UNDEFINED;
+            }
+
+            const ecma_value_t right_string = ecma_op_to_string (right_value);
+            ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
+
+            /* A text larger than the heap holds is the script's RangeError, as for +=. */
             ecma_string_t *joined_p = ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value),
                                                                               ecma_get_string_from_value (right_string));
             ecma_free_value (right_string);
