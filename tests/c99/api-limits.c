@@ -34,6 +34,7 @@ test_sizes_the_heap_cannot_hold (void)
     "var big = new ArrayBuffer (40 * 1024 * 1024); big.slice (0)",
     /* the joined text fits the heap once, not next to its pieces and its copy */
     "var t = 'abcdefgh'; for (var i = 0; i < 20; i++) t += t; [t, t, t, t, t, t].join ('')",
+    "'x'.concat (t, t, t, t, t, t)",
     /* doubling a text: by the last step at the latest it is larger than the heap */
     "var u = 'abcdefgh'; for (var i = 0; i < 23; i++) u += u; u",
     "var v = 'abcdefgh'; for (var i = 0; i < 23; i++) v = v + v; v",

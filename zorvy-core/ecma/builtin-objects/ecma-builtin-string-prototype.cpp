@@ -165,12 +165,15 @@ ecma_builtin_string_cursor_seek (const ecma_builtin_string_text_t *text_p,
 
 /* --------------------------------------------------------- string builder */
 
-/* Bytes gathered for a new string in one heap block that doubles as it fills. */
+/* Bytes gathered for a new string in one heap block that doubles as it fills.
+ * The texts come from the script, so a block the heap cannot hold marks the
+ * builder failed (later appends do nothing) and the result is a RangeError. */
 typedef struct
 {
   lit_utf8_octet_t *buffer_p;
   size_t size;
   size_t capacity;
+  bool failed;
 } ecma_builtin_string_builder_t;
 
 #define ECMA_BUILTIN_STRING_BUILDER_MIN_CAPACITY 32u
@@ -181,6 +184,7 @@ ecma_builtin_string_builder_init (ecma_builtin_string_builder_t *builder_p)
   builder_p->buffer_p = NULL;
   builder_p->size = 0;
   builder_p->capacity = 0;
+  builder_p->failed = false;
 }
 
 static void
@@ -193,14 +197,26 @@ ecma_builtin_string_builder_free (ecma_builtin_string_builder_t *builder_p)
   }
 }
 
-/* Room for extra_size more bytes; returns where they go. */
+/* The builder gives up: its bytes go, and nothing more is gathered. */
+static lit_utf8_octet_t *
+ecma_builtin_string_builder_fail (ecma_builtin_string_builder_t *builder_p)
+{
+  ecma_builtin_string_builder_free (builder_p);
+  builder_p->size = 0;
+  builder_p->capacity = 0;
+  builder_p->failed = true;
+  return NULL;
+}
+
+/* Room for extra_size more bytes; returns where they go, or NULL once the
+ * builder has failed. */
 static lit_utf8_octet_t *
 ecma_builtin_string_builder_reserve (ecma_builtin_string_builder_t *builder_p, size_t extra_size)
 {
   /* a string's size must fit in 32 bits, as for concatenation */
-  if (extra_size > UINT32_MAX - builder_p->size)
+  if (builder_p->failed || extra_size > UINT32_MAX - builder_p->size)
   {
-    zorvy_fatal (ERR_OUT_OF_MEMORY);
+    return ecma_builtin_string_builder_fail (builder_p);
   }
 
   const size_t needed = builder_p->size + extra_size;
@@ -219,7 +235,18 @@ ecma_builtin_string_builder_reserve (ecma_builtin_string_builder_t *builder_p, s
       new_capacity = new_capacity > SIZE_MAX / 2 ? needed : new_capacity * 2;
     }
 
-    lit_utf8_octet_t *new_buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block (new_capacity);
+    lit_utf8_octet_t *new_buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (new_capacity);
+
+    if (new_buffer_p == NULL && new_capacity > needed)
+    {
+      new_capacity = needed; /* no room to spare, but the text may still fit */
+      new_buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (new_capacity);
+    }
+
+    if (new_buffer_p == NULL)
+    {
+      return ecma_builtin_string_builder_fail (builder_p);
+    }
 
     if (builder_p->buffer_p != NULL)
     {
@@ -245,8 +272,12 @@ ecma_builtin_string_builder_append_bytes (ecma_builtin_string_builder_t *builder
   }
 
   lit_utf8_octet_t *dest_p = ecma_builtin_string_builder_reserve (builder_p, size);
-  memcpy (dest_p, bytes_p, size);
-  builder_p->size += size;
+
+  if (dest_p != NULL)
+  {
+    memcpy (dest_p, bytes_p, size);
+    builder_p->size += size;
+  }
 }
 
 static void
@@ -260,19 +291,26 @@ ecma_builtin_string_builder_append_string (ecma_builtin_string_builder_t *builde
   }
 
   lit_utf8_octet_t *dest_p = ecma_builtin_string_builder_reserve (builder_p, size);
-  const lit_utf8_byte_count_t written = ecma_string_copy_to_cesu8_buffer (string_p, dest_p, size);
-  ZORVY_ASSERT (written == size);
-  builder_p->size += written;
+
+  if (dest_p != NULL)
+  {
+    const lit_utf8_byte_count_t written = ecma_string_copy_to_cesu8_buffer (string_p, dest_p, size);
+    ZORVY_ASSERT (written == size);
+    builder_p->size += written;
+  }
 }
 
-/* The gathered bytes as a string (one reference); the builder is freed. */
-static ecma_string_t *
+/* The gathered bytes as a string value, or a RangeError when they did not
+ * fit the heap; the builder is freed. */
+static ecma_value_t
 ecma_builtin_string_builder_finalize (ecma_builtin_string_builder_t *builder_p)
 {
   ecma_string_t *string_p =
-    ecma_new_ecma_string_from_utf8 (builder_p->buffer_p, (lit_utf8_byte_count_t) builder_p->size);
+    builder_p->failed
+      ? NULL
+      : ecma_new_ecma_string_from_utf8_null_on_error (builder_p->buffer_p, (lit_utf8_byte_count_t) builder_p->size);
   ecma_builtin_string_builder_free (builder_p);
-  return string_p;
+  return string_p != NULL ? ecma_make_string_value (string_p) : ecma_raise_range_error (NULL);
 }
 
 /* ---------------------------------------------------------------- helpers */
@@ -404,7 +442,7 @@ ecma_builtin_string_prototype_object_concat (ecma_string_t *string_p,
     ecma_free_value (arg_string_value);
   }
 
-  return ecma_make_string_value (ecma_builtin_string_builder_finalize (&builder));
+  return ecma_builtin_string_builder_finalize (&builder);
 }
 
 static ecma_value_t
@@ -1161,7 +1199,7 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
     return completion;
   }
 
-  return ecma_make_string_value (ecma_builtin_string_builder_finalize (&context.result));
+  return ecma_builtin_string_builder_finalize (&context.result);
 }
 
 /* ------------------------------------------------- match, search, split */
