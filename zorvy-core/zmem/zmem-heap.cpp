@@ -223,7 +223,7 @@ static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS];
 static inline uint32_t
 zmem_heap_unit_of (const zmem_heap_region_t *region_p)
 {
-  return (uint32_t) (((const uint8_t *) region_p - ZORVY_HEAP_CONTEXT (area)) / ZMEM_ALIGNMENT);
+  return (uint32_t) (((uintptr_t) region_p - (uintptr_t) ZORVY_HEAP_CONTEXT (area)) / ZMEM_ALIGNMENT); /* unsigned: a plain shift */
 }
 
 static inline zmem_heap_region_t *
