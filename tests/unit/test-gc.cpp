@@ -707,9 +707,9 @@ TEST_F (gc, normal_requests_collect_only_after_enough_new_records_and_growth)
   const size_t live = ZORVY_CONTEXT (ecma_gc_objects_number);
   const size_t live_bytes = ZORVY_CONTEXT (zmem_heap_allocated_size);
 
-  /* The next collection waits for the heap to grow by half of what is left
-   * alive, at least 256 KiB. */
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), live_bytes + std::max (live_bytes / 2, (size_t) 256 * 1024));
+  /* The next collection waits for the heap to grow by a quarter of what is
+   * left alive, at least 32 KiB. */
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), live_bytes + std::max (live_bytes / 4, (size_t) 32 * 1024));
   void *growth_p = grow_heap_to (ZORVY_CONTEXT (ecma_gc_paced_size));
   const size_t growth_size = ZORVY_CONTEXT (zmem_heap_allocated_size) - live_bytes;
 
@@ -771,11 +771,11 @@ TEST_F (gc, normal_requests_collect_only_after_enough_new_records_and_growth)
   EXPECT_FALSE (is_live (garbage.back ()));
   EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_objects_number), live);
 
-  /* Growth by half of a large live heap. */
+  /* Growth by a quarter of a large live heap. */
   void *large_p = zmem_heap_alloc_block (4 * 1024 * 1024);
   ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
   const size_t large_live = ZORVY_CONTEXT (zmem_heap_allocated_size);
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), large_live + large_live / 2);
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), large_live + large_live / 4);
   zmem_heap_free_block (large_p, 4 * 1024 * 1024);
 
   for (ecma_object_t *object_p : roots)

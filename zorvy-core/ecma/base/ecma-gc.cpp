@@ -732,18 +732,20 @@ ecma_gc_move_to_black (ecma_object_t **white_head_p,
 }
 
 /* Pacing: marking costs about as much as what is alive, so a normal request
- * collects again only once the heap has grown by half of what the last
+ * collects again only once the heap has grown by a quarter of what the last
  * collection left (at least ECMA_GC_MIN_GROWTH), which keeps the work of all
- * collections proportional to what the program allocates.  The growth never
- * takes more than half of the heap left free, so a heap close to full is
- * collected before an allocation fails. */
-#define ECMA_GC_MIN_GROWTH ((size_t) 256u * 1024u)
+ * collections proportional to what the program allocates.  A larger share
+ * would mean fewer collections, but also more garbage between them, and the
+ * heap's walks over its free regions grow with that.  The growth never takes
+ * more than half of the heap left free, so a heap close to full is collected
+ * before an allocation fails. */
+#define ECMA_GC_MIN_GROWTH ((size_t) 32u * 1024u)
 
 static void
 ecma_gc_set_pace (void)
 {
   const size_t live = ZORVY_CONTEXT (zmem_heap_allocated_size);
-  size_t growth = live / 2 > ECMA_GC_MIN_GROWTH ? live / 2 : ECMA_GC_MIN_GROWTH;
+  size_t growth = live / 4 > ECMA_GC_MIN_GROWTH ? live / 4 : ECMA_GC_MIN_GROWTH;
   const size_t free_half = live < ZMEM_HEAP_AREA_BYTES ? (ZMEM_HEAP_AREA_BYTES - live) / 2 : 0;
 
   if (growth > free_half)
