@@ -438,8 +438,8 @@ vm_reuse_box_arithmetic (uint32_t group,
     return false;
   }
 
-  const ecma_number_t left_number = ecma_get_number_from_value (*left_value_p);
-  const ecma_number_t right_number = ecma_get_number_from_value (*right_value_p);
+  const ecma_number_t left_number = ecma_get_number_from_value_inline (*left_value_p);
+  const ecma_number_t right_number = ecma_get_number_from_value_inline (*right_value_p);
   ecma_number_t number;
 
   switch (group)
@@ -449,7 +449,7 @@ vm_reuse_box_arithmetic (uint32_t group,
     default: number = left_number * right_number; break;
   }
 
-  *result_p = ecma_update_float_number (*box_p, number);
+  *result_p = ecma_update_float_number_inline (*box_p, number);
   *box_p = ECMA_VALUE_UNDEFINED;
   return true;
 }
@@ -1558,7 +1558,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
               }
             }
 
-            const ecma_number_t old_number = ecma_get_number_from_value (old_value);
+            const ecma_number_t old_number = ecma_get_number_from_value_inline (old_value);
             const ecma_number_t new_number = is_decrement ? old_number - 1 : old_number + 1;
 
             if (is_postfix && (opcode_data & (VM_OC_PUT_STACK | VM_OC_PUT_BLOCK)))
@@ -1567,7 +1567,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             }
             else if (vm_is_boxed_number (old_value))
             {
-              result = ecma_update_float_number (old_value, new_number);
+              result = ecma_update_float_number_inline (old_value, new_number);
               old_value = ECMA_VALUE_UNDEFINED;
             }
             else
@@ -2126,8 +2126,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (ecma_is_value_number (left_value) && ecma_is_value_number (right_value))
           {
-            const ecma_number_t left_number = ecma_get_number_from_value (left_value);
-            const ecma_number_t right_number = ecma_get_number_from_value (right_value);
+            const ecma_number_t left_number = ecma_get_number_from_value_inline (left_value);
+            const ecma_number_t right_number = ecma_get_number_from_value_inline (right_value);
             bool is_true;
 
             switch (group)

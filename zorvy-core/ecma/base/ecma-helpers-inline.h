@@ -2,6 +2,8 @@
 #ifndef ECMA_HELPERS_INLINE_H
 #define ECMA_HELPERS_INLINE_H
 
+#include <math.h>
+
 #include "ecma-globals.h"
 
 /* The exported helpers of the same names without "_inline" are these bodies,
@@ -10,6 +12,8 @@
  * loop, and a call per value copy or release costs more than the work. */
 
 extern "C" {
+ecma_number_t *ecma_alloc_number (void);
+void ecma_dealloc_number (ecma_number_t *number_p);
 void ecma_ref_object (ecma_object_t *object_p);
 void ecma_deref_object (ecma_object_t *object_p);
 ecma_value_t ecma_copy_value (ecma_value_t value);
@@ -48,6 +52,87 @@ ecma_value_to_pointer (ecma_value_t value)
   return zmem_decompress_pointer_inline (value >> ECMA_VALUE_CP_SHIFT);
 #endif
 }
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_string_t *
+ecma_get_string_from_value_inline (ecma_value_t value)
+{
+  ZORVY_ASSERT ((value & 0x3u) == ECMA_TYPE_HEAP_STRING);
+
+  if (ecma_get_value_type_field (value) == ECMA_TYPE_INLINE_STRING)
+  {
+    return (ecma_string_t *) (uintptr_t) value;
+  }
+  return (ecma_string_t *) ecma_value_to_pointer (value);
+}
+
+/* ------------------------------------------------------------------ numbers */
+
+/* The canonical rule: integral, inside the direct range and not -0. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+ecma_number_is_direct_integer (ecma_number_t number, ecma_integer_value_t *out_integer_p)
+{
+  if (!(number >= (ecma_number_t) ECMA_IMMEDIATE_INT_MIN && number <= (ecma_number_t) ECMA_IMMEDIATE_INT_MAX))
+  {
+    return false; /* NaN lands here too */
+  }
+
+  ecma_integer_value_t integer = (ecma_integer_value_t) number;
+
+  if ((ecma_number_t) integer != number || (integer == 0 && signbit (number)))
+  {
+    return false;
+  }
+
+  *out_integer_p = integer;
+  return true;
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_number_t
+ecma_get_number_from_value_inline (ecma_value_t value)
+{
+  if ((value & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_INTEGER_VALUE)
+  {
+    return (ecma_number_t) (((ecma_integer_value_t) value) >> ECMA_IMMEDIATE_SHIFT);
+  }
+  ZORVY_ASSERT (ecma_get_value_type_field (value) == ECMA_TYPE_FLOAT);
+  return *(const ecma_number_t *) ecma_value_to_pointer (value);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+ecma_make_number_value_inline (ecma_number_t number)
+{
+  ecma_integer_value_t integer_value;
+
+  if (ecma_number_is_direct_integer (number, &integer_value))
+  {
+    return ((ecma_value_t) integer_value) << ECMA_IMMEDIATE_SHIFT;
+  }
+
+  ecma_number_t *number_p = ecma_alloc_number ();
+  *number_p = number;
+  return ecma_pointer_to_value (number_p, ECMA_TYPE_FLOAT);
+}
+
+/* A boxed number nothing else holds takes the new number in place. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+ecma_update_float_number_inline (ecma_value_t float_value, ecma_number_t new_number)
+{
+  ZORVY_ASSERT (ecma_get_value_type_field (float_value) == ECMA_TYPE_FLOAT);
+
+  ecma_integer_value_t integer_value;
+  ecma_number_t *number_p = (ecma_number_t *) ecma_value_to_pointer (float_value);
+
+  if (ecma_number_is_direct_integer (new_number, &integer_value))
+  {
+    ecma_dealloc_number (number_p);
+    return ((ecma_value_t) integer_value) << ECMA_IMMEDIATE_SHIFT;
+  }
+
+  *number_p = new_number;
+  return float_value;
+}
+
+/* ------------------------------------------------------------ objects */
 
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_object_t *
 ecma_get_object_from_value_inline (ecma_value_t value)

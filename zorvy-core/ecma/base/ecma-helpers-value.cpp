@@ -21,26 +21,6 @@ static_assert ((uint64_t) ZMEM_HEAP_TOTAL_SIZE <= UINT32_MAX);
 static_assert ((ECMA_TYPE_HEAP_STRING & 0x3u) == 1 && (ECMA_TYPE_INLINE_STRING & 0x3u) == 1);
 static_assert ((ECMA_TYPE_OBJECT_REF & 0x3u) == 3 && (ECMA_TYPE_ERROR & 0x3u) == 3 && (ECMA_TYPE_FLOAT & 0x3u) == 2);
 
-/* The canonical rule: integral, inside the direct range and not -0. */
-static inline bool
-ecma_number_is_direct_integer (ecma_number_t number, ecma_integer_value_t *out_integer_p)
-{
-  if (!(number >= (ecma_number_t) ECMA_IMMEDIATE_INT_MIN && number <= (ecma_number_t) ECMA_IMMEDIATE_INT_MAX))
-  {
-    return false; /* NaN lands here too */
-  }
-
-  ecma_integer_value_t integer = (ecma_integer_value_t) number;
-
-  if ((ecma_number_t) integer != number || (integer == 0 && signbit (number)))
-  {
-    return false;
-  }
-
-  *out_integer_p = integer;
-  return true;
-}
-
 static ecma_value_t
 ecma_create_float_number (ecma_number_t ecma_number)
 {
@@ -203,13 +183,7 @@ ecma_make_nan_value (void)
 extern "C" ecma_value_t
 ecma_make_number_value (ecma_number_t ecma_number)
 {
-  ecma_integer_value_t integer_value;
-
-  if (ecma_number_is_direct_integer (ecma_number, &integer_value))
-  {
-    return ecma_make_integer_value (integer_value);
-  }
-  return ecma_create_float_number (ecma_number);
+  return ecma_make_number_value_inline (ecma_number);
 }
 
 extern "C" ecma_value_t
@@ -295,23 +269,13 @@ ecma_get_float_from_value (ecma_value_t value)
 extern "C" ecma_number_t
 ecma_get_number_from_value (ecma_value_t value)
 {
-  if (ecma_is_value_integer_number (value))
-  {
-    return (ecma_number_t) ecma_get_integer_from_value (value);
-  }
-  return ecma_get_float_from_value (value);
+  return ecma_get_number_from_value_inline (value);
 }
 
 extern "C" ecma_string_t *
 ecma_get_string_from_value (ecma_value_t value)
 {
-  ZORVY_ASSERT (ecma_is_value_string (value));
-
-  if (ecma_is_value_direct_string (value))
-  {
-    return (ecma_string_t *) (uintptr_t) value;
-  }
-  return (ecma_string_t *) ecma_value_to_pointer (value);
+  return ecma_get_string_from_value_inline (value);
 }
 
 extern "C" ecma_object_t *
@@ -456,19 +420,7 @@ ecma_free_value_if_not_object (ecma_value_t value)
 extern "C" ecma_value_t
 ecma_update_float_number (ecma_value_t float_value, ecma_number_t new_number)
 {
-  ZORVY_ASSERT (ecma_is_value_float_number (float_value));
-
-  ecma_integer_value_t integer_value;
-  ecma_number_t *number_p = ecma_get_float_pointer (float_value);
-
-  if (ecma_number_is_direct_integer (new_number, &integer_value))
-  {
-    ecma_dealloc_number (number_p);
-    return ecma_make_integer_value (integer_value);
-  }
-
-  *number_p = new_number;
-  return float_value;
+  return ecma_update_float_number_inline (float_value, new_number);
 }
 
 extern "C" void
