@@ -113,6 +113,11 @@ opfunc_addition (ecma_value_t left_value, ecma_value_t right_value)
     ecma_string_t *joined_p =
       ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_string), right_string_p);
     ecma_deref_ecma_string (right_string_p);
+
+    if (joined_p == NULL)
+    {
+      ecma_free_value (left_string); /* not taken over when the result does not fit */
+    }
     ret_value = (joined_p != NULL) ? ecma_make_string_value (joined_p) : ecma_raise_range_error (NULL);
   }
   else

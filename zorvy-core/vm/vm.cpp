@@ -747,22 +747,34 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
  * holds grows in its own block instead of being copied.  Only callers whose
  * right operand is already a primitive come here: nothing can run and see the
  * place empty before the store fills it again. */
-static void
+/* Where vm_release_append_target took the left string from: a register or
+ * a property's value slot; both NULL when it took nothing. */
+typedef struct
+{
+  ecma_value_t *register_p;
+  ecma_object_t *object_p;
+  ecma_property_slot_t *slot_p;
+} vm_append_place_t;
+
+static vm_append_place_t
 vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_value_t property, ecma_value_t left_value)
 {
+  vm_append_place_t place = { NULL, NULL, NULL };
+
   if (base == ECMA_VALUE_REGISTER_REF)
   {
     if (registers_p[property] == left_value)
     {
       registers_p[property] = ECMA_VALUE_UNDEFINED;
       ecma_deref_ecma_string (ecma_get_string_from_value (left_value));
+      place.register_p = registers_p + property;
     }
-    return;
+    return place;
   }
 
   if (!ecma_is_value_object (base) || !ecma_is_value_string (property))
   {
-    return;
+    return place;
   }
 
   ecma_object_t *object_p = ecma_get_object_from_value (base);
@@ -778,7 +790,7 @@ vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_val
   /* Other kinds of objects may keep or map the value elsewhere. */
   if (!ecma_is_lexical_environment (object_p) && ecma_get_object_type (object_p) != ECMA_OBJECT_TYPE_GENERAL)
   {
-    return;
+    return place;
   }
 
   ecma_property_t *property_p = ecma_find_named_property (object_p, ecma_get_string_from_value (property));
@@ -787,7 +799,55 @@ vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_val
       && ecma_is_property_writable (*property_p) && ECMA_PROPERTY_VALUE_PTR (property_p)->value == left_value)
   {
     ecma_named_data_property_assign_value (object_p, ECMA_PROPERTY_VALUE_PTR (property_p), ECMA_VALUE_UNDEFINED);
+    place.object_p = object_p;
+    place.slot_p = ECMA_PROPERTY_VALUE_PTR (property_p);
   }
+  return place;
+}
+
+/* The sum of a left string whose place gave it up and a primitive; left's
+ * reference is taken over.  A text larger than the heap holds is the
+ * script's RangeError, and then the left string goes back where it was, as
+ * a failed store leaves its target unchanged; so does the completion value. */
+static ecma_value_t
+vm_append_to_released (const vm_append_place_t *place_p,
+                       ecma_value_t *block_result_p,
+                       bool block_released,
+                       ecma_value_t left_value,
+                       ecma_value_t right_value)
+{
+  const ecma_value_t right_string = ecma_op_to_string (right_value);
+  ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
+
+  ecma_string_t *joined_p =
+    ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value), ecma_get_string_from_value (right_string));
+  ecma_free_value (right_string);
+
+  if (ZORVY_LIKELY (joined_p != NULL))
+  {
+    return ecma_make_string_value (joined_p);
+  }
+
+  if (block_released)
+  {
+    *block_result_p = ecma_copy_value (left_value);
+  }
+
+  if (place_p->register_p != NULL)
+  {
+    *place_p->register_p = left_value; /* the register takes the reference back */
+  }
+  else if (place_p->slot_p != NULL)
+  {
+    ecma_named_data_property_assign_value (place_p->object_p, place_p->slot_p, left_value);
+    ecma_free_value (left_value);
+  }
+  else
+  {
+    ecma_free_value (left_value);
+  }
+
+  return ecma_raise_range_error (NULL);
 }
 
 /* A store through a boolean, number or string base can only reach a setter on
@@ -1873,29 +1933,23 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
               && (opcode_data & VM_OC_PUT_REFERENCE))
           {
             /* s += primitive: the left string's reference passes to the concatenation. */
-            vm_release_append_target (registers_p, stack_top_p[-2], stack_top_p[-1], left_value);
+            const vm_append_place_t place =
+              vm_release_append_target (registers_p, stack_top_p[-2], stack_top_p[-1], left_value);
+            const bool block_released = (opcode_data & VM_OC_PUT_BLOCK) && block_result == left_value;
 
-            if ((opcode_data & VM_OC_PUT_BLOCK) && block_result == left_value)
+            if (block_released)
             {
               vm_free_value (block_result); /* the completion value is replaced by the result anyway */
               block_result = ECMA_VALUE_UNDEFINED;
             }
 
-            const ecma_value_t right_string = ecma_op_to_string (right_value);
-            ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
-
-            /* A text larger than the heap holds is the script's RangeError (the place keeps undefined). */
-            ecma_string_t *joined_p = ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value),
-                                                                              ecma_get_string_from_value (right_string));
-            ecma_free_value (right_string);
+            result = vm_append_to_released (&place, &block_result, block_released, left_value, right_value);
             left_value = ECMA_VALUE_UNDEFINED;
 
-            if (ZORVY_UNLIKELY (joined_p == NULL))
+            if (ECMA_IS_VALUE_ERROR (result))
             {
-              result = ecma_raise_range_error (NULL);
               goto error;
             }
-            result = ecma_make_string_value (joined_p);
             break;
           }
 
@@ -1909,9 +1963,11 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             VM_READ_LITERAL_INDEX (next_p, target_index);
 
+            vm_append_place_t place = { NULL, NULL, NULL };
+
             if (target_index < register_end)
             {
-              vm_release_append_target (registers_p, ECMA_VALUE_REGISTER_REF, target_index, left_value);
+              place = vm_release_append_target (registers_p, ECMA_VALUE_REGISTER_REF, target_index, left_value);
             }
             else
             {
@@ -1920,34 +1976,28 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
               if (ref_base_lex_env_p != NULL)
               {
-                vm_release_append_target (registers_p,
-                                          ecma_make_object_value (ref_base_lex_env_p),
-                                          ecma_make_string_value (name_p),
-                                          left_value);
+                place = vm_release_append_target (registers_p,
+                                                  ecma_make_object_value (ref_base_lex_env_p),
+                                                  ecma_make_string_value (name_p),
+                                                  left_value);
               }
             }
 
-            if (byte_code_p[0] == CBC_ASSIGN_SET_IDENT_BLOCK && block_result == left_value)
+            const bool block_released = byte_code_p[0] == CBC_ASSIGN_SET_IDENT_BLOCK && block_result == left_value;
+
+            if (block_released)
             {
               vm_free_value (block_result); /* replaced by the next instruction anyway */
               block_result = ECMA_VALUE_UNDEFINED;
             }
 
-            const ecma_value_t right_string = ecma_op_to_string (right_value);
-            ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
-
-            /* A text larger than the heap holds is the script's RangeError, as for +=. */
-            ecma_string_t *joined_p = ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value),
-                                                                              ecma_get_string_from_value (right_string));
-            ecma_free_value (right_string);
+            result = vm_append_to_released (&place, &block_result, block_released, left_value, right_value);
             left_value = ECMA_VALUE_UNDEFINED;
 
-            if (ZORVY_UNLIKELY (joined_p == NULL))
+            if (ECMA_IS_VALUE_ERROR (result))
             {
-              result = ecma_raise_range_error (NULL);
               goto error;
             }
-            result = ecma_make_string_value (joined_p);
             break;
           }
 

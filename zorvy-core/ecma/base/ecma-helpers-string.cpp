@@ -757,8 +757,8 @@ ecma_string_free_text_block (ecma_string_t *string_p, lit_utf8_byte_count_t size
 /* Appends to a short or long heap string that nothing else references:
  * in its block when the text fits, else in a new block with room to spare.
  * The hash is continued over the new bytes.  Returns the string, which may
- * have moved; with null_on_error, NULL (the string released) when the heap
- * cannot hold the longer text. */
+ * have moved; with null_on_error, NULL (the string left as it was, still
+ * the caller's) when the heap cannot hold the longer text. */
 static ecma_string_t *
 ecma_string_grow (ecma_string_t *string_p,
                   const lit_utf8_octet_t *bytes_p,
@@ -790,7 +790,6 @@ ecma_string_grow (ecma_string_t *string_p,
   {
     if (null_on_error)
     {
-      ecma_deref_ecma_string (string_p);
       return NULL;
     }
     zorvy_fatal (ERR_OUT_OF_MEMORY);
@@ -836,7 +835,6 @@ ecma_string_grow (ecma_string_t *string_p,
 
       if (block_p == NULL)
       {
-        ecma_deref_ecma_string (string_p);
         return NULL;
       }
     }
@@ -1001,8 +999,8 @@ ecma_deref_ecma_string (ecma_string_t *string_p)
 /* ----------------------------------------------------------------- concatenation */
 
 /* string1 followed by the text; string1's reference is taken over.  With
- * null_on_error a result the heap cannot hold gives NULL (string1 released
- * all the same) instead of ending the process. */
+ * null_on_error a result the heap cannot hold gives NULL instead of ending
+ * the process, and string1 stays the caller's, unchanged. */
 static inline ecma_string_t *
 ecma_append_chars_with (ecma_string_t *string1_p,
                         const lit_utf8_octet_t *cesu8_string2_p,
@@ -1031,7 +1029,6 @@ ecma_append_chars_with (ecma_string_t *string1_p,
   {
     if (null_on_error)
     {
-      ecma_deref_ecma_string (string1_p);
       return NULL;
     }
     zorvy_fatal (ERR_OUT_OF_MEMORY);
@@ -1087,7 +1084,6 @@ ecma_append_chars_with (ecma_string_t *string1_p,
 
   if (string_desc_p == NULL)
   {
-    ecma_deref_ecma_string (string1_p);
     return NULL;
   }
 

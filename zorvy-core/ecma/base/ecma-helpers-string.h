@@ -31,8 +31,9 @@ ecma_string_t *ecma_append_chars_to_string (ecma_string_t *string1_p,
                                             lit_utf8_byte_count_t cesu8_string2_size,
                                             lit_utf8_byte_count_t cesu8_string2_length);
 ecma_string_t *ecma_concat_ecma_strings (ecma_string_t *string1_p, ecma_string_t *string2_p);
-/* The same for the + operator, whose operands a script chose: NULL (string1
- * released) when the heap cannot hold the result. */
+/* The same for the + operator, whose operands a script chose: NULL when the
+ * heap cannot hold the result, and then string1's reference stays with the
+ * caller, its text unchanged (an s += x that fails leaves s as it was). */
 ecma_string_t *ecma_concat_ecma_strings_null_on_error (ecma_string_t *string1_p, ecma_string_t *string2_p);
 ecma_string_t *ecma_append_magic_string_to_string (ecma_string_t *string1_p, lit_magic_string_id_t string2_id);
 
