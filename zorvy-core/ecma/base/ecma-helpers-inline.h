@@ -18,6 +18,8 @@ void ecma_ref_object (ecma_object_t *object_p);
 void ecma_deref_object (ecma_object_t *object_p);
 ecma_value_t ecma_copy_value (ecma_value_t value);
 void ecma_free_value (ecma_value_t value);
+void ecma_ref_ecma_string (ecma_string_t *string_p);
+void ecma_deref_ecma_string (ecma_string_t *string_p);
 }
 
 /* A full header parks half its references in the overflow table; it takes
@@ -25,6 +27,13 @@ void ecma_free_value (ecma_value_t value);
  * level touch the table at most once per 256 changes. */
 #define ECMA_OBJECT_REF_PARK 512u
 #define ECMA_OBJECT_REF_REFILL_LEVEL 255u
+
+/* A full string count parks half its references in the overflow table and
+ * takes them back when it falls to an eighth, so the count never reaches zero
+ * while references wait there and a count swinging around one level touches
+ * the table at most once per few thousand changes. */
+#define ECMA_STRING_REF_PARK 4096u
+#define ECMA_STRING_REF_REFILL_LEVEL 1023u
 
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_type_tag_t
 ecma_get_value_type_field (ecma_value_t value)
@@ -176,8 +185,36 @@ ecma_deref_object_inline (ecma_object_t *object_p)
   ecma_deref_object (object_p);
 }
 
+/* A heap string's count changes in place unless it reaches either end,
+ * where the exported helpers park, refill or free. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_ref_ecma_string_inline (ecma_string_t *string_p)
+{
+  if (ZORVY_LIKELY (string_p->refs_and_container < ECMA_STRING_MAX_REF))
+  {
+    ZORVY_ASSERT (string_p->refs_and_container >= ECMA_STRING_REF_ONE);
+    string_p->refs_and_container = (uint16_t) (string_p->refs_and_container + ECMA_STRING_REF_ONE);
+    return;
+  }
+  ecma_ref_ecma_string (string_p);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_deref_ecma_string_inline (ecma_string_t *string_p)
+{
+  const uint32_t count = string_p->refs_and_container / ECMA_STRING_REF_ONE;
+
+  if (ZORVY_LIKELY (count >= 2 && count != ECMA_STRING_REF_REFILL_LEVEL + 1))
+  {
+    string_p->refs_and_container = (uint16_t) (string_p->refs_and_container - ECMA_STRING_REF_ONE);
+    return;
+  }
+  ecma_deref_ecma_string (string_p);
+}
+
 /* Words that own nothing are copied and released without a call; objects
- * change their count in place; strings and boxed numbers go to the helpers. */
+ * and heap strings change their count in place; boxed numbers go to the
+ * helpers. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
 ecma_copy_value_inline (ecma_value_t value)
 {
@@ -191,6 +228,11 @@ ecma_copy_value_inline (ecma_value_t value)
     case ECMA_TYPE_OBJECT_REF:
     {
       ecma_ref_object_inline (ecma_get_object_from_value_inline (value));
+      return value;
+    }
+    case ECMA_TYPE_HEAP_STRING:
+    {
+      ecma_ref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
       return value;
     }
     default:
@@ -213,6 +255,11 @@ ecma_free_value_inline (ecma_value_t value)
     case ECMA_TYPE_OBJECT_REF:
     {
       ecma_deref_object_inline (ecma_get_object_from_value_inline (value));
+      return;
+    }
+    case ECMA_TYPE_HEAP_STRING:
+    {
+      ecma_deref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
       return;
     }
     default:

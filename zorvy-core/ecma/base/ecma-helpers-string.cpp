@@ -5,18 +5,13 @@
 
 #include "ecma-alloc.h"
 #include "ecma-helpers-conversion.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers.h"
 #include "ecma-ref-overflow.h"
 #include "lit-char-helpers.h"
 #include "lit-strings.h"
 
-/* A full count parks half its references in the overflow table and takes
- * them back when it falls to an eighth, so the count never reaches zero while
- * references wait there and a count swinging around one level touches the
- * table at most once per few thousand changes. */
-#define ECMA_STRING_REF_PARK 4096u
-#define ECMA_STRING_REF_REFILL_LEVEL 1023u
 
 static_assert (ECMA_STRING_REF_PARK < ECMA_STRING_MAX_REF / ECMA_STRING_REF_ONE);
 static_assert (ECMA_STRING_REF_REFILL_LEVEL + ECMA_STRING_REF_PARK < ECMA_STRING_MAX_REF / ECMA_STRING_REF_ONE);
