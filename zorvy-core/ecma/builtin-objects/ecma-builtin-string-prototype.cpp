@@ -1226,7 +1226,9 @@ ecma_builtin_string_prototype_object_match_loop (ecma_object_t *regexp_p, ecma_r
 
   while (true)
   {
-    const ecma_value_t match_value = ecma_regexp_run_exec (run_p, false, NULL);
+    /* The exec step without its match array, which no script sees here. */
+    ecma_regexp_match_t match;
+    const ecma_value_t match_value = ecma_regexp_run_exec_match (run_p, false, &match);
 
     if (ecma_is_value_error_mark (match_value))
     {
@@ -1234,12 +1236,11 @@ ecma_builtin_string_prototype_object_match_loop (ecma_object_t *regexp_p, ecma_r
       return match_value;
     }
 
-    if (ecma_is_value_null (match_value))
+    if (ecma_is_value_false (match_value))
     {
       break;
     }
 
-    ecma_object_t *match_p = ecma_get_object_from_value (match_value);
     const ecma_value_t last_index_value = ecma_op_object_get_by_magic_id (regexp_p, LIT_MAGIC_STRING_LAST_INDEX);
     ecma_number_t this_index = 0;
 
@@ -1262,13 +1263,11 @@ ecma_builtin_string_prototype_object_match_loop (ecma_object_t *regexp_p, ecma_r
 
     if (ecma_is_value_error_mark (completion))
     {
-      ecma_deref_object (match_p);
       ecma_deref_object (array_p);
       return completion;
     }
 
-    const ecma_value_t matched_value = ecma_builtin_string_prototype_get_element (match_p, 0);
-    ecma_deref_object (match_p);
+    const ecma_value_t matched_value = ecma_regexp_run_capture (run_p, 0);
     ecma_builtin_string_prototype_define_index (array_p, n, matched_value);
     ecma_free_value (matched_value);
     n++;

@@ -1630,7 +1630,7 @@ re_put_last_index (ecma_object_t *regexp_obj_p, uint32_t value)
 }
 
 extern "C" ecma_value_t
-ecma_regexp_run_exec (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_match_t *match_p)
+ecma_regexp_run_exec_match (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_match_t *match_p)
 {
   ecma_object_t *regexp_obj_p = run_p->regexp_obj_p;
 
@@ -1728,9 +1728,22 @@ ecma_regexp_run_exec (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_
     }
   }
 
-  if (!is_match)
+  if (is_match)
   {
-    return ECMA_VALUE_JS_NULL;
+    *match_p = match;
+  }
+  return ret_value;
+}
+
+extern "C" ecma_value_t
+ecma_regexp_run_exec (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_match_t *match_p)
+{
+  ecma_regexp_match_t match;
+  const ecma_value_t ret_value = ecma_regexp_run_exec_match (run_p, ignore_global, &match);
+
+  if (!ecma_is_value_true (ret_value))
+  {
+    return ecma_is_value_false (ret_value) ? ECMA_VALUE_JS_NULL : ret_value;
   }
 
   if (match_p != NULL)

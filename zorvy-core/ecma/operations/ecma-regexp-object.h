@@ -95,6 +95,9 @@ const lit_utf8_octet_t *ecma_regexp_run_seek (ecma_regexp_run_t *run_p, ecma_len
 /* The exec step on a run: the match array, ECMA_VALUE_JS_NULL or the error mark;
  * match_p (may be NULL) receives the match's place. */
 ecma_value_t ecma_regexp_run_exec (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_match_t *match_p);
+/* The same without the match array, for callers that never show it to a script:
+ * true (match_p filled, the captures in the run), false or the error mark. */
+ecma_value_t ecma_regexp_run_exec_match (ecma_regexp_run_t *run_p, bool ignore_global, ecma_regexp_match_t *match_p);
 /* One attempt anchored at a position, lastIndex untouched: true, false or the error mark. */
 ecma_value_t ecma_regexp_run_match_at (ecma_regexp_run_t *run_p,
                                        ecma_length_t index,
