@@ -156,6 +156,22 @@ if (wide)
   throws ("concat of two long arrays", function () { full_source.concat (full_source); }, RangeError);
 }
 
+/* a replacer list is read by its elements, prototypes and getters included */
+if (typeof JSON === "object")
+{
+  var names = [];
+  names.length = HUGE;
+  names[FAR] = "b";
+  names[2] = "a";
+  check ("long replacer list", JSON.stringify ({ a: 1, b: 2, c: 3 }, names), '{"a":1,"b":2}');
+  var names_inherit = [];
+  names_inherit.length = HUGE;
+  Object.defineProperty (names_inherit, FAR, { get: function () { return "a"; } });
+  AP[1] = "c";
+  check ("replacer list through prototype and getter", JSON.stringify ({ a: 1, c: 3 }, names_inherit), '{"c":3,"a":1}');
+  delete AP[1];
+}
+
 /* a non-configurable element stops a move with a TypeError */
 if (typeof Object === "function" && typeof Object.defineProperty === "function")
 {

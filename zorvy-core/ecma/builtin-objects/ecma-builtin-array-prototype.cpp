@@ -159,228 +159,6 @@ ecma_builtin_array_prototype_new_array (void)
   return ecma_get_object_from_value (array_value);
 }
 
-/* ------------------------------------------------------- skipping holes */
-
-/* A loop that met this many absent indices in a row looks up where the next
- * present one is, so that a huge length with few elements costs a walk over
- * the elements, not over the length. */
-#define ECMA_ARRAY_PROTOTYPE_HOLE_RUN 32u
-
-/* Absent indices met in a row, and how many make a look worth its cost: a
- * look visits every stored property, so the bar rises with what the last
- * look visited and a dense object is never scanned more than it is walked. */
-typedef struct
-{
-  uint32_t misses;
-  uint32_t threshold;
-} ecma_array_hole_run_t;
-
-static void
-ecma_builtin_array_prototype_hole_run_init (ecma_array_hole_run_t *run_p)
-{
-  run_p->misses = 0;
-  run_p->threshold = ECMA_ARRAY_PROTOTYPE_HOLE_RUN;
-}
-
-/* Counts one more absent index; true when a look is due and at least a run's worth of indices is left. */
-static bool
-ecma_builtin_array_prototype_hole_run_miss (ecma_array_hole_run_t *run_p, uint32_t remaining)
-{
-  return ++run_p->misses >= run_p->threshold && remaining > ECMA_ARRAY_PROTOTYPE_HOLE_RUN;
-}
-
-/* Indices below the result may be present on obj_p without a stored property. */
-static uint32_t
-ecma_builtin_array_prototype_virtual_index_end (ecma_object_t *obj_p)
-{
-  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) obj_p;
-
-  switch (ecma_get_object_type (obj_p))
-  {
-    case ECMA_OBJECT_TYPE_CLASS:
-    {
-      if (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_STRING_UL)
-      {
-        return ecma_string_get_length (ecma_get_string_from_value (ext_object_p->u.class_prop.u.value));
-      }
-      return 0;
-    }
-    case ECMA_OBJECT_TYPE_ARRAY_LIKE:
-    {
-      if (ext_object_p->u.array_like.subtype == ECMA_ARRAY_LIKE_ARGUMENTS)
-      {
-        return ext_object_p->u.arguments.param_count;
-      }
-      return UINT32_MAX; /* typed-array elements: never skipped */
-    }
-    default:
-    {
-      return 0;
-    }
-  }
-}
-
-/* The lowest (downward: the highest) index within [low, high] that obj_p,
- * or with its prototypes, may hold; false when none of them holds any. */
-static bool
-ecma_builtin_array_prototype_next_index (ecma_object_t *obj_p,
-                                         uint32_t low,
-                                         uint32_t high,
-                                         bool is_downward,
-                                         bool is_own_only,
-                                         uint32_t *index_p,
-                                         ecma_array_hole_run_t *run_p)
-{
-  ZORVY_ASSERT (low <= high);
-
-  bool found = false;
-  uint32_t best = 0;
-  uint32_t visited = 0;
-  uint32_t cost = 0;
-
-  while (obj_p != NULL && visited++ < ECMA_PROTOTYPE_CHAIN_LIMIT)
-  {
-    const uint32_t virtual_end = ecma_builtin_array_prototype_virtual_index_end (obj_p);
-
-    if (virtual_end > low)
-    {
-      const uint32_t candidate = is_downward ? (virtual_end - 1 < high ? virtual_end - 1 : high) : low;
-
-      if (!found || (is_downward ? candidate > best : candidate < best))
-      {
-        best = candidate;
-        found = true;
-      }
-    }
-
-    for (ecma_property_list_header_t *prop_iter_p = ecma_get_property_list (obj_p); prop_iter_p != NULL;
-         prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
-    {
-      if (!ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p))
-      {
-        continue; /* the hash map */
-      }
-
-      ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
-
-      cost++;
-
-      for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
-      {
-        if (!ECMA_PROPERTY_IS_NAMED_PROPERTY (prop_iter_p->types[i]))
-        {
-          continue;
-        }
-
-        const uint32_t index = ecma_string_get_property_index (prop_iter_p->types[i], prop_pair_p->names_cp[i]);
-
-        if (index >= low && index <= high && (!found || (is_downward ? index > best : index < best)))
-        {
-          best = index;
-          found = true;
-        }
-      }
-    }
-
-    if (found && best == (is_downward ? high : low))
-    {
-      break;
-    }
-
-    if (is_own_only)
-    {
-      break;
-    }
-
-    obj_p = ecma_get_object_prototype (obj_p);
-  }
-
-  run_p->misses = 0;
-
-  if (cost / 4 > run_p->threshold)
-  {
-    run_p->threshold = cost / 4;
-  }
-
-  *index_p = best;
-  return found;
-}
-
-/* Called at an absent index k of an upward walk that ends before end: moves
- * k to the index before the next one that may be present; false when none is. */
-static bool
-ecma_builtin_array_prototype_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p)
-{
-  if (!ecma_builtin_array_prototype_hole_run_miss (run_p, end - *k_p))
-  {
-    return true;
-  }
-
-  uint32_t next;
-
-  if (!ecma_builtin_array_prototype_next_index (obj_p, *k_p + 1, end - 1, false, false, &next, run_p))
-  {
-    return false;
-  }
-
-  *k_p = next - 1;
-  return true;
-}
-
-/* The same for a downward walk that stops at low: k becomes the index after
- * the next one below it that may be present. */
-static bool
-ecma_builtin_array_prototype_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p)
-{
-  if (!ecma_builtin_array_prototype_hole_run_miss (run_p, *k_p - low))
-  {
-    return true;
-  }
-
-  uint32_t next;
-
-  if (!ecma_builtin_array_prototype_next_index (obj_p, low, *k_p - 1, true, false, &next, run_p))
-  {
-    return false;
-  }
-
-  *k_p = next + 1;
-  return true;
-}
-
-/* The value of the first element at k or after it, below end, that obj_p or
- * its prototypes hold, with k moved to its index; the lookup miss when there
- * is none. */
-static ecma_value_t
-ecma_builtin_array_prototype_find_present (ecma_object_t *obj_p,
-                                           uint32_t *k_p,
-                                           uint32_t end,
-                                           ecma_array_hole_run_t *run_p)
-{
-  for (; *k_p < end; (*k_p)++)
-  {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, *k_p);
-
-    if (ecma_is_value_error_mark (value))
-    {
-      return value;
-    }
-
-    if (ecma_is_value_found (value))
-    {
-      run_p->misses = 0;
-      return value;
-    }
-
-    if (!ecma_builtin_array_prototype_skip_up (obj_p, k_p, end, run_p))
-    {
-      break;
-    }
-  }
-
-  return ECMA_VALUE_LOOKUP_MISS;
-}
-
 /* --------------------------------------------------------------- moves */
 
 /* One step of a move: element from goes to index to, or that index is
@@ -423,7 +201,7 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
   ZORVY_ASSERT (to_offset < from_offset);
 
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = start; k < end; k++)
   {
@@ -436,11 +214,11 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
       return completion;
     }
 
-    if (run.misses >= run.threshold && end - k > ECMA_ARRAY_PROTOTYPE_HOLE_RUN)
+    if (run.misses >= run.threshold && end - k > ECMA_ARRAY_HOLE_RUN)
     {
       /* Only an index whose source is present or whose target is an own element still does anything. */
       uint32_t next_from, next_to;
-      const bool has_from = ecma_builtin_array_prototype_next_index (obj_p,
+      const bool has_from = ecma_op_array_next_index (obj_p,
                                                                      from + 1,
                                                                      end - 1 + from_offset,
                                                                      false,
@@ -448,7 +226,7 @@ ecma_builtin_array_prototype_move_up (ecma_object_t *obj_p,
                                                                      &next_from,
                                                                      &run);
       const bool has_to =
-        ecma_builtin_array_prototype_next_index (obj_p, to + 1, end - 1 + to_offset, false, true, &next_to, &run);
+        ecma_op_array_next_index (obj_p, to + 1, end - 1 + to_offset, false, true, &next_to, &run);
 
       if (!has_from && !has_to)
       {
@@ -486,7 +264,7 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
   }
 
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = high + 1; k-- > low;)
   {
@@ -500,13 +278,13 @@ ecma_builtin_array_prototype_move_down (ecma_object_t *obj_p,
     }
 
     /* Targets past the last index are names no index walk sees: those steps are never skipped. */
-    if (run.misses >= run.threshold && k - low > ECMA_ARRAY_PROTOTYPE_HOLE_RUN
+    if (run.misses >= run.threshold && k - low > ECMA_ARRAY_HOLE_RUN
         && to <= ECMA_ARRAY_PROTOTYPE_MAX_INDEX)
     {
       uint32_t next_from, next_to;
       const bool has_from =
-        ecma_builtin_array_prototype_next_index (obj_p, low + from_offset, from - 1, true, false, &next_from, &run);
-      const bool has_to = ecma_builtin_array_prototype_next_index (obj_p,
+        ecma_op_array_next_index (obj_p, low + from_offset, from - 1, true, false, &next_from, &run);
+      const bool has_to = ecma_op_array_next_index (obj_p,
                                                                    (uint32_t) (low + to_offset),
                                                                    (uint32_t) to - 1,
                                                                    true,
@@ -543,7 +321,7 @@ ecma_builtin_array_prototype_delete_down (ecma_object_t *obj_p, uint32_t low, ui
   }
 
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = high + 1; k-- > low;)
   {
@@ -555,11 +333,11 @@ ecma_builtin_array_prototype_delete_down (ecma_object_t *obj_p, uint32_t low, ui
     }
 
     /* a delete does not tell whether the element was there: every step counts */
-    if (ecma_builtin_array_prototype_hole_run_miss (&run, k - low))
+    if (ecma_op_array_hole_run_miss (&run, k - low))
     {
       uint32_t next;
 
-      if (!ecma_builtin_array_prototype_next_index (obj_p, low, k - 1, true, true, &next, &run))
+      if (!ecma_op_array_next_index (obj_p, low, k - 1, true, true, &next, &run))
       {
         break;
       }
@@ -699,7 +477,7 @@ ecma_builtin_array_prototype_join_texts (ecma_object_t *obj_p,
   ecma_values_collection_t *pieces_p = ecma_new_values_collection ();
   ecma_value_t ret_value = ECMA_VALUE_EMPTY;
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = 0; k < length; k++)
   {
@@ -723,7 +501,7 @@ ecma_builtin_array_prototype_join_texts (ecma_object_t *obj_p,
       {
         run.misses = 0;
       }
-      else if (!ecma_builtin_array_prototype_skip_up (obj_p, &k, length, &run))
+      else if (!ecma_op_array_skip_up (obj_p, &k, length, &run))
       {
         break;
       }
@@ -852,11 +630,11 @@ ecma_builtin_array_prototype_concat_value (ecma_object_t *array_p, uint64_t *nex
 
   ecma_object_t *value_p = ecma_get_object_from_value (value);
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = 0; k < length; k++)
   {
-    const ecma_value_t element = ecma_builtin_array_prototype_find_present (value_p, &k, length, &run);
+    const ecma_value_t element = ecma_op_array_find_present (value_p, &k, length, &run);
 
     if (ecma_is_value_error_mark (element))
     {
@@ -977,7 +755,7 @@ ecma_builtin_array_prototype_object_reverse (ecma_object_t *obj_p, uint32_t leng
 {
   const uint32_t middle = length / 2;
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t lower = 0; lower < middle; lower++)
   {
@@ -1043,14 +821,14 @@ ecma_builtin_array_prototype_object_reverse (ecma_object_t *obj_p, uint32_t leng
       continue;
     }
 
-    if (ecma_builtin_array_prototype_hole_run_miss (&run, middle - lower))
+    if (ecma_op_array_hole_run_miss (&run, middle - lower))
     {
       /* the next pair that holds an element on either side */
       uint32_t next_lower, next_upper;
       const bool has_lower =
-        ecma_builtin_array_prototype_next_index (obj_p, lower + 1, middle - 1, false, false, &next_lower, &run);
+        ecma_op_array_next_index (obj_p, lower + 1, middle - 1, false, false, &next_lower, &run);
       const bool has_upper =
-        ecma_builtin_array_prototype_next_index (obj_p, length - middle, upper - 1, true, false, &next_upper, &run);
+        ecma_op_array_next_index (obj_p, length - middle, upper - 1, true, false, &next_upper, &run);
 
       if (!has_lower && !has_upper)
       {
@@ -1114,11 +892,11 @@ static ecma_value_t
 ecma_builtin_array_prototype_copy_present (ecma_object_t *obj_p, ecma_object_t *array_p, uint32_t start, uint32_t end)
 {
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = start; k < end; k++)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_present (obj_p, &k, end, &run);
+    const ecma_value_t value = ecma_op_array_find_present (obj_p, &k, end, &run);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1609,11 +1387,11 @@ ecma_builtin_array_prototype_object_index_of (ecma_object_t *obj_p,
   }
 
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = ecma_builtin_helper_array_index_normalize (length, from_number); k < length; k++)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_present (obj_p, &k, length, &run);
+    const ecma_value_t value = ecma_op_array_find_present (obj_p, &k, length, &run);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1685,7 +1463,7 @@ ecma_builtin_array_prototype_object_last_index_of (ecma_object_t *obj_p,
 
   const ecma_value_t search_element = ecma_builtin_get_argument (arguments_list_p, arguments_number, 0);
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   for (uint32_t k = start + 1; k-- > 0;)
   {
@@ -1698,7 +1476,7 @@ ecma_builtin_array_prototype_object_last_index_of (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (!ecma_builtin_array_prototype_skip_down (obj_p, &k, 0, &run))
+      if (!ecma_op_array_skip_down (obj_p, &k, 0, &run))
       {
         break;
       }
@@ -1747,7 +1525,7 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
   ecma_object_t *array_p = NULL;
   uint32_t to = 0;
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
   ecma_value_t ret_value = ECMA_VALUE_EMPTY;
 
   if (mode == ECMA_ARRAY_ITERATE_MAP || mode == ECMA_ARRAY_ITERATE_FILTER)
@@ -1757,7 +1535,7 @@ ecma_builtin_array_prototype_iterate (ecma_object_t *obj_p,
 
   for (uint32_t k = 0; k < length; k++)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_present (obj_p, &k, length, &run);
+    const ecma_value_t value = ecma_op_array_find_present (obj_p, &k, length, &run);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1896,7 +1674,7 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
   ecma_object_t *func_p = ecma_get_object_from_value (callback);
   ecma_value_t accumulator = ECMA_VALUE_EMPTY;
   ecma_array_hole_run_t run;
-  ecma_builtin_array_prototype_hole_run_init (&run);
+  ecma_op_array_hole_run_init (&run);
 
   if (has_initial)
   {
@@ -1917,12 +1695,12 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
 
     if (!ecma_is_value_found (value))
     {
-      if (ecma_builtin_array_prototype_hole_run_miss (&run, length - step))
+      if (ecma_op_array_hole_run_miss (&run, length - step))
       {
         uint32_t next;
         const bool has_next =
-          (is_right ? ecma_builtin_array_prototype_next_index (obj_p, 0, k - 1, true, false, &next, &run)
-                    : ecma_builtin_array_prototype_next_index (obj_p, k + 1, length - 1, false, false, &next, &run));
+          (is_right ? ecma_op_array_next_index (obj_p, 0, k - 1, true, false, &next, &run)
+                    : ecma_op_array_next_index (obj_p, k + 1, length - 1, false, false, &next, &run));
 
         if (!has_next)
         {

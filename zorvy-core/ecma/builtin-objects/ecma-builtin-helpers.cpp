@@ -438,11 +438,12 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
   const uint32_t arg_len = ecma_number_to_uint32 (length_number);
   ecma_value_t ret_value = ECMA_VALUE_BOOLEAN_TRUE;
 
+  ecma_array_hole_run_t run;
+  ecma_op_array_hole_run_init (&run);
+
   for (uint32_t k = 0; k < arg_len; k++)
   {
-    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (k);
-    const ecma_value_t get_value = ecma_op_object_find (obj_p, index_str_p);
-    ecma_deref_ecma_string (index_str_p);
+    const ecma_value_t get_value = ecma_op_array_find_present (obj_p, &k, arg_len, &run);
 
     if (ecma_is_value_error_mark (get_value))
     {
@@ -450,11 +451,13 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
       break;
     }
 
-    if (ecma_is_value_found (get_value))
+    if (!ecma_is_value_found (get_value))
     {
-      ecma_builtin_helper_def_fresh_index (array_obj_p, *length_p + k, get_value);
-      ecma_free_value (get_value);
+      break;
     }
+
+    ecma_builtin_helper_def_fresh_index (array_obj_p, *length_p + k, get_value);
+    ecma_free_value (get_value);
   }
 
   *length_p += arg_len; /* holes, and the rest of a failed run, still take their places */

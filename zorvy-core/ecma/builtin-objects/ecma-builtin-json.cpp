@@ -1147,7 +1147,8 @@ ecma_builtin_json_str (ecma_string_t *key_p, ecma_object_t *holder_p, ecma_json_
 
 /* The names of a replacer array, each once, in their order.  The names seen
  * so far are also kept as the properties of a bare object, whose lookup
- * keeps a long list linear. */
+ * keeps a long list linear; only present indices are visited, as an absent
+ * one reads undefined and names nothing. */
 static ecma_value_t
 ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_collection_t *property_list_p)
 {
@@ -1163,16 +1164,22 @@ ecma_builtin_json_read_property_list (ecma_object_t *replacer_p, ecma_values_col
   ecma_object_t *seen_p = ecma_op_create_object_object_noarg_and_set_prototype (NULL);
   ecma_value_t ret_value = ECMA_VALUE_EMPTY;
 
+  ecma_array_hole_run_t run;
+  ecma_op_array_hole_run_init (&run);
+
   for (uint32_t index = 0; index < length; index++)
   {
-    ecma_string_t *index_p = ecma_new_ecma_string_from_uint32 (index);
-    const ecma_value_t value = ecma_op_object_get (replacer_p, index_p);
-    ecma_deref_ecma_string (index_p);
+    const ecma_value_t value = ecma_op_array_find_present (replacer_p, &index, length, &run);
 
     if (ecma_is_value_error_mark (value))
     {
       ret_value = value;
       break;
+    }
+
+    if (!ecma_is_value_found (value))
+    {
+      break; /* no index from here to the end is present */
     }
 
     ecma_value_t item = ECMA_VALUE_EMPTY;

@@ -1,4 +1,4 @@
-/* Array objects: creation, the virtual length with its truncation, and [[DefineOwnProperty]] of arrays. */
+/* Array objects: creation, the virtual length, [[DefineOwnProperty]] and the walk over present indices. */
 #include "ecma-array-object.h"
 
 #include "ecma-builtin-helpers.h"
@@ -241,4 +241,208 @@ ecma_op_array_list_lazy_property_names (ecma_object_t *obj_p,
   ecma_append_to_values_collection (separate_enumerable ? non_enum_collection_p : main_collection_p,
                                     ecma_make_magic_string_value (LIT_MAGIC_STRING_LENGTH),
                                     ECMA_COLLECTION_NO_FLAGS);
+}
+
+/* ------------------------------------------------- walking present indices */
+
+/* The element's value, or the lookup miss when no object of the chain has it. */
+static ecma_value_t
+ecma_op_array_find_index (ecma_object_t *obj_p, uint32_t index)
+{
+  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
+  const ecma_value_t ret_value = ecma_op_object_find (obj_p, name_p);
+  ecma_deref_ecma_string (name_p);
+  return ret_value;
+}
+
+/* Indices below the result may be present on obj_p without a stored property. */
+static uint32_t
+ecma_op_array_virtual_index_end (ecma_object_t *obj_p)
+{
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) obj_p;
+
+  switch (ecma_get_object_type (obj_p))
+  {
+    case ECMA_OBJECT_TYPE_CLASS:
+    {
+      if (ext_object_p->u.class_prop.class_id == LIT_MAGIC_STRING_STRING_UL)
+      {
+        return ecma_string_get_length (ecma_get_string_from_value (ext_object_p->u.class_prop.u.value));
+      }
+      return 0;
+    }
+    case ECMA_OBJECT_TYPE_ARRAY_LIKE:
+    {
+      if (ext_object_p->u.array_like.subtype == ECMA_ARRAY_LIKE_ARGUMENTS)
+      {
+        return ext_object_p->u.arguments.param_count;
+      }
+      return UINT32_MAX; /* typed-array elements: never skipped */
+    }
+    default:
+    {
+      return 0;
+    }
+  }
+}
+
+/* The lowest (downward: the highest) index within [low, high] that obj_p,
+ * or with its prototypes, may hold; false when none of them holds any. */
+extern "C" bool
+ecma_op_array_next_index (ecma_object_t *obj_p,
+                          uint32_t low,
+                          uint32_t high,
+                          bool is_downward,
+                          bool is_own_only,
+                          uint32_t *index_p,
+                          ecma_array_hole_run_t *run_p)
+{
+  ZORVY_ASSERT (low <= high);
+
+  bool found = false;
+  uint32_t best = 0;
+  uint32_t visited = 0;
+  uint32_t cost = 0;
+
+  while (obj_p != NULL && visited++ < ECMA_PROTOTYPE_CHAIN_LIMIT)
+  {
+    const uint32_t virtual_end = ecma_op_array_virtual_index_end (obj_p);
+
+    if (virtual_end > low)
+    {
+      const uint32_t candidate = is_downward ? (virtual_end - 1 < high ? virtual_end - 1 : high) : low;
+
+      if (!found || (is_downward ? candidate > best : candidate < best))
+      {
+        best = candidate;
+        found = true;
+      }
+    }
+
+    for (ecma_property_list_header_t *prop_iter_p = ecma_get_property_list (obj_p); prop_iter_p != NULL;
+         prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp))
+    {
+      if (!ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p))
+      {
+        continue; /* the hash map */
+      }
+
+      ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+      cost++;
+
+      for (uint32_t i = 0; i < ECMA_PROPERTY_PAIR_ITEM_COUNT; i++)
+      {
+        if (!ECMA_PROPERTY_IS_NAMED_PROPERTY (prop_iter_p->types[i]))
+        {
+          continue;
+        }
+
+        const uint32_t index = ecma_string_get_property_index (prop_iter_p->types[i], prop_pair_p->names_cp[i]);
+
+        if (index >= low && index <= high && (!found || (is_downward ? index > best : index < best)))
+        {
+          best = index;
+          found = true;
+        }
+      }
+    }
+
+    if (found && best == (is_downward ? high : low))
+    {
+      break;
+    }
+
+    if (is_own_only)
+    {
+      break;
+    }
+
+    obj_p = ecma_get_object_prototype (obj_p);
+  }
+
+  run_p->misses = 0;
+
+  if (cost / 4 > run_p->threshold)
+  {
+    run_p->threshold = cost / 4;
+  }
+
+  *index_p = best;
+  return found;
+}
+
+/* Called at an absent index k of an upward walk that ends before end: moves
+ * k to the index before the next one that may be present; false when none is. */
+extern "C" bool
+ecma_op_array_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p)
+{
+  if (!ecma_op_array_hole_run_miss (run_p, end - *k_p))
+  {
+    return true;
+  }
+
+  uint32_t next;
+
+  if (!ecma_op_array_next_index (obj_p, *k_p + 1, end - 1, false, false, &next, run_p))
+  {
+    return false;
+  }
+
+  *k_p = next - 1;
+  return true;
+}
+
+/* The same for a downward walk that stops at low: k becomes the index after
+ * the next one below it that may be present. */
+extern "C" bool
+ecma_op_array_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p)
+{
+  if (!ecma_op_array_hole_run_miss (run_p, *k_p - low))
+  {
+    return true;
+  }
+
+  uint32_t next;
+
+  if (!ecma_op_array_next_index (obj_p, low, *k_p - 1, true, false, &next, run_p))
+  {
+    return false;
+  }
+
+  *k_p = next + 1;
+  return true;
+}
+
+/* The value of the first element at k or after it, below end, that obj_p or
+ * its prototypes hold, with k moved to its index; the lookup miss when there
+ * is none. */
+extern "C" ecma_value_t
+ecma_op_array_find_present (ecma_object_t *obj_p,
+                            uint32_t *k_p,
+                            uint32_t end,
+                            ecma_array_hole_run_t *run_p)
+{
+  for (; *k_p < end; (*k_p)++)
+  {
+    const ecma_value_t value = ecma_op_array_find_index (obj_p, *k_p);
+
+    if (ecma_is_value_error_mark (value))
+    {
+      return value;
+    }
+
+    if (ecma_is_value_found (value))
+    {
+      run_p->misses = 0;
+      return value;
+    }
+
+    if (!ecma_op_array_skip_up (obj_p, k_p, end, run_p))
+    {
+      break;
+    }
+  }
+
+  return ECMA_VALUE_LOOKUP_MISS;
 }

@@ -1,4 +1,4 @@
-/* Array objects: creation, the virtual length with its truncation, and [[DefineOwnProperty]] of arrays. */
+/* Array objects: creation, the virtual length, [[DefineOwnProperty]] and the walk over present indices. */
 #ifndef ECMA_ARRAY_OBJECT_H
 #define ECMA_ARRAY_OBJECT_H
 
@@ -23,6 +23,34 @@ static_assert (ECMA_ARRAY_LENGTH_FLAG_WRITABLE_DEFINED == 0x4u && ECMA_ARRAY_LEN
 
 static_assert (ECMA_ARRAY_LENGTH_PROP_WRITABLE == 0x13u && ECMA_ARRAY_LENGTH_PROP_READ_ONLY == 0x03u);
 
+/* A loop that met this many absent indices in a row looks up where the next
+ * present one is, so that a huge length with few elements costs a walk over
+ * the elements, not over the length. */
+#define ECMA_ARRAY_HOLE_RUN 32u
+
+/* Absent indices met in a row, and how many make a look worth its cost: a
+ * look visits every stored property, so the bar rises with what the last
+ * look visited and a dense object is never scanned more than it is walked. */
+typedef struct
+{
+  uint32_t misses;
+  uint32_t threshold;
+} ecma_array_hole_run_t;
+
+static inline void
+ecma_op_array_hole_run_init (ecma_array_hole_run_t *run_p)
+{
+  run_p->misses = 0;
+  run_p->threshold = ECMA_ARRAY_HOLE_RUN;
+}
+
+/* Counts one more absent index; true when a look is due and at least a run's worth of indices is left. */
+static inline bool
+ecma_op_array_hole_run_miss (ecma_array_hole_run_t *run_p, uint32_t remaining)
+{
+  return ++run_p->misses >= run_p->threshold && remaining > ECMA_ARRAY_HOLE_RUN;
+}
+
 extern "C" {
 ecma_value_t ecma_op_create_array_object (const ecma_value_t *arguments_list_p,
                                           ecma_length_t arguments_list_len,
@@ -36,6 +64,21 @@ void ecma_op_array_list_lazy_property_names (ecma_object_t *obj_p,
                                              bool separate_enumerable,
                                              ecma_values_collection_t *main_collection_p,
                                              ecma_values_collection_t *non_enum_collection_p);
+/* The walk over present indices: a loop over indices calls these at an absent
+ * one, so that its cost follows the stored elements and not the length. */
+bool ecma_op_array_next_index (ecma_object_t *obj_p,
+                               uint32_t low,
+                               uint32_t high,
+                               bool is_downward,
+                               bool is_own_only,
+                               uint32_t *index_p,
+                               ecma_array_hole_run_t *run_p);
+bool ecma_op_array_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p);
+bool ecma_op_array_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p);
+ecma_value_t ecma_op_array_find_present (ecma_object_t *obj_p,
+                                         uint32_t *k_p,
+                                         uint32_t end,
+                                         ecma_array_hole_run_t *run_p);
 }
 
 #endif /* !ECMA_ARRAY_OBJECT_H */
