@@ -176,6 +176,113 @@ ecma_op_object_has_virtual_function_length (ecma_object_t *object_p, ecma_string
           && !ecma_get_object_is_builtin (object_p) && ecma_string_is_length (property_name_p));
 }
 
+/* The own properties some kinds answer without storing them: an array's
+ * length, a typed array's elements and a String wrapper's length and
+ * characters.  Gives their property byte, with the value in *value_p unless
+ * value_p is NULL; ECMA_PROPERTY_LOOKUP_STOP, with undefined, for a numeric
+ * name a typed array lacks, which no prototype may answer either; and
+ * ECMA_PROPERTY_NOT_FOUND when the stored properties decide. */
+static inline ecma_property_t
+ecma_op_object_get_virtual_own (ecma_object_t *object_p, ecma_string_t *property_name_p, ecma_value_t *value_p)
+{
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+
+  switch (ecma_get_object_type (object_p))
+  {
+    case ECMA_OBJECT_TYPE_ARRAY:
+    {
+      if (!ecma_string_is_length (property_name_p))
+      {
+        return ECMA_PROPERTY_NOT_FOUND;
+      }
+
+      if (value_p != NULL)
+      {
+        *value_p = ecma_make_uint32_value (ext_object_p->u.array_info.elem_length);
+      }
+      return ext_object_p->u.array_info.length_prop;
+    }
+    case ECMA_OBJECT_TYPE_ARRAY_LIKE:
+    {
+      if (ext_object_p->u.array_like.subtype == ECMA_ARRAY_LIKE_ARGUMENTS)
+      {
+        return ECMA_PROPERTY_NOT_FOUND; /* its mapped elements are stored properties too */
+      }
+
+      const uint32_t index = ecma_string_get_array_index (property_name_p);
+
+      if (index == ECMA_STRING_NOT_ARRAY_INDEX)
+      {
+        if (!ecma_op_object_is_canonical_numeric_name (property_name_p))
+        {
+          return ECMA_PROPERTY_NOT_FOUND;
+        }
+
+        if (value_p != NULL)
+        {
+          *value_p = ECMA_VALUE_UNDEFINED;
+        }
+        return ECMA_PROPERTY_LOOKUP_STOP;
+      }
+
+      ecma_value_t value = ecma_objects_typedarray_get_index_prop (object_p, index);
+      const bool is_present = !ecma_is_value_undefined (value); /* undefined: past the end */
+
+      if (value_p != NULL)
+      {
+        *value_p = value;
+      }
+      else
+      {
+        ecma_free_value (value);
+      }
+
+      if (!is_present)
+      {
+        return ECMA_PROPERTY_LOOKUP_STOP;
+      }
+      return (ecma_property_t) (ECMA_PROPERTY_TYPE_VIRTUAL | ECMA_PROPERTY_ATTR_ENUMERABLE
+                                | ECMA_PROPERTY_ATTR_WRITABLE);
+    }
+    case ECMA_OBJECT_TYPE_CLASS:
+    {
+      if (ext_object_p->u.class_prop.class_id != LIT_MAGIC_STRING_STRING_UL)
+      {
+        return ECMA_PROPERTY_NOT_FOUND;
+      }
+
+      ecma_string_t *prim_string_p = ecma_op_object_wrapped_string (object_p);
+
+      if (ecma_string_is_length (property_name_p))
+      {
+        if (value_p != NULL)
+        {
+          *value_p = ecma_make_uint32_value (ecma_string_get_length (prim_string_p));
+        }
+        return (ecma_property_t) ECMA_PROPERTY_TYPE_VIRTUAL;
+      }
+
+      const uint32_t index = ecma_string_get_array_index (property_name_p);
+
+      if (index == ECMA_STRING_NOT_ARRAY_INDEX || index >= ecma_string_get_length (prim_string_p))
+      {
+        return ECMA_PROPERTY_NOT_FOUND;
+      }
+
+      if (value_p != NULL)
+      {
+        ecma_string_t *char_p = ecma_new_ecma_string_from_code_unit (ecma_string_get_char_at_pos (prim_string_p, index));
+        *value_p = ecma_make_string_value (char_p);
+      }
+      return (ecma_property_t) (ECMA_PROPERTY_TYPE_VIRTUAL | ECMA_PROPERTY_ATTR_ENUMERABLE);
+    }
+    default:
+    {
+      return ECMA_PROPERTY_NOT_FOUND;
+    }
+  }
+}
+
 /* ----------------------------------------------------- [[GetOwnProperty]] */
 
 extern "C" ecma_property_t
@@ -188,94 +295,13 @@ ecma_op_object_get_own_property (ecma_object_t *object_p,
   ZORVY_ASSERT (property_name_p != NULL);
   ZORVY_ASSERT (options == ECMA_PROPERTY_GET_NO_OPTIONS || property_ref_p != NULL);
 
-  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
   const ecma_object_kind_t type = ecma_get_object_type (object_p);
+  ecma_value_t *virtual_value_p = (options & ECMA_PROPERTY_GET_WANT_VALUE) ? &property_ref_p->virtual_value : NULL;
+  const ecma_property_t virtual_property = ecma_op_object_get_virtual_own (object_p, property_name_p, virtual_value_p);
 
-  switch (type)
+  if (virtual_property != ECMA_PROPERTY_NOT_FOUND)
   {
-    case ECMA_OBJECT_TYPE_ARRAY:
-    {
-      if (ecma_string_is_length (property_name_p))
-      {
-        if (options & ECMA_PROPERTY_GET_WANT_VALUE)
-        {
-          property_ref_p->virtual_value = ecma_make_uint32_value (ext_object_p->u.array_info.elem_length);
-        }
-        return ext_object_p->u.array_info.length_prop;
-      }
-      break;
-    }
-    case ECMA_OBJECT_TYPE_ARRAY_LIKE:
-    {
-      if (ext_object_p->u.array_like.subtype == ECMA_ARRAY_LIKE_ARGUMENTS)
-      {
-        break;
-      }
-
-      const uint32_t index = ecma_string_get_array_index (property_name_p);
-
-      if (index != ECMA_STRING_NOT_ARRAY_INDEX)
-      {
-        ecma_value_t value = ecma_objects_typedarray_get_index_prop (object_p, index);
-
-        if (ecma_is_value_undefined (value))
-        {
-          return ECMA_PROPERTY_LOOKUP_STOP;
-        }
-
-        if (options & ECMA_PROPERTY_GET_WANT_VALUE)
-        {
-          property_ref_p->virtual_value = value;
-        }
-        else
-        {
-          ecma_free_value (value);
-        }
-        return (ecma_property_t) (ECMA_PROPERTY_TYPE_VIRTUAL | ECMA_PROPERTY_ATTR_ENUMERABLE
-                                  | ECMA_PROPERTY_ATTR_WRITABLE);
-      }
-
-      if (ecma_op_object_is_canonical_numeric_name (property_name_p))
-      {
-        return ECMA_PROPERTY_LOOKUP_STOP;
-      }
-      break;
-    }
-    case ECMA_OBJECT_TYPE_CLASS:
-    {
-      if (ext_object_p->u.class_prop.class_id != LIT_MAGIC_STRING_STRING_UL)
-      {
-        break;
-      }
-
-      ecma_string_t *prim_string_p = ecma_op_object_wrapped_string (object_p);
-
-      if (ecma_string_is_length (property_name_p))
-      {
-        if (options & ECMA_PROPERTY_GET_WANT_VALUE)
-        {
-          property_ref_p->virtual_value = ecma_make_uint32_value (ecma_string_get_length (prim_string_p));
-        }
-        return (ecma_property_t) ECMA_PROPERTY_TYPE_VIRTUAL;
-      }
-
-      const uint32_t index = ecma_string_get_array_index (property_name_p);
-
-      if (index != ECMA_STRING_NOT_ARRAY_INDEX && index < ecma_string_get_length (prim_string_p))
-      {
-        if (options & ECMA_PROPERTY_GET_WANT_VALUE)
-        {
-          ecma_string_t *char_p = ecma_new_ecma_string_from_code_unit (ecma_string_get_char_at_pos (prim_string_p, index));
-          property_ref_p->virtual_value = ecma_make_string_value (char_p);
-        }
-        return (ecma_property_t) (ECMA_PROPERTY_TYPE_VIRTUAL | ECMA_PROPERTY_ATTR_ENUMERABLE);
-      }
-      break;
-    }
-    default:
-    {
-      break;
-    }
+    return virtual_property;
   }
 
   ecma_property_t *property_p = ecma_find_named_property (object_p, property_name_p);
@@ -375,70 +401,20 @@ ecma_op_object_find_own (ecma_value_t base_value, ecma_object_t *object_p, ecma_
   ZORVY_ASSERT (object_p != NULL && !ecma_is_lexical_environment (object_p));
   ZORVY_ASSERT (property_name_p != NULL);
 
-  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
+  ecma_value_t virtual_value;
 
-  switch (ecma_get_object_type (object_p))
+  if (ecma_op_object_get_virtual_own (object_p, property_name_p, &virtual_value) != ECMA_PROPERTY_NOT_FOUND)
   {
-    case ECMA_OBJECT_TYPE_ARRAY:
+    return virtual_value; /* undefined for a stop: an absent typed-array element reads undefined */
+  }
+
+  if (ecma_op_object_is_arguments (object_p))
+  {
+    const ecma_value_t arg_name = ecma_op_object_arguments_mapped_name (object_p, property_name_p);
+
+    if (!ecma_is_value_empty (arg_name))
     {
-      if (ecma_string_is_length (property_name_p))
-      {
-        return ecma_make_uint32_value (ext_object_p->u.array_info.elem_length);
-      }
-      break;
-    }
-    case ECMA_OBJECT_TYPE_ARRAY_LIKE:
-    {
-      if (ext_object_p->u.array_like.subtype == ECMA_ARRAY_LIKE_ARGUMENTS)
-      {
-        const ecma_value_t arg_name = ecma_op_object_arguments_mapped_name (object_p, property_name_p);
-
-        if (!ecma_is_value_empty (arg_name))
-        {
-          return ecma_op_object_arguments_read_mapped (object_p, arg_name);
-        }
-        break;
-      }
-
-      const uint32_t index = ecma_string_get_array_index (property_name_p);
-
-      if (index != ECMA_STRING_NOT_ARRAY_INDEX)
-      {
-        return ecma_objects_typedarray_get_index_prop (object_p, index); /* undefined out of range: found */
-      }
-
-      if (ecma_op_object_is_canonical_numeric_name (property_name_p))
-      {
-        return ECMA_VALUE_UNDEFINED;
-      }
-      break;
-    }
-    case ECMA_OBJECT_TYPE_CLASS:
-    {
-      if (ext_object_p->u.class_prop.class_id != LIT_MAGIC_STRING_STRING_UL)
-      {
-        break;
-      }
-
-      ecma_string_t *prim_string_p = ecma_op_object_wrapped_string (object_p);
-
-      if (ecma_string_is_length (property_name_p))
-      {
-        return ecma_make_uint32_value (ecma_string_get_length (prim_string_p));
-      }
-
-      const uint32_t index = ecma_string_get_array_index (property_name_p);
-
-      if (index != ECMA_STRING_NOT_ARRAY_INDEX && index < ecma_string_get_length (prim_string_p))
-      {
-        ecma_string_t *char_p = ecma_new_ecma_string_from_code_unit (ecma_string_get_char_at_pos (prim_string_p, index));
-        return ecma_make_string_value (char_p);
-      }
-      break;
-    }
-    default:
-    {
-      break;
+      return ecma_op_object_arguments_read_mapped (object_p, arg_name);
     }
   }
 
