@@ -166,6 +166,57 @@ parser_count_literal (parser_context_t *context_p, parser_literal_counts_t *coun
   counts_p->literal_count++;
 }
 
+/* The next literal of the pool in use, with its argument position: how many
+ * argument literals came before it. */
+static lexer_literal_t *
+parser_next_used_literal (parser_list_iterator_t *literal_iterator_p, uint32_t *argument_index_p, uint32_t *position_p)
+{
+  lexer_literal_t *literal_p;
+
+  while ((literal_p = (lexer_literal_t *) parser_list_iterator_next (literal_iterator_p)) != NULL)
+  {
+    if (literal_p->status_flags & LEXER_FLAG_UNUSED_IDENT)
+    {
+      continue;
+    }
+
+    *position_p = *argument_index_p;
+
+    if (literal_p->status_flags & LEXER_FLAG_FUNCTION_ARGUMENT)
+    {
+      (*argument_index_p)++;
+    }
+    break;
+  }
+  return literal_p;
+}
+
+/* The index an initialised variable takes its first value from: the argument
+ * at its position, the function's own code for its name, or else the
+ * function literal that the pool keeps right after the declaration. */
+static uint32_t
+parser_initializer_value_index (const parser_literal_counts_t *counts_p,
+                                uint8_t flags,
+                                uint32_t position,
+                                const parser_list_iterator_t *literal_iterator_p)
+{
+  if (flags & LEXER_FLAG_FUNCTION_ARGUMENT)
+  {
+    return position;
+  }
+
+  if (flags & LEXER_FLAG_FUNCTION_NAME)
+  {
+    return counts_p->code_literal_base;
+  }
+
+  parser_list_iterator_t next_iterator = *literal_iterator_p;
+  lexer_literal_t *function_p = (lexer_literal_t *) parser_list_iterator_next (&next_iterator);
+
+  ZORVY_ASSERT (function_p != NULL && function_p->type == LEXER_FUNCTION_LITERAL);
+  return function_p->prop.index;
+}
+
 /* Free names of a nested function must not live in registers of the enclosing one. */
 static void
 parser_pass_names_outward (parser_context_t *context_p)
@@ -1329,21 +1380,11 @@ parser_post_processing (parser_context_t *context_p)
 
     parser_list_iterator_init (&context_p->literal_pool, &literal_iterator);
 
-    while ((literal_p = (lexer_literal_t *) parser_list_iterator_next (&literal_iterator)) != NULL)
+    uint32_t position;
+
+    while ((literal_p = parser_next_used_literal (&literal_iterator, &argument_index, &position)) != NULL)
     {
       const uint8_t flags = literal_p->status_flags;
-
-      if (flags & LEXER_FLAG_UNUSED_IDENT)
-      {
-        continue;
-      }
-
-      uint32_t position = argument_index;
-
-      if (flags & LEXER_FLAG_FUNCTION_ARGUMENT)
-      {
-        argument_index++;
-      }
 
       if (literal_p->type != LEXER_IDENT_LITERAL
           || (flags & (LEXER_FLAG_VAR | LEXER_FLAG_INITIALIZED | LEXER_FLAG_NO_REG_STORE))
@@ -1352,24 +1393,7 @@ parser_post_processing (parser_context_t *context_p)
         continue;
       }
 
-      uint32_t value_index;
-
-      if (flags & LEXER_FLAG_FUNCTION_ARGUMENT)
-      {
-        value_index = position;
-      }
-      else if (flags & LEXER_FLAG_FUNCTION_NAME)
-      {
-        value_index = counts.code_literal_base;
-      }
-      else
-      {
-        parser_list_iterator_t next_iterator = literal_iterator;
-        lexer_literal_t *function_p = (lexer_literal_t *) parser_list_iterator_next (&next_iterator);
-
-        ZORVY_ASSERT (function_p != NULL && function_p->type == LEXER_FUNCTION_LITERAL);
-        value_index = function_p->prop.index;
-      }
+      const uint32_t value_index = parser_initializer_value_index (&counts, flags, position, &literal_iterator);
 
       ZORVY_ASSERT (literal_p->prop.index == expected_index);
       expected_index++;
@@ -1383,23 +1407,13 @@ parser_post_processing (parser_context_t *context_p)
   /* The literal table, with the remaining initialisers in pool order. */
   uint32_t argument_index = 0;
 
+  uint32_t argument_position;
+
   parser_list_iterator_init (&context_p->literal_pool, &literal_iterator);
 
-  while ((literal_p = (lexer_literal_t *) parser_list_iterator_next (&literal_iterator)) != NULL)
+  while ((literal_p = parser_next_used_literal (&literal_iterator, &argument_index, &argument_position)) != NULL)
   {
     const uint8_t flags = literal_p->status_flags;
-
-    if (flags & LEXER_FLAG_UNUSED_IDENT)
-    {
-      continue;
-    }
-
-    uint32_t position = argument_index;
-
-    if (flags & LEXER_FLAG_FUNCTION_ARGUMENT)
-    {
-      argument_index++;
-    }
 
     switch (literal_p->type)
     {
@@ -1437,26 +1451,17 @@ parser_post_processing (parser_context_t *context_p)
       continue;
     }
 
-    uint32_t value_index;
+    if ((flags & LEXER_FLAG_FUNCTION_ARGUMENT) && literal_p->prop.index == argument_position)
+    {
+      continue; /* still in its own register */
+    }
 
-    if (flags & LEXER_FLAG_FUNCTION_ARGUMENT)
+    const uint32_t value_index = parser_initializer_value_index (&counts, flags, argument_position, &literal_iterator);
+
+    if (!(flags & (LEXER_FLAG_FUNCTION_ARGUMENT | LEXER_FLAG_FUNCTION_NAME)))
     {
-      if (literal_p->prop.index == position)
-      {
-        continue; /* still in its own register */
-      }
-      value_index = position;
-    }
-    else if (flags & LEXER_FLAG_FUNCTION_NAME)
-    {
-      value_index = counts.code_literal_base;
-    }
-    else
-    {
+      /* the function literal is taken here, with the slot its declaration reads */
       lexer_literal_t *function_p = (lexer_literal_t *) parser_list_iterator_next (&literal_iterator);
-
-      ZORVY_ASSERT (function_p != NULL && function_p->type == LEXER_FUNCTION_LITERAL);
-      value_index = function_p->prop.index;
       literal_table_p[value_index - counts.register_count] = zmem_compress_pointer_inline (function_p->u.bytecode_p);
     }
 
