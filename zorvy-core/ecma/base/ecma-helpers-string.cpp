@@ -1540,8 +1540,10 @@ ecma_string_get_size (const ecma_string_t *string_p)
   return size;
 }
 
-extern "C" ecma_length_t
-ecma_string_get_utf8_length (const ecma_string_t *string_p)
+/* The UTF-8 size of a string, or with is_size false its UTF-8 length: the
+ * same as the stored ones while no surrogate pair is there to join. */
+static uint32_t
+ecma_string_get_utf8_measure (const ecma_string_t *string_p, bool is_size)
 {
   const lit_utf8_byte_count_t ascii_size = ecma_string_get_ascii_size (string_p);
 
@@ -1557,27 +1559,19 @@ ecma_string_get_utf8_length (const ecma_string_t *string_p)
   {
     return size;
   }
-  return lit_get_utf8_length_of_cesu8_string (data_p, size);
+  return is_size ? lit_get_utf8_size_of_cesu8_string (data_p, size) : lit_get_utf8_length_of_cesu8_string (data_p, size);
+}
+
+extern "C" ecma_length_t
+ecma_string_get_utf8_length (const ecma_string_t *string_p)
+{
+  return ecma_string_get_utf8_measure (string_p, false);
 }
 
 extern "C" lit_utf8_byte_count_t
 ecma_string_get_utf8_size (const ecma_string_t *string_p)
 {
-  const lit_utf8_byte_count_t ascii_size = ecma_string_get_ascii_size (string_p);
-
-  if (ascii_size != ECMA_STRING_ASCII_SIZE_NONE)
-  {
-    return ascii_size;
-  }
-
-  lit_utf8_byte_count_t size;
-  const lit_utf8_octet_t *data_p = ecma_string_get_stored_text (string_p, &size);
-
-  if (ecma_string_get_stored_length (string_p) == size)
-  {
-    return size;
-  }
-  return lit_get_utf8_size_of_cesu8_string (data_p, size);
+  return ecma_string_get_utf8_measure (string_p, true);
 }
 
 /* ---------------------------------------------------------------------- access */
