@@ -93,16 +93,6 @@ ecma_builtin_array_prototype_index_name (uint64_t index)
   return ecma_new_ecma_string_from_number ((ecma_number_t) index);
 }
 
-/* The element's value, or the lookup miss when no object of the chain has it. */
-static ecma_value_t
-ecma_builtin_array_prototype_find_index (ecma_object_t *obj_p, uint32_t index)
-{
-  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
-  const ecma_value_t ret_value = ecma_op_object_find (obj_p, name_p);
-  ecma_deref_ecma_string (name_p);
-  return ret_value;
-}
-
 static ecma_value_t
 ecma_builtin_array_prototype_get_index (ecma_object_t *obj_p, uint32_t index)
 {
@@ -169,7 +159,7 @@ ecma_builtin_array_prototype_move_index (ecma_object_t *obj_p,
                                          uint64_t to,
                                          ecma_array_hole_run_t *run_p)
 {
-  const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, from);
+  const ecma_value_t value = ecma_op_array_find_index (obj_p, from);
 
   if (ecma_is_value_error_mark (value))
   {
@@ -1467,7 +1457,7 @@ ecma_builtin_array_prototype_object_last_index_of (ecma_object_t *obj_p,
 
   for (uint32_t k = start + 1; k-- > 0;)
   {
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, k);
+    const ecma_value_t value = ecma_op_array_find_index (obj_p, k);
 
     if (ecma_is_value_error_mark (value))
     {
@@ -1685,7 +1675,7 @@ ecma_builtin_array_prototype_object_reduce_common (ecma_object_t *obj_p,
   for (uint32_t step = 0; step < length; step++)
   {
     const uint32_t k = is_right ? length - 1 - step : step;
-    const ecma_value_t value = ecma_builtin_array_prototype_find_index (obj_p, k);
+    const ecma_value_t value = ecma_op_array_find_index (obj_p, k);
 
     if (ecma_is_value_error_mark (value))
     {

@@ -245,16 +245,6 @@ ecma_op_array_list_lazy_property_names (ecma_object_t *obj_p,
 
 /* ------------------------------------------------- walking present indices */
 
-/* The element's value, or the lookup miss when no object of the chain has it. */
-static ecma_value_t
-ecma_op_array_find_index (ecma_object_t *obj_p, uint32_t index)
-{
-  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
-  const ecma_value_t ret_value = ecma_op_object_find (obj_p, name_p);
-  ecma_deref_ecma_string (name_p);
-  return ret_value;
-}
-
 /* Indices below the result may be present on obj_p without a stored property. */
 static uint32_t
 ecma_op_array_virtual_index_end (ecma_object_t *obj_p)

@@ -4,6 +4,8 @@
 
 #include "ecma-globals.h"
 #include "ecma-helpers-collection.h"
+#include "ecma-helpers-string.h"
+#include "ecma-objects.h"
 
 /* Flag word of ecma_op_array_object_set_length. */
 typedef enum
@@ -49,6 +51,16 @@ static inline bool
 ecma_op_array_hole_run_miss (ecma_array_hole_run_t *run_p, uint32_t remaining)
 {
   return ++run_p->misses >= run_p->threshold && remaining > ECMA_ARRAY_HOLE_RUN;
+}
+
+/* The element's value, or the lookup miss when no object of the chain has it. */
+static inline ecma_value_t
+ecma_op_array_find_index (ecma_object_t *obj_p, uint32_t index)
+{
+  ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
+  const ecma_value_t ret_value = ecma_op_object_find (obj_p, name_p);
+  ecma_deref_ecma_string (name_p);
+  return ret_value;
 }
 
 extern "C" {
