@@ -362,48 +362,6 @@ ecma_op_array_next_index (ecma_object_t *obj_p,
   return found;
 }
 
-/* Called at an absent index k of an upward walk that ends before end: moves
- * k to the index before the next one that may be present; false when none is. */
-extern "C" bool
-ecma_op_array_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p)
-{
-  if (!ecma_op_array_hole_run_miss (run_p, end - *k_p))
-  {
-    return true;
-  }
-
-  uint32_t next;
-
-  if (!ecma_op_array_next_index (obj_p, *k_p + 1, end - 1, false, false, &next, run_p))
-  {
-    return false;
-  }
-
-  *k_p = next - 1;
-  return true;
-}
-
-/* The same for a downward walk that stops at low: k becomes the index after
- * the next one below it that may be present. */
-extern "C" bool
-ecma_op_array_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p)
-{
-  if (!ecma_op_array_hole_run_miss (run_p, *k_p - low))
-  {
-    return true;
-  }
-
-  uint32_t next;
-
-  if (!ecma_op_array_next_index (obj_p, low, *k_p - 1, true, false, &next, run_p))
-  {
-    return false;
-  }
-
-  *k_p = next + 1;
-  return true;
-}
-
 /* The value of the first element at k or after it, below end, that obj_p or
  * its prototypes hold, with k moved to its index; the lookup miss when there
  * is none. */

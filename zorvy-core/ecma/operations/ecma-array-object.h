@@ -85,12 +85,52 @@ bool ecma_op_array_next_index (ecma_object_t *obj_p,
                                bool is_own_only,
                                uint32_t *index_p,
                                ecma_array_hole_run_t *run_p);
-bool ecma_op_array_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p);
-bool ecma_op_array_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p);
 ecma_value_t ecma_op_array_find_present (ecma_object_t *obj_p,
                                          uint32_t *k_p,
                                          uint32_t end,
                                          ecma_array_hole_run_t *run_p);
+}
+
+/* Called at an absent index k of an upward walk that ends before end: moves
+ * k to the index before the next one that may be present; false when none is. */
+static inline bool
+ecma_op_array_skip_up (ecma_object_t *obj_p, uint32_t *k_p, uint32_t end, ecma_array_hole_run_t *run_p)
+{
+  if (!ecma_op_array_hole_run_miss (run_p, end - *k_p))
+  {
+    return true;
+  }
+
+  uint32_t next;
+
+  if (!ecma_op_array_next_index (obj_p, *k_p + 1, end - 1, false, false, &next, run_p))
+  {
+    return false;
+  }
+
+  *k_p = next - 1;
+  return true;
+}
+
+/* The same for a downward walk that stops at low: k becomes the index after
+ * the next one below it that may be present. */
+static inline bool
+ecma_op_array_skip_down (ecma_object_t *obj_p, uint32_t *k_p, uint32_t low, ecma_array_hole_run_t *run_p)
+{
+  if (!ecma_op_array_hole_run_miss (run_p, *k_p - low))
+  {
+    return true;
+  }
+
+  uint32_t next;
+
+  if (!ecma_op_array_next_index (obj_p, low, *k_p - 1, true, false, &next, run_p))
+  {
+    return false;
+  }
+
+  *k_p = next + 1;
+  return true;
 }
 
 #endif /* !ECMA_ARRAY_OBJECT_H */
