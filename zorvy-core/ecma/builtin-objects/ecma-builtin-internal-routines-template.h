@@ -4,8 +4,7 @@
  * when the built-in has routines, ZORVY_BUILTIN_ROUTINES to its static
  * routine switch, which answers the empty value for an id it does not know
  * (no routine returns empty).  An unknown id, and any call of a built-in
- * without routines, is an engine fault reported from this file's fixed line,
- * naming the dispatcher. */
+ * without routines, is an engine fault (ECMA_BUILTIN_UNKNOWN_ROUTINE). */
 
 #ifndef ZORVY_BUILTIN_NAME
 #error "ZORVY_BUILTIN_NAME must name the built-in"
@@ -35,9 +34,7 @@ ZORVY_BUILTIN_PASTE (ecma_builtin_, ZORVY_BUILTIN_NAME, _dispatch_routine) (uint
   ZORVY_UNUSED (arguments_number);
 #endif /* ZORVY_BUILTIN_ROUTINES */
 
-/* The report's line is fixed, whichever built-in includes this. */
-#line 211
-  ZORVY_UNREACHABLE ();
+  ECMA_BUILTIN_UNKNOWN_ROUTINE ();
 }
 
 #undef ZORVY_BUILTIN_PASTE

@@ -121,6 +121,17 @@ ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t argum
   return index < arguments_number ? arguments_list_p[index] : ECMA_VALUE_UNDEFINED;
 }
 
+/* ----------------------------------------------------- routine dispatchers */
+
+/* An id that a dispatcher does not know, and any call of the dispatcher of a
+ * built-in without routines, is an engine fault; the report names the
+ * dispatcher, and the routines template and its line 211 as its place,
+ * whichever source holds the dispatcher. */
+#define ECMA_BUILTIN_ROUTINES_SOURCE_PATH "zorvy-core/ecma/builtin-objects/ecma-builtin-internal-routines-template"
+#define ECMA_BUILTIN_ROUTINES_REPORT_LINE 211u
+#define ECMA_BUILTIN_UNKNOWN_ROUTINE() \
+  zorvy_check_fail_at (NULL, ECMA_BUILTIN_ROUTINES_SOURCE_PATH, __func__, ECMA_BUILTIN_ROUTINES_REPORT_LINE)
+
 /* --------------------------------------------- names the built-ins export */
 
 #define ECMA_BUILTIN_DECLARE_LIST(name)                                                                                \
@@ -135,76 +146,13 @@ ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t argum
   ecma_value_t ecma_builtin_##name##_dispatch_construct (const ecma_value_t arguments_list_p[],                        \
                                                          uint32_t arguments_number);
 
-#define ECMA_BUILTIN_DECLARE_OBJECT(name) ECMA_BUILTIN_DECLARE_LIST (name) ECMA_BUILTIN_DECLARE_ROUTINES (name)
-#define ECMA_BUILTIN_DECLARE_FUNCTION(name) ECMA_BUILTIN_DECLARE_OBJECT (name) ECMA_BUILTIN_DECLARE_HANDLERS (name)
-
+/* Every built-in has a list and a dispatcher; a function built-in has its handlers too. */
 extern "C" {
-ECMA_BUILTIN_DECLARE_FUNCTION (function_prototype)
-ECMA_BUILTIN_DECLARE_FUNCTION (error)
-ECMA_BUILTIN_DECLARE_FUNCTION (eval_error)
-ECMA_BUILTIN_DECLARE_FUNCTION (range_error)
-ECMA_BUILTIN_DECLARE_FUNCTION (reference_error)
-ECMA_BUILTIN_DECLARE_FUNCTION (syntax_error)
-ECMA_BUILTIN_DECLARE_FUNCTION (type_error)
-ECMA_BUILTIN_DECLARE_FUNCTION (uri_error)
-ECMA_BUILTIN_DECLARE_FUNCTION (type_error_thrower)
-ECMA_BUILTIN_DECLARE_OBJECT (object_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (eval_error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (range_error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (reference_error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (syntax_error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (type_error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (uri_error_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (global)
-ECMA_BUILTIN_DECLARE_FUNCTION (object)
-ECMA_BUILTIN_DECLARE_FUNCTION (array)
-ECMA_BUILTIN_DECLARE_FUNCTION (string)
-ECMA_BUILTIN_DECLARE_FUNCTION (boolean)
-ECMA_BUILTIN_DECLARE_FUNCTION (number)
-ECMA_BUILTIN_DECLARE_FUNCTION (function)
-#if ZORVY_NUMBER_TYPE_FLOAT64
-ECMA_BUILTIN_DECLARE_FUNCTION (date)
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-ECMA_BUILTIN_DECLARE_FUNCTION (regexp)
-ECMA_BUILTIN_DECLARE_FUNCTION (arraybuffer)
-ECMA_BUILTIN_DECLARE_FUNCTION (typedarray)
-ECMA_BUILTIN_DECLARE_FUNCTION (int8array)
-ECMA_BUILTIN_DECLARE_FUNCTION (uint8array)
-ECMA_BUILTIN_DECLARE_FUNCTION (int16array)
-ECMA_BUILTIN_DECLARE_FUNCTION (uint16array)
-ECMA_BUILTIN_DECLARE_FUNCTION (int32array)
-ECMA_BUILTIN_DECLARE_FUNCTION (uint32array)
-ECMA_BUILTIN_DECLARE_FUNCTION (float32array)
-#if ZORVY_NUMBER_TYPE_FLOAT64
-ECMA_BUILTIN_DECLARE_FUNCTION (float64array)
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-ECMA_BUILTIN_DECLARE_FUNCTION (uint8clampedarray)
-ECMA_BUILTIN_DECLARE_FUNCTION (promise)
-ECMA_BUILTIN_DECLARE_OBJECT (array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (string_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (boolean_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (number_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (math)
-ECMA_BUILTIN_DECLARE_OBJECT (json)
-#if ZORVY_NUMBER_TYPE_FLOAT64
-ECMA_BUILTIN_DECLARE_OBJECT (date_prototype)
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-ECMA_BUILTIN_DECLARE_OBJECT (regexp_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (arraybuffer_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (typedarray_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (int8array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (uint8array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (int16array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (uint16array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (int32array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (uint32array_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (float32array_prototype)
-#if ZORVY_NUMBER_TYPE_FLOAT64
-ECMA_BUILTIN_DECLARE_OBJECT (float64array_prototype)
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-ECMA_BUILTIN_DECLARE_OBJECT (uint8clampedarray_prototype)
-ECMA_BUILTIN_DECLARE_OBJECT (promise_prototype)
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) \
+  ECMA_BUILTIN_DECLARE_LIST (stem)                                         \
+  ECMA_BUILTIN_DECLARE_ROUTINES (stem)                                     \
+  ECMA_BUILTIN_IF_FUNCTION (kind, ECMA_BUILTIN_DECLARE_HANDLERS (stem))
+#include "ecma-builtins.inc.h"
 }
 
 #endif /* !ECMA_BUILTINS_INTERNAL_H */

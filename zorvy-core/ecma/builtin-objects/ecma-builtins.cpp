@@ -47,299 +47,57 @@ static_assert (1.1754943508222875e-38f == FLT_MIN);
 
 /* ---------------------------------------------------------------- tables */
 
-/* Every id has its entry below; the defaults only keep the switches total. */
-static constexpr const ecma_builtin_prop_desc_row_t *
-ecma_builtin_list_of (uint32_t id)
-{
-  switch (id)
-  {
-    case ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE: return ecma_builtin_function_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_ERROR: return ecma_builtin_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_EVAL_ERROR: return ecma_builtin_eval_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_RANGE_ERROR: return ecma_builtin_range_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_REFERENCE_ERROR: return ecma_builtin_reference_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_SYNTAX_ERROR: return ecma_builtin_syntax_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_TYPE_ERROR: return ecma_builtin_type_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_URI_ERROR: return ecma_builtin_uri_error_property_descriptor_list;
-    case ECMA_BUILTIN_ID_TYPE_ERROR_THROWER: return ecma_builtin_type_error_thrower_property_descriptor_list;
-    case ECMA_BUILTIN_ID_OBJECT_PROTOTYPE: return ecma_builtin_object_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_ERROR_PROTOTYPE: return ecma_builtin_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE: return ecma_builtin_eval_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE: return ecma_builtin_range_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE:
-      return ecma_builtin_reference_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE: return ecma_builtin_syntax_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE: return ecma_builtin_type_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE: return ecma_builtin_uri_error_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_GLOBAL: return ecma_builtin_global_property_descriptor_list;
-    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_property_descriptor_list;
-    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_property_descriptor_list;
-    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_property_descriptor_list;
-    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_property_descriptor_list;
-    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_property_descriptor_list;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_property_descriptor_list;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_property_descriptor_list;
-    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_property_descriptor_list;
-    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_property_descriptor_list;
-    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_property_descriptor_list;
-    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_property_descriptor_list;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_property_descriptor_list;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_property_descriptor_list;
-    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_property_descriptor_list;
-    case ECMA_BUILTIN_ID_ARRAY_PROTOTYPE: return ecma_builtin_array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_STRING_PROTOTYPE: return ecma_builtin_string_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE: return ecma_builtin_boolean_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_NUMBER_PROTOTYPE: return ecma_builtin_number_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_MATH: return ecma_builtin_math_property_descriptor_list;
-    case ECMA_BUILTIN_ID_JSON: return ecma_builtin_json_property_descriptor_list;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE_PROTOTYPE: return ecma_builtin_date_prototype_property_descriptor_list;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP_PROTOTYPE: return ecma_builtin_regexp_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE: return ecma_builtin_arraybuffer_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE: return ecma_builtin_typedarray_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE: return ecma_builtin_int8array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE: return ecma_builtin_uint8array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE: return ecma_builtin_int16array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE: return ecma_builtin_uint16array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE: return ecma_builtin_int32array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE: return ecma_builtin_uint32array_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE: return ecma_builtin_float32array_prototype_property_descriptor_list;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE: return ecma_builtin_float64array_prototype_property_descriptor_list;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE: return ecma_builtin_uint8clampedarray_prototype_property_descriptor_list;
-    case ECMA_BUILTIN_ID_PROMISE_PROTOTYPE: return ecma_builtin_promise_prototype_property_descriptor_list;
-    default: return nullptr;
-  }
-}
-
-static constexpr ecma_builtin_routine_dispatcher_t
-ecma_builtin_dispatcher_of (uint32_t id)
-{
-  switch (id)
-  {
-    case ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE: return ecma_builtin_function_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_ERROR: return ecma_builtin_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_EVAL_ERROR: return ecma_builtin_eval_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_RANGE_ERROR: return ecma_builtin_range_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_REFERENCE_ERROR: return ecma_builtin_reference_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_SYNTAX_ERROR: return ecma_builtin_syntax_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_TYPE_ERROR: return ecma_builtin_type_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_URI_ERROR: return ecma_builtin_uri_error_dispatch_routine;
-    case ECMA_BUILTIN_ID_TYPE_ERROR_THROWER: return ecma_builtin_type_error_thrower_dispatch_routine;
-    case ECMA_BUILTIN_ID_OBJECT_PROTOTYPE: return ecma_builtin_object_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_ERROR_PROTOTYPE: return ecma_builtin_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE: return ecma_builtin_eval_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE: return ecma_builtin_range_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE: return ecma_builtin_reference_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE: return ecma_builtin_syntax_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE: return ecma_builtin_type_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE: return ecma_builtin_uri_error_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_GLOBAL: return ecma_builtin_global_dispatch_routine;
-    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_dispatch_routine;
-    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_dispatch_routine;
-    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_dispatch_routine;
-    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_dispatch_routine;
-    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_dispatch_routine;
-    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_dispatch_routine;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_dispatch_routine;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_dispatch_routine;
-    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_dispatch_routine;
-    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_dispatch_routine;
-    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_dispatch_routine;
-    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_dispatch_routine;
-    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_dispatch_routine;
-    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_dispatch_routine;
-    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_dispatch_routine;
-    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_dispatch_routine;
-    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_dispatch_routine;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_dispatch_routine;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_dispatch_routine;
-    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_dispatch_routine;
-    case ECMA_BUILTIN_ID_ARRAY_PROTOTYPE: return ecma_builtin_array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_STRING_PROTOTYPE: return ecma_builtin_string_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE: return ecma_builtin_boolean_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_NUMBER_PROTOTYPE: return ecma_builtin_number_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_MATH: return ecma_builtin_math_dispatch_routine;
-    case ECMA_BUILTIN_ID_JSON: return ecma_builtin_json_dispatch_routine;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE_PROTOTYPE: return ecma_builtin_date_prototype_dispatch_routine;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP_PROTOTYPE: return ecma_builtin_regexp_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE: return ecma_builtin_arraybuffer_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE: return ecma_builtin_typedarray_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE: return ecma_builtin_int8array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE: return ecma_builtin_uint8array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE: return ecma_builtin_int16array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE: return ecma_builtin_uint16array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE: return ecma_builtin_int32array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE: return ecma_builtin_uint32array_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE: return ecma_builtin_float32array_prototype_dispatch_routine;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE: return ecma_builtin_float64array_prototype_dispatch_routine;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE: return ecma_builtin_uint8clampedarray_prototype_dispatch_routine;
-    case ECMA_BUILTIN_ID_PROMISE_PROTOTYPE: return ecma_builtin_promise_prototype_dispatch_routine;
-    default: return nullptr;
-  }
-}
-
-static constexpr ecma_builtin_dispatch_call_t
-ecma_builtin_call_function_of (uint32_t id)
-{
-  switch (id)
-  {
-    case ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE: return ecma_builtin_function_prototype_dispatch_call;
-    case ECMA_BUILTIN_ID_ERROR: return ecma_builtin_error_dispatch_call;
-    case ECMA_BUILTIN_ID_EVAL_ERROR: return ecma_builtin_eval_error_dispatch_call;
-    case ECMA_BUILTIN_ID_RANGE_ERROR: return ecma_builtin_range_error_dispatch_call;
-    case ECMA_BUILTIN_ID_REFERENCE_ERROR: return ecma_builtin_reference_error_dispatch_call;
-    case ECMA_BUILTIN_ID_SYNTAX_ERROR: return ecma_builtin_syntax_error_dispatch_call;
-    case ECMA_BUILTIN_ID_TYPE_ERROR: return ecma_builtin_type_error_dispatch_call;
-    case ECMA_BUILTIN_ID_URI_ERROR: return ecma_builtin_uri_error_dispatch_call;
-    case ECMA_BUILTIN_ID_TYPE_ERROR_THROWER: return ecma_builtin_type_error_thrower_dispatch_call;
-    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_dispatch_call;
-    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_dispatch_call;
-    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_dispatch_call;
-    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_dispatch_call;
-    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_dispatch_call;
-    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_dispatch_call;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_dispatch_call;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_dispatch_call;
-    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_dispatch_call;
-    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_dispatch_call;
-    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_dispatch_call;
-    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_dispatch_call;
-    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_dispatch_call;
-    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_dispatch_call;
-    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_dispatch_call;
-    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_dispatch_call;
-    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_dispatch_call;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_dispatch_call;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_dispatch_call;
-    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_dispatch_call;
-    default: return nullptr;
-  }
-}
-
-static constexpr ecma_builtin_dispatch_call_t
-ecma_builtin_construct_function_of (uint32_t id)
-{
-  switch (id)
-  {
-    case ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE: return ecma_builtin_function_prototype_dispatch_construct;
-    case ECMA_BUILTIN_ID_ERROR: return ecma_builtin_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_EVAL_ERROR: return ecma_builtin_eval_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_RANGE_ERROR: return ecma_builtin_range_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_REFERENCE_ERROR: return ecma_builtin_reference_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_SYNTAX_ERROR: return ecma_builtin_syntax_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_TYPE_ERROR: return ecma_builtin_type_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_URI_ERROR: return ecma_builtin_uri_error_dispatch_construct;
-    case ECMA_BUILTIN_ID_TYPE_ERROR_THROWER: return ecma_builtin_type_error_thrower_dispatch_construct;
-    case ECMA_BUILTIN_ID_OBJECT: return ecma_builtin_object_dispatch_construct;
-    case ECMA_BUILTIN_ID_ARRAY: return ecma_builtin_array_dispatch_construct;
-    case ECMA_BUILTIN_ID_STRING: return ecma_builtin_string_dispatch_construct;
-    case ECMA_BUILTIN_ID_BOOLEAN: return ecma_builtin_boolean_dispatch_construct;
-    case ECMA_BUILTIN_ID_NUMBER: return ecma_builtin_number_dispatch_construct;
-    case ECMA_BUILTIN_ID_FUNCTION: return ecma_builtin_function_dispatch_construct;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE: return ecma_builtin_date_dispatch_construct;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP: return ecma_builtin_regexp_dispatch_construct;
-    case ECMA_BUILTIN_ID_ARRAYBUFFER: return ecma_builtin_arraybuffer_dispatch_construct;
-    case ECMA_BUILTIN_ID_TYPEDARRAY: return ecma_builtin_typedarray_dispatch_construct;
-    case ECMA_BUILTIN_ID_INT8ARRAY: return ecma_builtin_int8array_dispatch_construct;
-    case ECMA_BUILTIN_ID_UINT8ARRAY: return ecma_builtin_uint8array_dispatch_construct;
-    case ECMA_BUILTIN_ID_INT16ARRAY: return ecma_builtin_int16array_dispatch_construct;
-    case ECMA_BUILTIN_ID_UINT16ARRAY: return ecma_builtin_uint16array_dispatch_construct;
-    case ECMA_BUILTIN_ID_INT32ARRAY: return ecma_builtin_int32array_dispatch_construct;
-    case ECMA_BUILTIN_ID_UINT32ARRAY: return ecma_builtin_uint32array_dispatch_construct;
-    case ECMA_BUILTIN_ID_FLOAT32ARRAY: return ecma_builtin_float32array_dispatch_construct;
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_FLOAT64ARRAY: return ecma_builtin_float64array_dispatch_construct;
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY: return ecma_builtin_uint8clampedarray_dispatch_construct;
-    case ECMA_BUILTIN_ID_PROMISE: return ecma_builtin_promise_dispatch_construct;
-    default: return nullptr;
-  }
-}
-
-/* The tables list entry i for every id i, in id order. */
-#define ECMA_BUILTIN_ENTRIES_8(f, base)                                                                                \
-  f ((base) + 0), f ((base) + 1), f ((base) + 2), f ((base) + 3), f ((base) + 4), f ((base) + 5), f ((base) + 6),      \
-    f ((base) + 7)
-#define ECMA_BUILTIN_ENTRIES_24(f)                                                                                     \
-  ECMA_BUILTIN_ENTRIES_8 (f, 0), ECMA_BUILTIN_ENTRIES_8 (f, 8), ECMA_BUILTIN_ENTRIES_8 (f, 16)
-#define ECMA_BUILTIN_ENTRIES_48(f)                                                                                     \
-  ECMA_BUILTIN_ENTRIES_24 (f), ECMA_BUILTIN_ENTRIES_8 (f, 24), ECMA_BUILTIN_ENTRIES_8 (f, 32),                         \
-    ECMA_BUILTIN_ENTRIES_8 (f, 40)
-
-#if ZORVY_NUMBER_TYPE_FLOAT64
-#define ECMA_BUILTIN_ALL_ENTRIES(f) ECMA_BUILTIN_ENTRIES_48 (f), ECMA_BUILTIN_ENTRIES_8 (f, 48), f (56), f (57)
-#define ECMA_BUILTIN_FUNCTION_ENTRIES(f) ECMA_BUILTIN_ENTRIES_24 (f), f (24), f (25), f (26), f (27), f (28)
-#else /* !ZORVY_NUMBER_TYPE_FLOAT64 */
-#define ECMA_BUILTIN_ALL_ENTRIES(f) ECMA_BUILTIN_ENTRIES_48 (f), f (48), f (49), f (50), f (51), f (52), f (53)
-#define ECMA_BUILTIN_FUNCTION_ENTRIES(f) ECMA_BUILTIN_ENTRIES_24 (f), f (24), f (25), f (26)
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-
+/* Indexed by id, one entry per row of the list. */
 extern "C" constexpr const ecma_builtin_prop_desc_row_t *const ecma_builtin_descriptor_lists[ECMA_BUILTIN_ID__COUNT] = {
-  ECMA_BUILTIN_ALL_ENTRIES (ecma_builtin_list_of)
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) \
+  ecma_builtin_##stem##_property_descriptor_list,
+#include "ecma-builtins.inc.h"
 };
 
 extern "C" constexpr ecma_builtin_routine_dispatcher_t ecma_builtin_routine_dispatchers[ECMA_BUILTIN_ID__COUNT] = {
-  ECMA_BUILTIN_ALL_ENTRIES (ecma_builtin_dispatcher_of)
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) ecma_builtin_##stem##_dispatch_routine,
+#include "ecma-builtins.inc.h"
 };
 
+/* The function rows come first, so their places in these are their ids. */
 extern "C" constexpr ecma_builtin_dispatch_call_t ecma_builtin_call_functions[ECMA_BUILTIN_FUNCTION_COUNT] = {
-  ECMA_BUILTIN_FUNCTION_ENTRIES (ecma_builtin_call_function_of)
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) \
+  ECMA_BUILTIN_IF_FUNCTION (kind, ecma_builtin_##stem##_dispatch_call, )
+#include "ecma-builtins.inc.h"
 };
 
 extern "C" constexpr ecma_builtin_dispatch_call_t ecma_builtin_construct_functions[ECMA_BUILTIN_FUNCTION_COUNT] = {
-  ECMA_BUILTIN_FUNCTION_ENTRIES (ecma_builtin_construct_function_of)
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) \
+  ECMA_BUILTIN_IF_FUNCTION (kind, ecma_builtin_##stem##_dispatch_construct, )
+#include "ecma-builtins.inc.h"
 };
 
-/* Every slot of every table is filled: a short initializer would leave null entries. */
+/* The ids below ECMA_BUILTIN_FUNCTION_COUNT are exactly the function rows;
+ * Object.prototype alone has a null prototype and none is its own. */
 static constexpr bool
-ecma_builtin_tables_are_full (void)
+ecma_builtin_entries_are_well_formed (void)
 {
-  for (uint32_t i = 0; i < ECMA_BUILTIN_ID__COUNT; i++)
+  uint32_t function_count = 0;
+
+  for (uint32_t id = 0; id < ECMA_BUILTIN_ID__COUNT; id++)
   {
-    if (ecma_builtin_descriptor_lists[i] != ecma_builtin_list_of (i)
-        || ecma_builtin_routine_dispatchers[i] != ecma_builtin_dispatcher_of (i))
+    const ecma_builtin_entry_t entry = ecma_builtin_entries[id];
+    const bool is_function = entry.kind == ECMA_OBJECT_TYPE_FUNCTION;
+
+    function_count += is_function ? 1 : 0;
+
+    if (is_function != (id < ECMA_BUILTIN_FUNCTION_COUNT) || entry.prototype_id == id
+        || (entry.prototype_id == ECMA_BUILTIN_ID__COUNT) != (id == ECMA_BUILTIN_ID_OBJECT_PROTOTYPE)
+        || (is_function && entry.class_id != LIT_MAGIC_STRING_FUNCTION_UL)
+        || (entry.kind == ECMA_OBJECT_TYPE_ARRAY && entry.class_id != LIT_MAGIC_STRING_ARRAY_UL))
     {
       return false;
     }
   }
-  for (uint32_t i = 0; i < ECMA_BUILTIN_FUNCTION_COUNT; i++)
-  {
-    if (ecma_builtin_call_functions[i] != ecma_builtin_call_function_of (i)
-        || ecma_builtin_construct_functions[i] != ecma_builtin_construct_function_of (i))
-    {
-      return false;
-    }
-  }
-  return true;
+
+  return function_count == ECMA_BUILTIN_FUNCTION_COUNT; /* so the handler tables are full */
 }
-static_assert (ecma_builtin_tables_are_full ());
+static_assert (ecma_builtin_entries_are_well_formed ());
 
 /* --------------------------------------------------------- mask and rows */
 
@@ -371,6 +129,44 @@ ecma_builtin_has_extended_mask (ecma_builtin_ident_t builtin_id)
 
 /* ---------------------------------------------------------- instantiation */
 
+/* The primitive value a class prototype holds: that of its class's default
+ * (String.prototype is a String object for "", Number.prototype for 0). */
+static ecma_value_t
+ecma_builtin_make_class_value (lit_magic_string_id_t class_id)
+{
+  switch (class_id)
+  {
+    case LIT_MAGIC_STRING_STRING_UL:
+    {
+      return ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
+    }
+    case LIT_MAGIC_STRING_BOOLEAN_UL:
+    {
+      return ECMA_VALUE_BOOLEAN_FALSE;
+    }
+    case LIT_MAGIC_STRING_NUMBER_UL:
+    {
+      return ecma_make_integer_value (0);
+    }
+#if ZORVY_NUMBER_TYPE_FLOAT64
+    case LIT_MAGIC_STRING_DATE_UL:
+    {
+      ecma_number_t *date_value_p = ecma_alloc_number ();
+      *date_value_p = ecma_number_make_nan ();
+      return zmem_compress_pointer_inline (date_value_p);
+    }
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+    case LIT_MAGIC_STRING_REGEXP_UL:
+    {
+      return 0; /* no compiled pattern */
+    }
+    default:
+    {
+      ZORVY_UNREACHABLE ();
+    }
+  }
+}
+
 extern "C" void
 ecma_instantiate_builtin_helper (ecma_builtin_ident_t builtin_id,
                                  ecma_object_kind_t obj_type,
@@ -401,17 +197,11 @@ ecma_instantiate_builtin_helper (ecma_builtin_ident_t builtin_id,
   const size_t obj_size =
     (has_class_part ? ECMA_OBJECT_PART_END : sizeof (ecma_object_t)) + ECMA_BUILTIN_INFO_SIZE (is_extended);
 
-  /* Date.prototype's boxed NaN is taken first, so no collection can meet
-   * the new object with its class part unset. */
-#if ZORVY_NUMBER_TYPE_FLOAT64
-  ecma_number_t *date_value_p = NULL;
-
-  if (builtin_id == ECMA_BUILTIN_ID_DATE_PROTOTYPE)
-  {
-    date_value_p = ecma_alloc_number ();
-    *date_value_p = ecma_number_make_nan ();
-  }
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+  /* The class value is made first (Date.prototype's is a boxed NaN), so no
+   * collection can meet the new object with its class part unset. */
+  const ecma_builtin_entry_t entry = ecma_builtin_entries[builtin_id];
+  const ecma_value_t class_value =
+    entry.kind == ECMA_OBJECT_TYPE_CLASS ? ecma_builtin_make_class_value ((lit_magic_string_id_t) entry.class_id) : 0;
 
   ecma_object_t *obj_p = ecma_create_object (prototype_obj_p, obj_size, obj_type);
 
@@ -437,50 +227,20 @@ ecma_instantiate_builtin_helper (ecma_builtin_ident_t builtin_id,
 
   ecma_object_ext_t *ext_obj_p = (ecma_object_ext_t *) obj_p;
 
-  switch (builtin_id)
+  switch (entry.kind)
   {
-    case ECMA_BUILTIN_ID_ARRAY_PROTOTYPE:
+    case ECMA_OBJECT_TYPE_ARRAY:
     {
       ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_ARRAY);
       ext_obj_p->u.array_info.elem_length = 0;
       ext_obj_p->u.array_info.length_prop = (uint8_t) (ECMA_PROPERTY_TYPE_VIRTUAL | ECMA_PROPERTY_ATTR_WRITABLE);
       break;
     }
-    case ECMA_BUILTIN_ID_STRING_PROTOTYPE:
+    case ECMA_OBJECT_TYPE_CLASS:
     {
       ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_CLASS);
-      ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_STRING_UL;
-      ext_obj_p->u.class_prop.u.value = ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
-      break;
-    }
-    case ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE:
-    {
-      ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_CLASS);
-      ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_BOOLEAN_UL;
-      ext_obj_p->u.class_prop.u.value = ECMA_VALUE_BOOLEAN_FALSE;
-      break;
-    }
-    case ECMA_BUILTIN_ID_NUMBER_PROTOTYPE:
-    {
-      ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_CLASS);
-      ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_NUMBER_UL;
-      ext_obj_p->u.class_prop.u.value = ecma_make_integer_value (0);
-      break;
-    }
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    case ECMA_BUILTIN_ID_DATE_PROTOTYPE:
-    {
-      ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_CLASS);
-      ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_DATE_UL;
-      ext_obj_p->u.class_prop.u.value = zmem_compress_pointer_inline (date_value_p);
-      break;
-    }
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-    case ECMA_BUILTIN_ID_REGEXP_PROTOTYPE:
-    {
-      ZORVY_ASSERT (obj_type == ECMA_OBJECT_TYPE_CLASS);
-      ext_obj_p->u.class_prop.class_id = LIT_MAGIC_STRING_REGEXP_UL;
-      ext_obj_p->u.class_prop.u.value = 0; /* no compiled pattern */
+      ext_obj_p->u.class_prop.class_id = entry.class_id;
+      ext_obj_p->u.class_prop.u.value = class_value;
       break;
     }
     default:
@@ -498,78 +258,11 @@ ecma_instantiate_builtin (ecma_builtin_ident_t id)
 {
   ZORVY_ASSERT (id < ECMA_BUILTIN_ID__COUNT);
 
-  ecma_object_kind_t obj_type;
-  ecma_builtin_ident_t prototype_id;
-  bool is_extensible = true;
-
-  if (id < ECMA_BUILTIN_ID_OBJECT_PROTOTYPE)
-  {
-    obj_type = ECMA_OBJECT_TYPE_FUNCTION;
-
-    if (id == ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE)
-    {
-      prototype_id = ECMA_BUILTIN_ID_OBJECT_PROTOTYPE;
-    }
-    else if (id >= ECMA_BUILTIN_ID_INT8ARRAY && id <= ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY)
-    {
-      prototype_id = ECMA_BUILTIN_ID_TYPEDARRAY;
-    }
-    else
-    {
-      prototype_id = ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE;
-      is_extensible = (id != ECMA_BUILTIN_ID_TYPE_ERROR_THROWER);
-    }
-  }
-  else
-  {
-    obj_type = ECMA_OBJECT_TYPE_GENERAL;
-    prototype_id = ECMA_BUILTIN_ID_OBJECT_PROTOTYPE;
-
-    switch (id)
-    {
-      case ECMA_BUILTIN_ID_OBJECT_PROTOTYPE:
-      {
-        prototype_id = ECMA_BUILTIN_ID__COUNT;
-        break;
-      }
-      case ECMA_BUILTIN_ID_ARRAY_PROTOTYPE:
-      {
-        obj_type = ECMA_OBJECT_TYPE_ARRAY;
-        break;
-      }
-      case ECMA_BUILTIN_ID_STRING_PROTOTYPE:
-      case ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE:
-      case ECMA_BUILTIN_ID_NUMBER_PROTOTYPE:
-#if ZORVY_NUMBER_TYPE_FLOAT64
-      case ECMA_BUILTIN_ID_DATE_PROTOTYPE:
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-      case ECMA_BUILTIN_ID_REGEXP_PROTOTYPE:
-      {
-        obj_type = ECMA_OBJECT_TYPE_CLASS;
-        break;
-      }
-      case ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE:
-      case ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE:
-      case ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE:
-      case ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE:
-      case ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE:
-      case ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE:
-      {
-        prototype_id = ECMA_BUILTIN_ID_ERROR_PROTOTYPE;
-        break;
-      }
-      default:
-      {
-        if (id >= ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE && id <= ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE)
-        {
-          prototype_id = ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE;
-        }
-        break;
-      }
-    }
-  }
-
-  ecma_instantiate_builtin_helper (id, obj_type, prototype_id, is_extensible);
+  const ecma_builtin_entry_t entry = ecma_builtin_entries[id];
+  ecma_instantiate_builtin_helper (id,
+                                   (ecma_object_kind_t) entry.kind,
+                                   (ecma_builtin_ident_t) entry.prototype_id,
+                                   entry.is_extensible);
 }
 
 extern "C" ecma_object_t *

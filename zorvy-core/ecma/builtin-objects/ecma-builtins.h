@@ -6,77 +6,13 @@
 #include "ecma-helpers-collection.h"
 #include "lit-magic-strings.h"
 
-/* Function built-ins first (the only ones with call and construct handlers),
- * then prototypes and namespace objects, the global object last.  The
- * 32-bit-number build has no Date and no Float64Array. */
+/* Ids in the order of the list: function built-ins first (the only ones with
+ * call and construct handlers), then prototypes and namespace objects, the
+ * global object last.  The 32-bit-number build has no Date and no Float64Array. */
 typedef enum
 {
-  ECMA_BUILTIN_ID_OBJECT,
-  ECMA_BUILTIN_ID_ARRAY,
-  ECMA_BUILTIN_ID_STRING,
-  ECMA_BUILTIN_ID_BOOLEAN,
-  ECMA_BUILTIN_ID_NUMBER,
-  ECMA_BUILTIN_ID_FUNCTION_PROTOTYPE,
-  ECMA_BUILTIN_ID_FUNCTION,
-#if ZORVY_NUMBER_TYPE_FLOAT64
-  ECMA_BUILTIN_ID_DATE,
-#endif
-  ECMA_BUILTIN_ID_REGEXP,
-  ECMA_BUILTIN_ID_ERROR,
-  ECMA_BUILTIN_ID_EVAL_ERROR,
-  ECMA_BUILTIN_ID_RANGE_ERROR,
-  ECMA_BUILTIN_ID_REFERENCE_ERROR,
-  ECMA_BUILTIN_ID_SYNTAX_ERROR,
-  ECMA_BUILTIN_ID_TYPE_ERROR,
-  ECMA_BUILTIN_ID_URI_ERROR,
-  ECMA_BUILTIN_ID_TYPE_ERROR_THROWER,
-  ECMA_BUILTIN_ID_ARRAYBUFFER,
-  ECMA_BUILTIN_ID_TYPEDARRAY,
-  ECMA_BUILTIN_ID_INT8ARRAY,
-  ECMA_BUILTIN_ID_UINT8ARRAY,
-  ECMA_BUILTIN_ID_INT16ARRAY,
-  ECMA_BUILTIN_ID_UINT16ARRAY,
-  ECMA_BUILTIN_ID_INT32ARRAY,
-  ECMA_BUILTIN_ID_UINT32ARRAY,
-  ECMA_BUILTIN_ID_FLOAT32ARRAY,
-#if ZORVY_NUMBER_TYPE_FLOAT64
-  ECMA_BUILTIN_ID_FLOAT64ARRAY,
-#endif
-  ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY,
-  ECMA_BUILTIN_ID_PROMISE,
-  ECMA_BUILTIN_ID_OBJECT_PROTOTYPE,
-  ECMA_BUILTIN_ID_ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_STRING_PROTOTYPE,
-  ECMA_BUILTIN_ID_BOOLEAN_PROTOTYPE,
-  ECMA_BUILTIN_ID_NUMBER_PROTOTYPE,
-  ECMA_BUILTIN_ID_MATH,
-  ECMA_BUILTIN_ID_JSON,
-#if ZORVY_NUMBER_TYPE_FLOAT64
-  ECMA_BUILTIN_ID_DATE_PROTOTYPE,
-#endif
-  ECMA_BUILTIN_ID_REGEXP_PROTOTYPE,
-  ECMA_BUILTIN_ID_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE,
-  ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE,
-  ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE,
-#if ZORVY_NUMBER_TYPE_FLOAT64
-  ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE,
-#endif
-  ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE,
-  ECMA_BUILTIN_ID_PROMISE_PROTOTYPE,
-  ECMA_BUILTIN_ID_GLOBAL,
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) ECMA_BUILTIN_ID_##id,
+#include "ecma-builtins.inc.h"
   ECMA_BUILTIN_ID__COUNT
 } ecma_builtin_ident_t;
 
@@ -87,10 +23,40 @@ static_assert (ECMA_BUILTIN_ID_OBJECT_PROTOTYPE == (ZORVY_NUMBER_TYPE_FLOAT64 ? 
 static_assert (ECMA_BUILTIN_ID_PROMISE + 1 == ECMA_BUILTIN_ID_OBJECT_PROTOTYPE);
 static_assert (ECMA_BUILTIN_ID_ERROR_PROTOTYPE == (ZORVY_NUMBER_TYPE_FLOAT64 ? 38 : 35));
 static_assert (ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE == ECMA_BUILTIN_ID_ERROR_PROTOTYPE + 6);
+static_assert (ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE == (ZORVY_NUMBER_TYPE_FLOAT64 ? 47 : 44));
+static_assert (ECMA_BUILTIN_ID_GLOBAL + 1 == ECMA_BUILTIN_ID__COUNT);
 static_assert (ECMA_BUILTIN_ID__COUNT <= UINT8_MAX); /* the built-in part stores ids in a byte */
 
 /* Number of function built-ins: entries of the call and construct tables. */
 #define ECMA_BUILTIN_FUNCTION_COUNT ((uint32_t) ECMA_BUILTIN_ID_OBJECT_PROTOTYPE)
+
+/* Expands its arguments for a row of the FUNCTION kind and drops them for any other. */
+#define ECMA_BUILTIN_IF_FUNCTION(kind, ...) ECMA_BUILTIN_IF_FUNCTION_##kind (__VA_ARGS__)
+#define ECMA_BUILTIN_IF_FUNCTION_FUNCTION(...) __VA_ARGS__
+#define ECMA_BUILTIN_IF_FUNCTION_GENERAL(...)
+#define ECMA_BUILTIN_IF_FUNCTION_CLASS(...)
+#define ECMA_BUILTIN_IF_FUNCTION_ARRAY(...)
+
+/* ---------------------------------------------------- instantiation table */
+
+/* How the object of an id is made, and its [[Class]]. */
+typedef struct
+{
+  uint8_t class_id; /* magic-string id; one that needs more stops the build (a narrowing initializer) */
+  uint8_t kind; /* ecma_object_kind_t */
+  uint8_t prototype_id; /* ECMA_BUILTIN_ID__COUNT: null */
+  bool is_extensible;
+} ecma_builtin_entry_t;
+
+static_assert (sizeof (ecma_builtin_entry_t) == 4);
+
+static constexpr ecma_builtin_entry_t ecma_builtin_entries[] = {
+#define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) \
+  { LIT_MAGIC_STRING_##class_name, ECMA_OBJECT_TYPE_##kind, ECMA_BUILTIN_ID_##prototype, extensible },
+#include "ecma-builtins.inc.h"
+};
+
+static_assert (sizeof (ecma_builtin_entries) / sizeof (ecma_builtin_entries[0]) == ECMA_BUILTIN_ID__COUNT);
 
 /* --------------------------------------------------------- descriptor rows */
 
@@ -119,7 +85,6 @@ typedef struct
 
 static_assert (sizeof (ecma_builtin_prop_desc_row_t) == 6);
 static_assert (offsetof (ecma_builtin_prop_desc_row_t, payload) == 4);
-static_assert (LIT_MAGIC_STRING__COUNT <= UINT16_MAX);
 
 /* Attribute bytes that rows use. */
 #define ECMA_BUILTIN_ATTR_NONE 0x00u

@@ -892,37 +892,15 @@ ecma_op_object_is_prototype_of (ecma_object_t *base_p, ecma_object_t *target_p)
 
 /* ------------------------------------------------------------ class names */
 
-/* The general built-ins whose class is "Object". */
+/* A general built-in whose class is "Object" is the object in its id's slot. */
 static bool
 ecma_object_check_class_name_is_object (ecma_object_t *obj_p)
 {
-  static const uint8_t object_class_builtins[] = {
-    ECMA_BUILTIN_ID_GLOBAL,
-    ECMA_BUILTIN_ID_OBJECT_PROTOTYPE,
-    ECMA_BUILTIN_ID_PROMISE_PROTOTYPE,
-    ECMA_BUILTIN_ID_ARRAYBUFFER_PROTOTYPE,
-    ECMA_BUILTIN_ID_TYPEDARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE,
-    ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE,
-#if ZORVY_NUMBER_TYPE_FLOAT64
-    ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE,
-#endif
-    ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE,
-  };
+  const uint32_t builtin_id = ecma_get_object_builtin_id (obj_p);
 
-  for (size_t i = 0; i < sizeof (object_class_builtins); i++)
-  {
-    if (ecma_builtin_is (obj_p, (ecma_builtin_ident_t) object_class_builtins[i]))
-    {
-      return true;
-    }
-  }
-  return false;
+  return (builtin_id < ECMA_BUILTIN_ID__COUNT && ecma_builtin_is (obj_p, (ecma_builtin_ident_t) builtin_id)
+          && ecma_builtin_entries[builtin_id].kind == ECMA_OBJECT_TYPE_GENERAL
+          && ecma_builtin_entries[builtin_id].class_id == LIT_MAGIC_STRING_OBJECT_UL);
 }
 
 extern "C" lit_magic_string_id_t
@@ -977,32 +955,17 @@ ecma_object_get_class_name (ecma_object_t *obj_p)
         return LIT_MAGIC_STRING_OBJECT_UL;
       }
 
-      switch (ecma_get_object_builtin_id (obj_p))
+      /* Math, JSON and the error prototypes have classes of their own. */
+      const uint32_t builtin_id = ecma_get_object_builtin_id (obj_p);
+
+      if (builtin_id < ECMA_BUILTIN_ID__COUNT && ecma_builtin_entries[builtin_id].kind == ECMA_OBJECT_TYPE_GENERAL
+          && ecma_builtin_entries[builtin_id].class_id != LIT_MAGIC_STRING_OBJECT_UL)
       {
-        case ECMA_BUILTIN_ID_MATH:
-        {
-          return LIT_MAGIC_STRING_MATH_UL;
-        }
-        case ECMA_BUILTIN_ID_JSON:
-        {
-          return LIT_MAGIC_STRING_JSON_UL;
-        }
-        case ECMA_BUILTIN_ID_ERROR_PROTOTYPE:
-        case ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE:
-        case ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE:
-        case ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE:
-        case ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE:
-        case ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE:
-        case ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE:
-        {
-          return LIT_MAGIC_STRING_ERROR_UL;
-        }
-        default:
-        {
-          ZORVY_ASSERT (ecma_object_check_class_name_is_object (obj_p));
-          return LIT_MAGIC_STRING_OBJECT_UL;
-        }
+        return (lit_magic_string_id_t) ecma_builtin_entries[builtin_id].class_id;
       }
+
+      ZORVY_ASSERT (ecma_object_check_class_name_is_object (obj_p));
+      return LIT_MAGIC_STRING_OBJECT_UL;
     }
   }
 }
