@@ -132,6 +132,31 @@ ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t argum
 #define ECMA_BUILTIN_UNKNOWN_ROUTINE() \
   zorvy_check_fail_at (NULL, ECMA_BUILTIN_ROUTINES_SOURCE_PATH, __func__, ECMA_BUILTIN_ROUTINES_REPORT_LINE)
 
+/* For the sources that make several built-ins from rows of their own: a
+ * built-in's list, checked where it is defined, the head of one of its
+ * handlers (call or construct) and the dispatcher of one without routines. */
+#define ECMA_BUILTIN_DEFINE_LIST(name, ...)                                                                     \
+  extern "C" constexpr ecma_builtin_prop_desc_row_t ecma_builtin_##name##_property_descriptor_list[] = {        \
+    __VA_ARGS__, ecma_builtin_row_end (),                                                                       \
+  };                                                                                                            \
+  static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_##name##_property_descriptor_list));
+#define ECMA_BUILTIN_HANDLER(name, which)                                                    \
+  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_##which (const ecma_value_t arguments_list_p[], \
+                                                                  uint32_t arguments_number)
+
+#define ECMA_BUILTIN_DEFINE_NO_ROUTINES(name)                                                           \
+  extern "C" ecma_value_t ecma_builtin_##name##_dispatch_routine (uint16_t builtin_routine_id,         \
+                                                                  ecma_value_t this_arg,               \
+                                                                  const ecma_value_t arguments_list_p[], \
+                                                                  uint32_t arguments_number)           \
+  {                                                                                                     \
+    ZORVY_UNUSED (builtin_routine_id);                                                                  \
+    ZORVY_UNUSED (this_arg);                                                                            \
+    ZORVY_UNUSED (arguments_list_p);                                                                    \
+    ZORVY_UNUSED (arguments_number);                                                                    \
+    ECMA_BUILTIN_UNKNOWN_ROUTINE ();                                                                    \
+  }
+
 /* --------------------------------------------- names the built-ins export */
 
 #define ECMA_BUILTIN_DECLARE_LIST(name)                                                                                \
