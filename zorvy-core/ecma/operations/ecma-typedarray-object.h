@@ -6,7 +6,29 @@
 #include "ecma-globals.h"
 #include "ecma-helpers-collection.h"
 
-/* One element kind: its class id (the name's magic id), element size shift and built-ins. */
+/* The element kinds, KIND (id, stem, class, shift): the kind constructor
+ * ECMA_BUILTIN_ID_<id> and its prototype ECMA_BUILTIN_ID_<id>_PROTOTYPE, the
+ * stem of their sources' names, the class id LIT_MAGIC_STRING_<class> (the
+ * name's magic id) and the element size shift; in the order of the kind
+ * constructors' ids.  The 64-bit-number build alone has Float64Array. */
+#if ZORVY_NUMBER_TYPE_FLOAT64
+#define ECMA_TYPEDARRAY_FLOAT64_KIND(KIND) KIND (FLOAT64ARRAY, float64array, FLOAT64_ARRAY_UL, 3)
+#else /* !ZORVY_NUMBER_TYPE_FLOAT64 */
+#define ECMA_TYPEDARRAY_FLOAT64_KIND(KIND)
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+
+#define ECMA_TYPEDARRAY_KIND_LIST(KIND)                                  \
+  KIND (INT8ARRAY, int8array, INT8_ARRAY_UL, 0)                          \
+  KIND (UINT8ARRAY, uint8array, UINT8_ARRAY_UL, 0)                       \
+  KIND (INT16ARRAY, int16array, INT16_ARRAY_UL, 1)                       \
+  KIND (UINT16ARRAY, uint16array, UINT16_ARRAY_UL, 1)                    \
+  KIND (INT32ARRAY, int32array, INT32_ARRAY_UL, 2)                       \
+  KIND (UINT32ARRAY, uint32array, UINT32_ARRAY_UL, 2)                    \
+  KIND (FLOAT32ARRAY, float32array, FLOAT32_ARRAY_UL, 2)                 \
+  ECMA_TYPEDARRAY_FLOAT64_KIND (KIND)                                    \
+  KIND (UINT8CLAMPEDARRAY, uint8clampedarray, UINT8_CLAMPED_ARRAY_UL, 0)
+
+/* One element kind: its class id, element size shift and built-ins. */
 typedef struct
 {
   uint16_t class_id;
@@ -16,26 +38,32 @@ typedef struct
 } ecma_typedarray_kind_info_t;
 
 static constexpr ecma_typedarray_kind_info_t ecma_typedarray_kinds[] = {
-  { LIT_MAGIC_STRING_INT8_ARRAY_UL, 0, ECMA_BUILTIN_ID_INT8ARRAY, ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE },
-  { LIT_MAGIC_STRING_UINT8_ARRAY_UL, 0, ECMA_BUILTIN_ID_UINT8ARRAY, ECMA_BUILTIN_ID_UINT8ARRAY_PROTOTYPE },
-  { LIT_MAGIC_STRING_INT16_ARRAY_UL, 1, ECMA_BUILTIN_ID_INT16ARRAY, ECMA_BUILTIN_ID_INT16ARRAY_PROTOTYPE },
-  { LIT_MAGIC_STRING_UINT16_ARRAY_UL, 1, ECMA_BUILTIN_ID_UINT16ARRAY, ECMA_BUILTIN_ID_UINT16ARRAY_PROTOTYPE },
-  { LIT_MAGIC_STRING_INT32_ARRAY_UL, 2, ECMA_BUILTIN_ID_INT32ARRAY, ECMA_BUILTIN_ID_INT32ARRAY_PROTOTYPE },
-  { LIT_MAGIC_STRING_UINT32_ARRAY_UL, 2, ECMA_BUILTIN_ID_UINT32ARRAY, ECMA_BUILTIN_ID_UINT32ARRAY_PROTOTYPE },
-  { LIT_MAGIC_STRING_FLOAT32_ARRAY_UL, 2, ECMA_BUILTIN_ID_FLOAT32ARRAY, ECMA_BUILTIN_ID_FLOAT32ARRAY_PROTOTYPE },
-#if ZORVY_NUMBER_TYPE_FLOAT64
-  { LIT_MAGIC_STRING_FLOAT64_ARRAY_UL, 3, ECMA_BUILTIN_ID_FLOAT64ARRAY, ECMA_BUILTIN_ID_FLOAT64ARRAY_PROTOTYPE },
-#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
-  { LIT_MAGIC_STRING_UINT8_CLAMPED_ARRAY_UL,
-    0,
-    ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY,
-    ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY_PROTOTYPE },
+#define ECMA_TYPEDARRAY_KIND_INFO(id, stem, class_name, shift) \
+  { LIT_MAGIC_STRING_##class_name, shift, ECMA_BUILTIN_ID_##id, ECMA_BUILTIN_ID_##id##_PROTOTYPE },
+  ECMA_TYPEDARRAY_KIND_LIST (ECMA_TYPEDARRAY_KIND_INFO)
+#undef ECMA_TYPEDARRAY_KIND_INFO
 };
 
 #define ECMA_TYPEDARRAY_KIND_COUNT (sizeof (ecma_typedarray_kinds) / sizeof (ecma_typedarray_kinds[0]))
 static_assert (ECMA_TYPEDARRAY_KIND_COUNT
                == (uint32_t) ECMA_BUILTIN_ID_UINT8CLAMPEDARRAY - (uint32_t) ECMA_BUILTIN_ID_INT8ARRAY + 1);
 static_assert (ECMA_BUILTIN_ID__COUNT <= UINT8_MAX);
+
+/* A kind's place in the table is its constructor's and its prototype's offset from the first kind's. */
+static constexpr bool
+ecma_typedarray_kinds_follow_their_ids (void)
+{
+  for (uint32_t i = 0; i < ECMA_TYPEDARRAY_KIND_COUNT; i++)
+  {
+    if (ecma_typedarray_kinds[i].constructor_id != ECMA_BUILTIN_ID_INT8ARRAY + i
+        || ecma_typedarray_kinds[i].prototype_id != ECMA_BUILTIN_ID_INT8ARRAY_PROTOTYPE + i)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert (ecma_typedarray_kinds_follow_their_ids ());
 
 /* The kind of a class id or of a kind constructor's id; NULL when there is none. */
 static inline const ecma_typedarray_kind_info_t *

@@ -1,6 +1,0 @@
-/* The Float32Array constructor: its rows and its call and construct handlers. */
-#define ZORVY_TYPEDARRAY_STEM float32array
-#define ZORVY_TYPEDARRAY_ID FLOAT32ARRAY
-#define ZORVY_TYPEDARRAY_CLASS LIT_MAGIC_STRING_FLOAT32_ARRAY_UL
-#define ZORVY_TYPEDARRAY_SHIFT 2
-#include "ecma-builtin-typedarray-kind-template.h"

@@ -1,7 +1,0 @@
-/* Int8Array.prototype: the kind's constructor link and element size. */
-#define ZORVY_TYPEDARRAY_STEM int8array
-#define ZORVY_TYPEDARRAY_ID INT8ARRAY
-#define ZORVY_TYPEDARRAY_CLASS LIT_MAGIC_STRING_INT8_ARRAY_UL
-#define ZORVY_TYPEDARRAY_SHIFT 0
-#define ZORVY_TYPEDARRAY_PROTOTYPE
-#include "ecma-builtin-typedarray-kind-template.h"

@@ -1,7 +1,0 @@
-/* Uint16Array.prototype: the kind's constructor link and element size. */
-#define ZORVY_TYPEDARRAY_STEM uint16array
-#define ZORVY_TYPEDARRAY_ID UINT16ARRAY
-#define ZORVY_TYPEDARRAY_CLASS LIT_MAGIC_STRING_UINT16_ARRAY_UL
-#define ZORVY_TYPEDARRAY_SHIFT 1
-#define ZORVY_TYPEDARRAY_PROTOTYPE
-#include "ecma-builtin-typedarray-kind-template.h"
