@@ -245,6 +245,46 @@ TEST_F (builtins_test, every_built_in_is_made_as_its_table_row_says)
   }
 }
 
+TEST_F (builtins_test, general_built_ins_have_the_class_of_their_row)
+{
+  const struct
+  {
+    ecma_builtin_ident_t id;
+    lit_magic_string_id_t class_id;
+  } own_classes[] = {
+    { ECMA_BUILTIN_ID_MATH, LIT_MAGIC_STRING_MATH_UL },
+    { ECMA_BUILTIN_ID_JSON, LIT_MAGIC_STRING_JSON_UL },
+    { ECMA_BUILTIN_ID_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+    { ECMA_BUILTIN_ID_EVAL_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+    { ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+    { ECMA_BUILTIN_ID_REFERENCE_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+    { ECMA_BUILTIN_ID_SYNTAX_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+    { ECMA_BUILTIN_ID_TYPE_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+    { ECMA_BUILTIN_ID_URI_ERROR_PROTOTYPE, LIT_MAGIC_STRING_ERROR_UL },
+  };
+
+  /* Every other general built-in (the global object, Object.prototype, the
+   * Promise, ArrayBuffer and typed-array prototypes) is of class "Object". */
+  uint32_t general_count = 0;
+  for (uint32_t id = 0; id < ECMA_BUILTIN_ID__COUNT; id++)
+  {
+    ecma_object_t *object_p = ecma_builtin_get ((ecma_builtin_ident_t) id);
+
+    if (ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_GENERAL)
+    {
+      general_count++;
+      lit_magic_string_id_t expected = LIT_MAGIC_STRING_OBJECT_UL;
+      for (const auto &c : own_classes)
+      {
+        expected = c.id == id ? c.class_id : expected;
+      }
+      EXPECT_EQ (ecma_object_get_class_name (object_p), expected) << id;
+    }
+    ecma_deref_object (object_p);
+  }
+  EXPECT_EQ (general_count, ZORVY_NUMBER_TYPE_FLOAT64 ? 23u : 22u);
+}
+
 TEST_F (builtins_test, a_row_becomes_a_property_once_and_a_deleted_one_never_returns)
 {
   ecma_object_t *proto_p = ecma_builtin_get (ECMA_BUILTIN_ID_RANGE_ERROR_PROTOTYPE);
