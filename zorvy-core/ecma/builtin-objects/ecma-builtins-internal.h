@@ -140,7 +140,7 @@ ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t argum
     __VA_ARGS__, ecma_builtin_row_end (),                                                                       \
   };                                                                                                            \
   static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_##name##_property_descriptor_list));
-#define ECMA_BUILTIN_HANDLER(name, which)                                                    \
+#define ECMA_BUILTIN_HANDLER(name, which)                                                              \
   extern "C" ecma_value_t ecma_builtin_##name##_dispatch_##which (const ecma_value_t arguments_list_p[], \
                                                                   uint32_t arguments_number)
 

@@ -8,8 +8,8 @@
 
 /* The element kinds, KIND (id, stem, class, shift): the kind constructor
  * ECMA_BUILTIN_ID_<id> and its prototype ECMA_BUILTIN_ID_<id>_PROTOTYPE, the
- * stem of their sources' names, the class id LIT_MAGIC_STRING_<class> (the
- * name's magic id) and the element size shift; in the order of the kind
+ * stem of their lists' and handlers' names, the class id LIT_MAGIC_STRING_<class>
+ * (the name's magic id) and the element size shift; in the order of the kind
  * constructors' ids.  The 64-bit-number build alone has Float64Array. */
 #if ZORVY_NUMBER_TYPE_FLOAT64
 #define ECMA_TYPEDARRAY_FLOAT64_KIND(KIND) KIND (FLOAT64ARRAY, float64array, FLOAT64_ARRAY_UL, 3)
