@@ -129,8 +129,12 @@ ecma_builtin_get_argument (const ecma_value_t arguments_list_p[], uint32_t argum
  * whichever source holds the dispatcher. */
 #define ECMA_BUILTIN_ROUTINES_SOURCE_PATH "zorvy-core/ecma/builtin-objects/ecma-builtin-internal-routines-template"
 #define ECMA_BUILTIN_ROUTINES_REPORT_LINE 211u
-#define ECMA_BUILTIN_UNKNOWN_ROUTINE() \
-  zorvy_check_fail_at (NULL, ECMA_BUILTIN_ROUTINES_SOURCE_PATH, __func__, ECMA_BUILTIN_ROUTINES_REPORT_LINE)
+static ZORVY_ATTR_NOINLINE ZORVY_ATTR_COLD ZORVY_ATTR_NORETURN inline void
+ecma_builtin_report_unknown_routine (const char *dispatcher_p)
+{
+  zorvy_check_fail_at (NULL, ECMA_BUILTIN_ROUTINES_SOURCE_PATH, dispatcher_p, ECMA_BUILTIN_ROUTINES_REPORT_LINE);
+}
+#define ECMA_BUILTIN_UNKNOWN_ROUTINE() ecma_builtin_report_unknown_routine (__func__)
 
 /* For the sources that make several built-ins from rows of their own: a
  * built-in's list, checked where it is defined, the head of one of its

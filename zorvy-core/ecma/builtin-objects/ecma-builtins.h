@@ -43,16 +43,16 @@ static_assert (ECMA_BUILTIN_ID__COUNT <= UINT8_MAX); /* the built-in part stores
 typedef struct
 {
   uint8_t class_id; /* magic-string id; one that needs more stops the build (a narrowing initializer) */
-  uint8_t kind; /* ecma_object_kind_t */
   uint8_t prototype_id; /* ECMA_BUILTIN_ID__COUNT: null */
-  bool is_extensible;
+  uint8_t kind : 7; /* ecma_object_kind_t */
+  uint8_t is_extensible : 1;
 } ecma_builtin_entry_t;
 
-static_assert (sizeof (ecma_builtin_entry_t) == 4);
+static_assert (sizeof (ecma_builtin_entry_t) == 3);
 
 static constexpr ecma_builtin_entry_t ecma_builtin_entries[] = {
 #define ECMA_BUILTIN_DEF(id, stem, kind, prototype, class_name, extensible) \
-  { LIT_MAGIC_STRING_##class_name, ECMA_OBJECT_TYPE_##kind, ECMA_BUILTIN_ID_##prototype, extensible },
+  { LIT_MAGIC_STRING_##class_name, ECMA_BUILTIN_ID_##prototype, ECMA_OBJECT_TYPE_##kind, extensible },
 #include "ecma-builtins.inc.h"
 };
 
