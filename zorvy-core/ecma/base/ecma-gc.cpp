@@ -1,4 +1,24 @@
-/* Collector: object registration and reference counts, mark and sweep over the list of all records. */
+/* Collector: object registration and reference counts, mark and sweep over the list of all records.
+ *
+ * Every object and lexical environment is on one list, chained through the
+ * gc_chain_cp of its header, newest first.  A record's reference count
+ * (the high bits of type_flags_refs) counts the holders the engine and the
+ * host keep on the native side: registers, stacks, values the interface handed
+ * out.  Links between records (properties, prototypes, scopes) are not
+ * counted; they are what marking follows.  A collection therefore:
+ *   1. takes every record with a count as a root (visited from the start);
+ *   2. marks: each root, and each record reached from a marked one, is pushed
+ *      on a bounded stack on the native stack and popped to mark what it
+ *      reaches, so a chain or a tree costs one visit per record; when the
+ *      stack is full, a reached record only stays visited, and sweeps of the
+ *      list then mark from every visited record not marked yet, until a sweep
+ *      finds none;
+ *   3. frees, in list order, every record left unvisited, running host free
+ *      callbacks as it goes; what survives forms the new list.
+ * Collections come from the memory manager: a normal request when enough was
+ * allocated since the last one (paced by the heap in use, so that the work of
+ * all collections stays proportional to allocation), a high-severity one when
+ * an allocation fails, which also drops property hash maps. */
 #include "ecma-gc.h"
 
 #include "ecma-alloc.h"

@@ -1,4 +1,21 @@
-/* Objects and lexical environments, their stored properties, error references and code reference counts. */
+/* Objects and lexical environments, their stored properties, error references and code reference counts.
+ *
+ * An object is a fixed header (kind and flags with its reference count, the
+ * collector's chain link, the prototype or outer environment, the head of its
+ * property list), optionally followed by the extended part of its kind.  The
+ * properties form a singly linked list of pair blocks, newest first: a pair
+ * holds two property slots, each a type-and-attribute byte, the stored name
+ * (a direct string immediate or a heap string's compressed pointer) and the
+ * value or the accessor pair.  A new property goes into a free slot of the
+ * first pair or into a new pair at the head, so listing the pairs backwards
+ * gives the order of creation.  Finding a name asks, in order, the lookup
+ * cache (the two most recent properties per row of a small static table), the
+ * object's hash map when it has one, and the list; a lookup that walks a long
+ * list asks for a map.  Deleting a property empties its slot, found through
+ * the map where there is one; a pair with both slots empty leaves the list at
+ * once when the list is walked to it, and otherwise (found through the map,
+ * with no link to the pair before it) when it comes first, when the map is
+ * built again, or when the collector next visits the object. */
 #include "ecma-helpers.h"
 
 #include <string.h>

@@ -1,4 +1,22 @@
-/* Property hash map: built on demand over long property lists, kept in step with them, thrown away under pressure. */
+/* Property hash map: built on demand over long property lists, kept in step with them, thrown away under pressure.
+ *
+ * An object's properties live in a linked list of pairs (two properties to a
+ * pair, newest first), which is cheap for the many small objects a program
+ * makes.  Once a lookup steps over more than 15 pairs and the object has at
+ * least 16 named properties, the object gets a map: one heap block that sits
+ * at the head of the same list (so every walker skips it by its type byte)
+ * and indexes the pairs by the 16-bit hash of each name.  The map is an
+ * open-addressing table of a power-of-two capacity, at most two thirds full;
+ * a probe starts at an entry derived from the mixed hash and steps by one of
+ * eight primes, so it reaches every entry.  Each entry holds the compressed
+ * pointer of the pair and a bit for the slot in it; deleted entries stay as
+ * tombstones, and when fewer than an eighth of the entries were never used
+ * the map is built again at the size the live properties need.  The list stays the truth: the map is
+ * a cache of it that the collector drops under memory pressure (or while
+ * ecma_hashmap_alloc_level forbids maps) and that lookups rebuild later, and
+ * an object whose map could not be allocated is searched along its list.
+ * Released builds trust a map alone; the checked builds also search the list
+ * on every lookup and compare. */
 #include "ecma-property-hashmap.h"
 
 #include <string.h>
