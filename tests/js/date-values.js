@@ -12,12 +12,29 @@ function local_as_utc (t)
   return t - new Date (t).getTimezoneOffset () * MS_PER_MINUTE;
 }
 
-/* Every local getter of d against the UTC getters of its local time. */
+/* 400 Gregorian years: a whole number of weeks, so every field but the year repeats. */
+var MS_PER_400_YEARS = 146097 * MS_PER_DAY;
+
+/* Every local getter of d against the UTC getters of its local time.  Local
+ * fields are not clipped: near the ends of the range the local time may lie
+ * beyond them, where no Date can hold it, so it moves by 400 years first. */
 function check_local_fields (name, d)
 {
-  var l = new Date (local_as_utc (d.getTime ()));
+  var local = local_as_utc (d.getTime ());
+  var years = 0;
+  if (local > 8.64e15)
+  {
+    local -= MS_PER_400_YEARS;
+    years = 400;
+  }
+  else if (local < -8.64e15)
+  {
+    local += MS_PER_400_YEARS;
+    years = -400;
+  }
+  var l = new Date (local);
 
-  check (name + " getFullYear", d.getFullYear (), l.getUTCFullYear ());
+  check (name + " getFullYear", d.getFullYear (), l.getUTCFullYear () + years);
   check (name + " getMonth", d.getMonth (), l.getUTCMonth ());
   check (name + " getDate", d.getDate (), l.getUTCDate ());
   check (name + " getDay", d.getDay (), l.getUTCDay ());
@@ -25,7 +42,7 @@ function check_local_fields (name, d)
   check (name + " getMinutes", d.getMinutes (), l.getUTCMinutes ());
   check (name + " getSeconds", d.getSeconds (), l.getUTCSeconds ());
   check (name + " getMilliseconds", d.getMilliseconds (), l.getUTCMilliseconds ());
-  check (name + " getYear", d.getYear (), l.getUTCFullYear () - 1900);
+  check (name + " getYear", d.getYear (), l.getUTCFullYear () + years - 1900);
 }
 
 function utc_fields (d)
@@ -188,6 +205,12 @@ function run ()
     check ("UTC fields of " + c[0], utc_fields (d), c[2]);
     check_local_fields (c[0], d);
   }
+
+  /* Fields of times before the epoch are +0, never -0, at whole units. */
+  var before = new Date (-3600000);
+  check ("getUTCMinutes an hour before the epoch", before.getUTCMinutes (), 0);
+  check ("getUTCSeconds an hour before the epoch", before.getUTCSeconds (), 0);
+  check ("getUTCMilliseconds an hour before the epoch", before.getUTCMilliseconds (), 0);
 
   /* year 0, negative years and leap years (the year is set on its own: two-digit years mean 19xx) */
   function utc_year (year, month, date)

@@ -32,7 +32,7 @@ ecma_date_modulo (ecma_number_t x, ecma_number_t y)
   {
     r += y;
   }
-  return r;
+  return r == 0 ? (ecma_number_t) 0 : r; /* fmod of a negative multiple of y is -0 */
 }
 
 /* floor (x / y) for a positive y, corrected where the rounded quotient crossed an integer. */
