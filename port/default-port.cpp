@@ -6,7 +6,6 @@
 #include <string.h>
 
 #if defined(_WIN32)
-#include <sys/timeb.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
@@ -97,12 +96,46 @@ zorvy_port_set_time_zone (zorvy_port_tz_info_t *tz_p, int32_t minutes_east, bool
 
 #if defined(_WIN32)
 
+typedef VOID (WINAPI *zorvy_port_file_time_reader_t) (LPFILETIME);
+
+/* The finest system clock there is: GetSystemTimePreciseAsFileTime (Windows 8
+ * on, 100 ns), looked up once so that the DLL still loads where it is missing
+ * and the coarse GetSystemTimeAsFileTime is used instead. */
+static zorvy_port_file_time_reader_t
+zorvy_port_file_time_reader (void)
+{
+  static zorvy_port_file_time_reader_t reader_p = NULL;
+
+  if (reader_p == NULL)
+  {
+    HMODULE kernel32 = GetModuleHandleW (L"kernel32.dll");
+    FARPROC precise_p = kernel32 != NULL ? GetProcAddress (kernel32, "GetSystemTimePreciseAsFileTime") : NULL;
+
+    reader_p = (precise_p != NULL) ? (zorvy_port_file_time_reader_t) (void (*) (void)) precise_p
+                                   : GetSystemTimeAsFileTime;
+  }
+  return reader_p;
+}
+
 extern "C" double
 zorvy_port_get_current_time (void)
 {
-  struct _timeb tb;
-  _ftime (&tb);
-  return (double) tb.time * 1000.0 + (double) tb.millitm;
+  /* A file time counts 100 ns steps from 1601-01-01 UTC. */
+  const uint64_t ticks_per_second = 10000000;
+  const uint64_t ticks_to_1970 = UINT64_C (116444736000000000);
+  FILETIME ft;
+
+  zorvy_port_file_time_reader () (&ft);
+
+  const uint64_t ticks = ((uint64_t) ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+
+  if (ticks < ticks_to_1970)
+  {
+    return 0.0;
+  }
+  /* Seconds and the rest convert separately, as on the other platforms, so fractions of a millisecond stay. */
+  const uint64_t since_1970 = ticks - ticks_to_1970;
+  return (double) (since_1970 / ticks_per_second) * 1000.0 + (double) (since_1970 % ticks_per_second) / 10000.0;
 }
 
 extern "C" bool

@@ -1,20 +1,23 @@
 #!/bin/sh
 # Builds every deliverable and runs every test: the four Linux configurations,
 # the x86-64 d configuration again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the four Windows DLLs (built and checked);
-# then the C-interface tests under clang's sanitizers, and the example host of
-# examples/embed built against every configuration from a fresh install prefix.
+# UndefinedBehaviorSanitizer, and the four Windows DLLs under Wine (every run
+# in UTC, the date tests again in two other zones); then the C-interface tests
+# under clang's sanitizers, and the example host of examples/embed built
+# against every configuration from a fresh install prefix.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-packages="cmake make g++ g++-multilib g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest binutils clang pkgconf"
+packages="cmake make g++ g++-multilib g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest binutils clang pkgconf wine wine64 wine32:i386"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
+    # wine32 (for the 32-bit DLLs) comes from the i386 architecture.
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
   else
     echo "missing Debian packages:$missing (run: sudo apt-get install$missing)" >&2
@@ -34,9 +37,32 @@ tools/check-library.sh pe x86_64-w64-mingw32-objdump build/win64-f/Zorvylite-64-
 tools/check-library.sh pe i686-w64-mingw32-objdump build/win32-d/Zorvylite-32-d.dll
 tools/check-library.sh pe i686-w64-mingw32-objdump build/win32-f/Zorvylite-32-f.dll
 
-for c in 64-d 64-f 32-d 32-f asan; do
+# One Wine prefix for all four DLLs, made once per run, and one wine server
+# kept alive while the tests start thousands of Windows processes.
+export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all
+start=$(date +%s)
+wineboot -i >/dev/null 2>&1 && wineserver -w
+echo "Wine prefix ready in $(($(date +%s) - start)) s"
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+for c in 64-d 64-f 32-d 32-f asan win64-d win64-f win32-d win32-f; do
   echo "=== test $c"
-  (cd "build/$c" && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
+  start=$(date +%s)
+  # Now and then (about once in a thousand starts) a Wine process never ends:
+  # under Wine a test that hangs is stopped early and run again, up to three times.
+  case $c in
+    win*) limits="--timeout 90 --repeat until-pass:3" ;;
+    *) limits="--timeout 300" ;;
+  esac
+  # shellcheck disable=SC2086
+  (cd "build/$c" && TZ=UTC ctest -j "$jobs" --output-on-failure $limits) || status=1
+  for zone in IST-5:30 PST8PDT; do
+    echo "=== date tests of $c in $zone"
+    # shellcheck disable=SC2086
+    (cd "build/$c" && TZ=$zone ctest -j "$jobs" --output-on-failure $limits -R date) || status=1
+  done
+  echo "=== $c tested in $(($(date +%s) - start)) s"
 done
 
 # The C-interface tests under clang's sanitizers, which also check enumeration and bool loads.

@@ -4,12 +4,18 @@
 
 #define _POSIX_C_SOURCE 200809L /* fork, pipe, dup2 */
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <process.h>
+#else
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "zorvy-port.h"
 #include "zorvy.h"
@@ -76,6 +82,8 @@ c99_error_kind (zorvy_api_value_t value)
  * going into the buffer (zero-terminated, cut at its size); returns the
  * child's exit status, or 128 + the signal that ended it.  A function that
  * returns exits with 0. */
+#if !defined(_WIN32)
+
 static inline int
 c99_run_child (void (*function_p) (void), char *output_p, size_t output_size)
 {
@@ -139,6 +147,58 @@ c99_run_child (void (*function_p) (void), char *output_p, size_t output_size)
   }
   return WEXITSTATUS (status);
 }
+
+#else /* _WIN32 */
+
+/* Windows has no fork: the program runs itself again with the offset of the
+ * function from this one and the name of a file for its output, and the copy
+ * calls the function before main (the constructor below).  The file lies in
+ * the working directory, named after the parent process. */
+#define C99_CHILD_OPTION "--c99-child"
+
+static inline int
+c99_run_child (void (*function_p) (void), char *output_p, size_t output_size)
+{
+  char offset_text[32];
+  char file_name[64];
+
+  fflush (stdout);
+  fflush (stderr);
+  sprintf (offset_text, "%lld", (long long) ((intptr_t) function_p - (intptr_t) c99_run_child));
+  sprintf (file_name, "c99-child-%d.out", _getpid ());
+
+  const char *const args[] = { __argv[0], C99_CHILD_OPTION, offset_text, file_name, NULL };
+  const intptr_t status = _spawnv (_P_WAIT, __argv[0], args);
+  size_t used = 0;
+  FILE *file_p = fopen (file_name, "rb");
+
+  if (file_p != NULL)
+  {
+    used = fread (output_p, 1, output_size - 1, file_p);
+    fclose (file_p);
+    remove (file_name);
+  }
+  output_p[used] = '\0';
+  return (int) status;
+}
+
+__attribute__ ((constructor)) static void
+c99_child_start (void)
+{
+  if (__argc == 4 && strcmp (__argv[1], C99_CHILD_OPTION) == 0)
+  {
+    void (*function_p) (void) = (void (*) (void)) ((intptr_t) c99_run_child + (intptr_t) atoll (__argv[2]));
+
+    if (freopen (__argv[3], "wb", stdout) == NULL || _dup2 (_fileno (stdout), 2) != 0)
+    {
+      exit (125);
+    }
+    function_p ();
+    exit (0);
+  }
+}
+
+#endif /* _WIN32 */
 
 /* Result line and exit status of a test program. */
 static inline int

@@ -6,8 +6,23 @@
 #include "zmem.h"
 #include "zorvy-api.h"
 
+
+/* A line number in a death test's expected output; GoogleTest on Windows has only its simple expressions. */
+#if defined(_WIN32)
+#define LINE_NUMBER_RE "\\d+"
+#else
+#define LINE_NUMBER_RE "[0-9]+"
+#endif
+
 namespace
 {
+#if defined(_WIN32)
+/* abort there ends the process with status 3, not by a signal. */
+const auto aborted = testing::ExitedWithCode (3);
+#else
+const auto aborted = testing::KilledBySignal (SIGABRT);
+#endif
+
 /* Each case ends the process: code, abort-on-fail flag, how it must end, what it prints. */
 struct fatal_case_t
 {
@@ -40,7 +55,7 @@ TEST (context_death, fatal_codes_messages_and_exit)
     };
     if (c.aborts)
     {
-      EXPECT_EXIT (run (), testing::KilledBySignal (SIGABRT), c.message_re);
+      EXPECT_EXIT (run (), aborted, c.message_re);
     }
     else
     {
@@ -82,7 +97,7 @@ TEST (context_death, engine_checks_name_their_source_without_extension)
       zmem_heap_free_block (NULL, 8);
     },
     testing::ExitedWithCode (120),
-    "^ICE: Assertion 'zmem_is_heap_pointer \\(ptr\\)' failed at zorvy-core/zmem/zmem-heap\\(zmem_heap_free_block\\):[0-9]+\\.\n"
+    "^ICE: Assertion 'zmem_is_heap_pointer \\(ptr\\)' failed at zorvy-core/zmem/zmem-heap\\(zmem_heap_free_block\\):" LINE_NUMBER_RE "\\.\n"
     "Error: ERR_FAILED_INTERNAL_ASSERTION\n$");
 }
 

@@ -1,4 +1,4 @@
-/* Number conversions: text to number and shortest digits against the C library, ToString, ToUint32, exact digits. */
+/* Number conversions: text to number and shortest digits against exact references, ToString, ToUint32, exact digits. */
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ecma-helpers-conversion.h"
+#include "exact-decimal.h"
 
 namespace
 {
@@ -60,14 +61,14 @@ to_number (const std::string &text)
   return ecma_utf8_string_to_number (copy.get (), (lit_utf8_byte_count_t) text.size ());
 }
 
-/* The C library's correctly rounded conversion in the engine's width. */
+/* The correctly rounded conversion in the engine's width. */
 ecma_number_t
 reference_number (const char *text)
 {
 #if ZORVY_NUMBER_TYPE_FLOAT64
-  return strtod (text, NULL);
+  return exact_decimal::to_double (text);
 #else
-  return strtof (text, NULL);
+  return exact_decimal::to_float (text);
 #endif
 }
 
@@ -131,7 +132,7 @@ bool
 reads_back (const decimal_t &d, double num)
 {
   std::string text = "0." + d.digits + "e" + std::to_string (d.exponent);
-  return strtod (text.c_str (), NULL) == num;
+  return exact_decimal::to_double (text.c_str ()) == num;
 }
 
 decimal_t
@@ -421,7 +422,7 @@ TEST (number_conversion, decimal_ties_subnormals_and_long_texts)
              double_bits (9007199254740994.0));
   EXPECT_EQ (double_bits (to_number ("2.2250738585072011e-308")), 0x000FFFFFFFFFFFFFull);
   EXPECT_EQ (double_bits (to_number ("2.2250738585072012e-308")), 0x0010000000000000ull);
-  EXPECT_EQ (double_bits (to_number ("12e-309")), double_bits (strtod ("12e-309", NULL)));
+  EXPECT_EQ (double_bits (to_number ("12e-309")), double_bits (exact_decimal::to_double ("12e-309")));
   EXPECT_EQ (double_bits (to_number ("4.9406564584124654e-324")), 1u);
   EXPECT_EQ (double_bits (to_number ("2.4703282292062328e-324")), 1u);
   EXPECT_EQ (double_bits (to_number ("2.4703282292062327e-324")), 0u);
@@ -618,7 +619,7 @@ TEST (number_conversion, shortest_digits_of_edge_values)
 
   for (int32_t e = -323; e <= 308; e++)
   {
-    EXPECT_TRUE (shortest_digits_match (strtod (("1e" + std::to_string (e)).c_str (), NULL)));
+    EXPECT_TRUE (shortest_digits_match (exact_decimal::to_double (("1e" + std::to_string (e)).c_str ())));
   }
 
   for (int32_t e = -1074; e <= 1023; e++)

@@ -9,6 +9,14 @@
 
 #include "zmem.h"
 
+
+/* A line number in a death test's expected output; GoogleTest on Windows has only its simple expressions. */
+#if defined(_WIN32)
+#define LINE_NUMBER_RE "\\d+"
+#else
+#define LINE_NUMBER_RE "[0-9]+"
+#endif
+
 namespace
 {
 /* One free region as (offset into the area, size). */
@@ -573,7 +581,7 @@ TEST (zmem_death, leak_fails_the_empty_heap_check)
     },
     testing::ExitedWithCode (120),
     "^ICE: Assertion 'ZORVY_CONTEXT \\(zmem_heap_allocated_size\\) == 0' failed at "
-    "zorvy-core/zmem/zmem-heap\\(zmem_heap_finalize\\):[0-9]+\\.\nError: ERR_FAILED_INTERNAL_ASSERTION\n$");
+    "zorvy-core/zmem/zmem-heap\\(zmem_heap_finalize\\):" LINE_NUMBER_RE "\\.\nError: ERR_FAILED_INTERNAL_ASSERTION\n$");
 }
 
 TEST (zmem_death, pool_refuses_large_and_null)

@@ -5,6 +5,7 @@
 #include "ecma-builtins-internal.h"
 #include "ecma-conversion.h"
 #include "ecma-helpers-number.h"
+#include "zorvy-port-math.h"
 
 typedef enum
 {
@@ -68,13 +69,24 @@ static_assert (ecma_builtin_rows_are_well_formed (ecma_builtin_math_property_des
 #undef ECMA_MATH_CONSTANT_ROW
 #undef ECMA_MATH_ROUTINE_ROW
 
-/* The transcendental functions in the engine's own width. */
-#if ZORVY_NUMBER_TYPE_FLOAT64
+/* The transcendental functions in the engine's own width.  Where the port
+ * brings its own (double precision), the 32-bit build rounds their results. */
+#if ZORVY_PORT_OWN_MATH
+#define ECMA_MATH_LIB(name, x) ((ecma_number_t) zorvy_port_math_##name ((double) (x)))
+#define ECMA_MATH_LIB2(name, x, y) ((ecma_number_t) zorvy_port_math_##name ((double) (x), (double) (y)))
+#elif ZORVY_NUMBER_TYPE_FLOAT64
 #define ECMA_MATH_LIB(name, x) ((ecma_number_t) name (x))
 #define ECMA_MATH_LIB2(name, x, y) ((ecma_number_t) name (x, y))
 #else /* !ZORVY_NUMBER_TYPE_FLOAT64 */
 #define ECMA_MATH_LIB(name, x) ((ecma_number_t) name##f (x))
 #define ECMA_MATH_LIB2(name, x, y) ((ecma_number_t) name##f (x, y))
+#endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
+
+/* The square root is exact everywhere (one SSE2 instruction). */
+#if ZORVY_NUMBER_TYPE_FLOAT64
+#define ECMA_MATH_SQRT(x) ((ecma_number_t) sqrt (x))
+#else /* !ZORVY_NUMBER_TYPE_FLOAT64 */
+#define ECMA_MATH_SQRT(x) ((ecma_number_t) sqrtf (x))
 #endif /* ZORVY_NUMBER_TYPE_FLOAT64 */
 
 /* Magnitude from which every engine number is an integer. */
@@ -127,7 +139,7 @@ ecma_builtin_math_object_pow (ecma_number_t x, ecma_number_t y)
     return 1;
   }
 
-  return (ecma_number_t) pow ((double) x, (double) y);
+  return (ecma_number_t) ZORVY_PORT_MATH (pow) ((double) x, (double) y);
 }
 
 static ecma_number_t
@@ -287,7 +299,7 @@ ecma_builtin_math_routines (uint16_t builtin_routine_id,
     }
     case ECMA_MATH_OBJECT_SQRT:
     {
-      result = ECMA_MATH_LIB (sqrt, x);
+      result = ECMA_MATH_SQRT (x);
       break;
     }
     case ECMA_MATH_OBJECT_TAN:

@@ -10,6 +10,7 @@
 #include "ecma-objects.h"
 #include "lit-char-helpers.h"
 #include "zmem.h"
+#include "zorvy-port-math.h"
 
 typedef enum
 {
@@ -292,7 +293,7 @@ ecma_builtin_number_prototype_object_to_string (ecma_number_t this_num,
   }
   else
   {
-    t = (int32_t) floor (2.302585092994046 / log ((double) radix) * (double) -d);
+    t = (int32_t) floor (2.302585092994046 / ZORVY_PORT_MATH (log) ((double) radix) * (double) -d);
 
     for (int32_t i = 0; i < t; i++)
     {
