@@ -45,12 +45,15 @@ wineboot -i >/dev/null 2>&1 && wineserver -w
 echo "Wine prefix ready in $(($(date +%s) - start)) s"
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# The first processes of a new prefix, started many at once, can hang for good:
+# one process first, on its own.
+timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || echo "Wine warm-up did not finish"
 
 for c in 64-d 64-f 32-d 32-f asan win64-d win64-f win32-d win32-f; do
   echo "=== test $c"
   start=$(date +%s)
-  # Now and then (about once in a thousand starts) a Wine process never ends:
-  # under Wine a test that hangs is stopped early and run again, up to three times.
+  # Should a Wine process still never end, the test is stopped early and run
+  # again, up to three times.
   case $c in
     win*) limits="--timeout 90 --repeat until-pass:3" ;;
     *) limits="--timeout 300" ;;
