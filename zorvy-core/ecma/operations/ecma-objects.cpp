@@ -181,8 +181,9 @@ ecma_op_object_has_virtual_function_length (ecma_object_t *object_p, ecma_string
  * characters.  Gives their property byte, with the value in *value_p unless
  * value_p is NULL; ECMA_PROPERTY_LOOKUP_STOP, with undefined, for a numeric
  * name a typed array lacks, which no prototype may answer either; and
- * ECMA_PROPERTY_NOT_FOUND when the stored properties decide. */
-static inline ecma_property_t
+ * ECMA_PROPERTY_NOT_FOUND when the stored properties decide.  Inlined: it
+ * sits on the path of every property lookup. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t
 ecma_op_object_get_virtual_own (ecma_object_t *object_p, ecma_string_t *property_name_p, ecma_value_t *value_p)
 {
   ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) object_p;
