@@ -24,317 +24,73 @@
 
 /* ------------------------------------------------------------ decode table
  *
- * One word per entry of the instruction list, computed from the opcode's
- * name and flag byte; the families are recognised by the number relations
- * the list keeps (asserted below and in byte-code.h). */
+ * One word per row of the instruction list, made from its group, get and put
+ * columns; a backward branch takes its direction from the format column. */
 
-static_assert (CBC_PRE_DECR == CBC_PRE_INCR + 6 && CBC_POST_INCR == CBC_PRE_INCR + 12);
-static_assert (CBC_POST_DECR == CBC_PRE_INCR + 18 && CBC_POST_DECR_IDENT_BLOCK == CBC_PRE_INCR + 23);
-static_assert (CBC_CALL0 == CBC_CALL + 6 && CBC_CALL2_PROP_BLOCK == CBC_CALL + 23);
-static_assert (CBC_ASSIGN_PROP_THIS_LITERAL_BLOCK == CBC_ASSIGN + 14 && CBC_PLUS + 9 == CBC_VOID_LITERAL);
-static_assert (CBC_EXT_ASSIGN_BIT_XOR_PUSH_RESULT - CBC_EXT_ASSIGN_ADD_PUSH_RESULT
-               == CBC_ASSIGN_BIT_XOR - CBC_ASSIGN_ADD);
-static_assert (CBC_EXT_ASSIGN_ADD_BLOCK == CBC_EXT_ASSIGN_BIT_XOR_LITERAL_PUSH_RESULT + 1);
+/* The put column's names. */
+#define VM_PUT_NONE 0u
+#define VM_PUT_STACK VM_OC_PUT_STACK
+#define VM_PUT_BLOCK VM_OC_PUT_BLOCK
+#define VM_PUT_IDENT VM_OC_PUT_IDENT
+#define VM_PUT_IDENT_STACK (VM_OC_PUT_IDENT | VM_OC_PUT_STACK)
+#define VM_PUT_IDENT_BLOCK (VM_OC_PUT_IDENT | VM_OC_PUT_BLOCK)
+#define VM_PUT_REF VM_OC_PUT_REFERENCE
+#define VM_PUT_REF_STACK (VM_OC_PUT_REFERENCE | VM_OC_PUT_STACK)
+#define VM_PUT_REF_BLOCK (VM_OC_PUT_REFERENCE | VM_OC_PUT_BLOCK)
 
-#define VM_WORD(group, args) ((uint32_t) (group) | VM_OC_GET_ARGS_CREATE_INDEX (args))
-
-/* Put bits of the plain, _PUSH_RESULT and _BLOCK forms. */
-static constexpr uint32_t
-vm_result_form_bits (uint32_t form)
-{
-  return form == 1 ? VM_OC_PUT_STACK : (form == 2 ? VM_OC_PUT_BLOCK : 0);
-}
-
-static constexpr uint32_t
-vm_branch_word (uint32_t group, uint8_t flags)
-{
-  return VM_WORD (group, VM_OC_GET_BRANCH) | (CBC_BRANCH_IS_BACKWARD (flags) ? VM_OC_BACKWARD_BRANCH : 0);
-}
-
-/* The group of a binary operator, named by its plain opcode. */
-static constexpr uint32_t
-vm_binary_group (uint32_t plain_opcode)
-{
-  switch (plain_opcode)
-  {
-    case CBC_BIT_OR: return VM_OC_BIT_OR;
-    case CBC_BIT_XOR: return VM_OC_BIT_XOR;
-    case CBC_BIT_AND: return VM_OC_BIT_AND;
-    case CBC_EQUAL: return VM_OC_EQUAL;
-    case CBC_NOT_EQUAL: return VM_OC_NOT_EQUAL;
-    case CBC_STRICT_EQUAL: return VM_OC_STRICT_EQUAL;
-    case CBC_STRICT_NOT_EQUAL: return VM_OC_STRICT_NOT_EQUAL;
-    case CBC_LESS: return VM_OC_LESS;
-    case CBC_GREATER: return VM_OC_GREATER;
-    case CBC_LESS_EQUAL: return VM_OC_LESS_EQUAL;
-    case CBC_GREATER_EQUAL: return VM_OC_GREATER_EQUAL;
-    case CBC_IN: return VM_OC_IN;
-    case CBC_INSTANCEOF: return VM_OC_INSTANCEOF;
-    case CBC_LEFT_SHIFT: return VM_OC_LEFT_SHIFT;
-    case CBC_RIGHT_SHIFT: return VM_OC_RIGHT_SHIFT;
-    case CBC_UNS_RIGHT_SHIFT: return VM_OC_UNS_RIGHT_SHIFT;
-    case CBC_ADD: return VM_OC_ADD;
-    case CBC_SUBTRACT: return VM_OC_SUB;
-    case CBC_MULTIPLY: return VM_OC_MUL;
-    case CBC_DIVIDE: return VM_OC_DIV;
-    case CBC_MODULO: return VM_OC_MOD;
-    default: return VM_OC__COUNT;
-  }
-}
-
-/* The group of a compound assignment, named by its plain form. */
-#define VM_COMPOUND_GROUP_CASE(OP, op) \
-  case CBC_ASSIGN_##op:                \
-    return vm_binary_group (CBC_##op);
-
-static constexpr uint32_t
-vm_compound_group (uint32_t compound_opcode)
-{
-  switch (compound_opcode)
-  {
-    CBC_COMPOUND_OPERATORS (VM_COMPOUND_GROUP_CASE, _)
-    default: return VM_OC__COUNT;
-  }
-}
-
-#undef VM_COMPOUND_GROUP_CASE
-
-static constexpr uint32_t
-vm_unary_group (uint32_t plain_opcode)
-{
-  switch (plain_opcode)
-  {
-    case CBC_PLUS: return VM_OC_PLUS;
-    case CBC_NEGATE: return VM_OC_MINUS;
-    case CBC_LOGICAL_NOT: return VM_OC_NOT;
-    case CBC_BIT_NOT: return VM_OC_BIT_NOT;
-    case CBC_VOID: return VM_OC_VOID;
-    default: return VM_OC__COUNT;
-  }
-}
-
-static constexpr uint32_t
-vm_branch_group (uint32_t family_opcode)
-{
-  switch (family_opcode)
-  {
-    case CBC_JUMP_FORWARD:
-    case CBC_JUMP_BACKWARD: return VM_OC_JUMP;
-    case CBC_BRANCH_IF_TRUE_FORWARD:
-    case CBC_BRANCH_IF_TRUE_BACKWARD: return VM_OC_BRANCH_IF_TRUE;
-    case CBC_BRANCH_IF_FALSE_FORWARD:
-    case CBC_BRANCH_IF_FALSE_BACKWARD: return VM_OC_BRANCH_IF_FALSE;
-    case CBC_JUMP_FORWARD_EXIT_CONTEXT: return VM_OC_JUMP_AND_EXIT_CONTEXT;
-    case CBC_BRANCH_IF_LOGICAL_TRUE: return VM_OC_BRANCH_IF_LOGICAL_TRUE;
-    case CBC_BRANCH_IF_LOGICAL_FALSE: return VM_OC_BRANCH_IF_LOGICAL_FALSE;
-    case CBC_BRANCH_IF_STRICT_EQUAL: return VM_OC_BRANCH_IF_STRICT_EQUAL;
-    default: return VM_OC__COUNT;
-  }
-}
-
-static constexpr uint16_t
-vm_decode_cbc (uint32_t op, uint8_t flags)
-{
-  uint32_t word = VM_OC__COUNT;
-
-  if (flags & CBC_HAS_BRANCH_ARG)
-  {
-    word = vm_branch_word (vm_branch_group (((op - 1) & ~3u) + 1), flags);
-  }
-  else if (op >= CBC_PLUS && op <= CBC_VOID_LITERAL)
-  {
-    const uint32_t form = (op - CBC_PLUS) % 2;
-    word = VM_WORD (vm_unary_group (op - form), form ? VM_OC_GET_LITERAL : VM_OC_GET_STACK) | VM_OC_PUT_STACK;
-  }
-  else if (op >= CBC_BIT_OR && op <= CBC_MODULO_TWO_LITERALS)
-  {
-    const uint32_t form = (op - CBC_BIT_OR) % 3;
-    const uint32_t args =
-      form == 0 ? VM_OC_GET_STACK_STACK : (form == 1 ? VM_OC_GET_STACK_LITERAL : VM_OC_GET_LITERAL_LITERAL);
-    word = VM_WORD (vm_binary_group (op - form), args) | VM_OC_PUT_STACK;
-  }
-  else if (op >= CBC_PRE_INCR && op <= CBC_POST_DECR_IDENT_BLOCK)
-  {
-    const uint32_t kind = (op - CBC_PRE_INCR) / 6;
-    const uint32_t form = (op - CBC_PRE_INCR) % 6;
-
-    if (form < 3)
-    {
-      word = VM_WORD (VM_OC_PROP_PRE_INCR + kind, VM_OC_GET_STACK_STACK) | VM_OC_PUT_REFERENCE
-             | vm_result_form_bits (form);
-    }
-    else
-    {
-      word = VM_WORD (VM_OC_PRE_INCR + kind, VM_OC_GET_LITERAL) | VM_OC_PUT_IDENT | vm_result_form_bits (form - 3);
-    }
-  }
-  else if (op >= CBC_CALL && op <= CBC_CALL2_PROP_BLOCK)
-  {
-    word = VM_OC_CALL | vm_result_form_bits ((op - CBC_CALL) % 3);
-  }
-  else if (op >= CBC_ASSIGN && op <= CBC_ASSIGN_PROP_THIS_LITERAL_BLOCK)
-  {
-    const uint32_t form = (op - CBC_ASSIGN) % 3;
-    const uint32_t bits = vm_result_form_bits (form);
-
-    switch (op - form)
-    {
-      case CBC_ASSIGN: word = VM_WORD (VM_OC_ASSIGN, VM_OC_GET_STACK) | VM_OC_PUT_REFERENCE | bits; break;
-      case CBC_ASSIGN_SET_IDENT: word = VM_WORD (VM_OC_ASSIGN, VM_OC_GET_STACK) | VM_OC_PUT_IDENT | bits; break;
-      case CBC_ASSIGN_LITERAL_SET_IDENT:
-        word = VM_WORD (VM_OC_ASSIGN, VM_OC_GET_LITERAL) | VM_OC_PUT_IDENT | bits;
-        break;
-      case CBC_ASSIGN_PROP_LITERAL:
-        word = VM_WORD (VM_OC_ASSIGN_PROP, VM_OC_GET_LITERAL) | VM_OC_PUT_REFERENCE | bits;
-        break;
-      case CBC_ASSIGN_PROP_THIS_LITERAL:
-        word = VM_WORD (VM_OC_ASSIGN_PROP_THIS, VM_OC_GET_LITERAL) | VM_OC_PUT_REFERENCE | bits;
-        break;
-      default: break;
-    }
-  }
-  else if (op >= CBC_ASSIGN_ADD && op <= CBC_ASSIGN_BIT_XOR_LITERAL)
-  {
-    const uint32_t form = (op - CBC_ASSIGN_ADD) % 2;
-    word = VM_WORD (vm_compound_group (op - form), form ? VM_OC_GET_STACK_LITERAL : VM_OC_GET_STACK_STACK)
-           | VM_OC_PUT_REFERENCE;
-  }
-  else
-  {
-    switch (op)
-    {
-      case CBC_EXT_OPCODE:
-      case CBC_DEFINE_VARS:
-      case CBC_INITIALIZE_VAR:
-      case CBC_INITIALIZE_VARS:
-      case CBC_SET_BYTECODE_PTR:
-      case CBC_END: word = VM_OC_NONE; break;
-      case CBC_POP: word = VM_OC_POP; break;
-      case CBC_POP_BLOCK: word = VM_OC_POP_BLOCK | VM_OC_PUT_BLOCK; break;
-      case CBC_THROW: word = VM_WORD (VM_OC_THROW, VM_OC_GET_STACK); break;
-      case CBC_CONTEXT_END: word = VM_OC_CONTEXT_END; break;
-      case CBC_CREATE_OBJECT: word = VM_OC_PUSH_OBJECT | VM_OC_PUT_STACK; break;
-      case CBC_SET_PROPERTY: word = VM_WORD (VM_OC_SET_PROPERTY, VM_OC_GET_STACK_LITERAL); break;
-      case CBC_CREATE_ARRAY: word = VM_OC_PUSH_ARRAY | VM_OC_PUT_STACK; break;
-      case CBC_ARRAY_APPEND: word = VM_OC_APPEND_ARRAY; break;
-      case CBC_PUSH_ELISION: word = VM_OC_PUSH_ELISION | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_LITERAL: word = VM_WORD (VM_OC_PUSH, VM_OC_GET_LITERAL); break;
-      case CBC_PUSH_TWO_LITERALS: word = VM_WORD (VM_OC_PUSH_TWO, VM_OC_GET_LITERAL_LITERAL); break;
-      case CBC_PUSH_THREE_LITERALS: word = VM_WORD (VM_OC_PUSH_THREE, VM_OC_GET_LITERAL_LITERAL); break;
-      case CBC_PUSH_UNDEFINED: word = VM_OC_PUSH_UNDEFINED | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_TRUE: word = VM_OC_PUSH_TRUE | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_FALSE: word = VM_OC_PUSH_FALSE | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_NULL: word = VM_OC_PUSH_NULL | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_THIS: word = VM_OC_PUSH_THIS | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_THIS_LITERAL: word = VM_WORD (VM_OC_PUSH_TWO, VM_OC_GET_THIS_LITERAL); break;
-      case CBC_PUSH_NUMBER_0: word = VM_OC_PUSH_NUMBER_0 | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_NUMBER_POS_BYTE: word = VM_OC_PUSH_NUMBER_POS_BYTE | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_NUMBER_NEG_BYTE: word = VM_OC_PUSH_NUMBER_NEG_BYTE | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_PROP: word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_STACK_STACK) | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_PROP_LITERAL: word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_STACK_LITERAL) | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_PROP_LITERAL_LITERAL:
-        word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_LITERAL_LITERAL) | VM_OC_PUT_STACK;
-        break;
-      case CBC_PUSH_PROP_THIS_LITERAL:
-        word = VM_WORD (VM_OC_PROP_GET, VM_OC_GET_THIS_LITERAL) | VM_OC_PUT_STACK;
-        break;
-      case CBC_PUSH_IDENT_REFERENCE: word = VM_OC_IDENT_REFERENCE; break;
-      case CBC_PUSH_PROP_REFERENCE: word = VM_OC_PROP_REFERENCE | VM_OC_PUT_STACK; break;
-      case CBC_PUSH_PROP_LITERAL_REFERENCE:
-        word = VM_WORD (VM_OC_PROP_REFERENCE, VM_OC_GET_LITERAL) | VM_OC_PUT_STACK;
-        break;
-      case CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE:
-        word = VM_WORD (VM_OC_PROP_REFERENCE, VM_OC_GET_LITERAL_LITERAL) | VM_OC_PUT_STACK;
-        break;
-      case CBC_PUSH_PROP_THIS_LITERAL_REFERENCE:
-        word = VM_WORD (VM_OC_PROP_REFERENCE, VM_OC_GET_THIS_LITERAL) | VM_OC_PUT_STACK;
-        break;
-      case CBC_NEW:
-      case CBC_NEW0:
-      case CBC_NEW1: word = VM_OC_NEW | VM_OC_PUT_STACK; break;
-      case CBC_EVAL: word = VM_OC_EVAL; break;
-      case CBC_RETURN: word = VM_WORD (VM_OC_RET, VM_OC_GET_STACK); break;
-      case CBC_RETURN_WITH_BLOCK: word = VM_OC_RET; break;
-      case CBC_RETURN_WITH_LITERAL: word = VM_WORD (VM_OC_RET, VM_OC_GET_LITERAL); break;
-      case CBC_BREAKPOINT_ENABLED: word = VM_OC_BREAKPOINT_ENABLED; break;
-      case CBC_BREAKPOINT_DISABLED: word = VM_OC_BREAKPOINT_DISABLED; break;
-      case CBC_TYPEOF: word = VM_WORD (VM_OC_TYPEOF, VM_OC_GET_STACK) | VM_OC_PUT_STACK; break;
-      case CBC_TYPEOF_IDENT: word = VM_OC_TYPEOF_IDENT | VM_OC_PUT_STACK; break;
-      case CBC_DELETE_PUSH_RESULT: word = VM_WORD (VM_OC_PROP_DELETE, VM_OC_GET_STACK_STACK) | VM_OC_PUT_STACK; break;
-      case CBC_DELETE_IDENT_PUSH_RESULT: word = VM_OC_DELETE | VM_OC_PUT_STACK; break;
-      default: break;
-    }
-  }
-
-  return (uint16_t) word;
-}
-
-static constexpr uint16_t
-vm_decode_ext (uint32_t op, uint8_t flags)
-{
-  uint32_t word = VM_OC__COUNT;
-
-  if (flags & CBC_HAS_BRANCH_ARG)
-  {
-    uint32_t group = VM_OC__COUNT;
-
-    switch (((op - 1) & ~3u) + 1)
-    {
-      case CBC_EXT_WITH_CREATE_CONTEXT: group = VM_OC_WITH; break;
-      case CBC_EXT_FOR_IN_CREATE_CONTEXT: group = VM_OC_FOR_IN_CREATE_CONTEXT; break;
-      case CBC_EXT_BRANCH_IF_FOR_IN_HAS_NEXT: group = VM_OC_FOR_IN_HAS_NEXT; break;
-      case CBC_EXT_TRY_CREATE_CONTEXT: group = VM_OC_TRY; break;
-      case CBC_EXT_CATCH: group = VM_OC_CATCH; break;
-      case CBC_EXT_FINALLY: group = VM_OC_FINALLY; break;
-      default: break;
-    }
-    word = vm_branch_word (group, flags);
-  }
-  else if (op >= CBC_EXT_ASSIGN_ADD_PUSH_RESULT && op <= CBC_EXT_ASSIGN_BIT_XOR_LITERAL_BLOCK)
-  {
-    const uint32_t pair_count = CBC_EXT_ASSIGN_ADD_BLOCK - CBC_EXT_ASSIGN_ADD_PUSH_RESULT;
-    const uint32_t position = (op - CBC_EXT_ASSIGN_ADD_PUSH_RESULT) % pair_count;
-    const bool is_block = op >= CBC_EXT_ASSIGN_ADD_BLOCK;
-
-    word = VM_WORD (vm_compound_group (CBC_ASSIGN_ADD + position - position % 2),
-                    position % 2 ? VM_OC_GET_STACK_LITERAL : VM_OC_GET_STACK_STACK)
-           | VM_OC_PUT_REFERENCE | (is_block ? VM_OC_PUT_BLOCK : VM_OC_PUT_STACK);
-  }
-  else
-  {
-    switch (op)
-    {
-      case CBC_EXT_NOP:
-      case CBC_EXT_DEBUGGER:
-      case CBC_EXT_END: word = VM_OC_NONE; break;
-      case CBC_EXT_FOR_IN_GET_NEXT: word = VM_OC_FOR_IN_GET_NEXT | VM_OC_PUT_STACK; break;
-      case CBC_EXT_SET_GETTER: word = VM_WORD (VM_OC_SET_GETTER, VM_OC_GET_LITERAL_LITERAL); break;
-      case CBC_EXT_SET_SETTER: word = VM_WORD (VM_OC_SET_SETTER, VM_OC_GET_LITERAL_LITERAL); break;
-      case CBC_EXT_THROW_REFERENCE_ERROR: word = VM_OC_THROW_REFERENCE_ERROR; break;
-      case CBC_EXT_PUSH_UNDEFINED_BASE: word = VM_OC_PUSH_UNDEFINED_BASE; break;
-      default: break;
-    }
-  }
-
-  return (uint16_t) word;
-}
-
-#define VM_DECODE_CBC_ENTRY(name, flags) vm_decode_cbc (name, flags),
-#define VM_DECODE_EXT_ENTRY(name, flags) vm_decode_ext (name, flags),
+#define VM_DECODE_ENTRY(name, format, stack, group, get, put)                                     \
+  (uint16_t) (VM_OC_##group | VM_OC_GET_ARGS_CREATE_INDEX (VM_OC_GET_##get) | VM_PUT_##put         \
+              | (CBC_FORMAT_##format == CBC_FORMAT_BACKWARD ? VM_OC_BACKWARD_BRANCH : 0u)),
 
 extern "C" constexpr uint16_t vm_opcode_decode_table[VM_OC_DECODE_TABLE_SIZE] = {
-  CBC_OPCODE_LIST (VM_DECODE_CBC_ENTRY) CBC_EXT_OPCODE_LIST (VM_DECODE_EXT_ENTRY)
+  CBC_OPCODE_LIST (VM_DECODE_ENTRY) CBC_EXT_OPCODE_LIST (VM_DECODE_ENTRY)
 };
 
-#undef VM_DECODE_CBC_ENTRY
-#undef VM_DECODE_EXT_ENTRY
+#undef VM_DECODE_ENTRY
+
+/* A branch is fetched as a branch, and nothing else is. */
+#define VM_BRANCH_AGREES(name, format, stack, group, get, put)                                    \
+  static_assert ((CBC_FORMAT_##format & CBC_HAS_BRANCH_ARG) ? VM_OC_GET_##get == VM_OC_GET_BRANCH \
+                                                          : VM_OC_GET_##get != VM_OC_GET_BRANCH,  \
+                 #name);
+CBC_OPCODE_LIST (VM_BRANCH_AGREES)
+CBC_EXT_OPCODE_LIST (VM_BRANCH_AGREES)
+#undef VM_BRANCH_AGREES
+
+/* The decode words as the range arithmetic computed them before the list carried them. */
+static constexpr uint16_t vm_recorded_decode_table[VM_OC_DECODE_TABLE_SIZE] = {
+  0x0000, 0x00ac, 0x00ac, 0x00ac, 0x0001, 0x40ac, 0x40ac, 0x40ac, 0x2002, 0x00ae, 0x00ae, 0x00ae, 0x0127,
+  0x40ae, 0x40ae, 0x40ae, 0x0055, 0x00af, 0x00af, 0x00af, 0x100e, 0x40af, 0x40af, 0x40af, 0x030f, 0x00d6,
+  0x00d6, 0x00d6, 0x1013, 0x00b0, 0x00b0, 0x00b0, 0x0015, 0x00b1, 0x00b1, 0x00b1, 0x1014, 0x00ad, 0x00ad,
+  0x00ad, 0x0203, 0x0284, 0x0285, 0x1006, 0x1007, 0x1008, 0x1009, 0x100a, 0x0384, 0x100b, 0x100c, 0x100d,
+  0x1198, 0x1318, 0x1298, 0x1398, 0x0016, 0x1017, 0x1217, 0x1297, 0x1397, 0x102b, 0x102b, 0x102b, 0x0029,
+  0x0000, 0x0000, 0x0000, 0x0000, 0x0126, 0x0026, 0x0226, 0x0057, 0x0058, 0x1132, 0x1232, 0x1133, 0x1233,
+  0x1134, 0x1234, 0x1135, 0x1235, 0x1136, 0x1236, 0x1138, 0x1037, 0x11c8, 0x1348, 0x12c8, 0x11c9, 0x1349,
+  0x12c9, 0x11ca, 0x134a, 0x12ca, 0x11be, 0x133e, 0x12be, 0x11bf, 0x133f, 0x12bf, 0x11c0, 0x1340, 0x12c0,
+  0x11c1, 0x1341, 0x12c1, 0x11c2, 0x1342, 0x12c2, 0x11c3, 0x1343, 0x12c3, 0x11c4, 0x1344, 0x12c4, 0x11c5,
+  0x1345, 0x12c5, 0x11c6, 0x1346, 0x12c6, 0x11c7, 0x1347, 0x12c7, 0x11cb, 0x134b, 0x12cb, 0x11cc, 0x134c,
+  0x12cc, 0x11cd, 0x134d, 0x12cd, 0x11b9, 0x1339, 0x12b9, 0x11ba, 0x133a, 0x12ba, 0x11bb, 0x133b, 0x12bb,
+  0x11bc, 0x133c, 0x12bc, 0x11bd, 0x133d, 0x12bd, 0x11a1, 0x1022, 0x0999, 0x1999, 0x2999, 0x061d, 0x161d,
+  0x261d, 0x099a, 0x199a, 0x299a, 0x061e, 0x161e, 0x261e, 0x099b, 0x199b, 0x299b, 0x061f, 0x161f, 0x261f,
+  0x099c, 0x199c, 0x299c, 0x0620, 0x1620, 0x2620, 0x002a, 0x102a, 0x202a, 0x002a, 0x102a, 0x202a, 0x002a,
+  0x102a, 0x202a, 0x002a, 0x102a, 0x202a, 0x002a, 0x102a, 0x202a, 0x002a, 0x102a, 0x202a, 0x002a, 0x102a,
+  0x202a, 0x002a, 0x102a, 0x202a, 0x0923, 0x1923, 0x2923, 0x0523, 0x1523, 0x2523, 0x0623, 0x1623, 0x2623,
+  0x0a24, 0x1a24, 0x2a24, 0x0a25, 0x1a25, 0x2a25, 0x09b9, 0x0b39, 0x09ba, 0x0b3a, 0x09bb, 0x0b3b, 0x09bc,
+  0x0b3c, 0x09bd, 0x0b3d, 0x09cb, 0x0b4b, 0x09cc, 0x0b4c, 0x09cd, 0x0b4d, 0x09ca, 0x0b4a, 0x09c8, 0x0b48,
+  0x09c9, 0x0b49, 0x0000, 0x0000, 0x00ce, 0x00ce, 0x00ce, 0x1050, 0x00cf, 0x00cf, 0x00cf, 0x0290, 0x40d1,
+  0x40d1, 0x40d1, 0x0291, 0x00d2, 0x00d2, 0x00d2, 0x0028, 0x00d3, 0x00d3, 0x00d3, 0x0012, 0x00d4, 0x00d4,
+  0x00d4, 0x0000, 0x19b9, 0x1b39, 0x19ba, 0x1b3a, 0x19bb, 0x1b3b, 0x19bc, 0x1b3c, 0x19bd, 0x1b3d, 0x19cb,
+  0x1b4b, 0x19cc, 0x1b4c, 0x19cd, 0x1b4d, 0x19ca, 0x1b4a, 0x19c8, 0x1b48, 0x19c9, 0x1b49, 0x29b9, 0x2b39,
+  0x29ba, 0x2b3a, 0x29bb, 0x2b3b, 0x29bc, 0x2b3c, 0x29bd, 0x2b3d, 0x29cb, 0x2b4b, 0x29cc, 0x2b4c, 0x29cd,
+  0x2b4d, 0x29ca, 0x2b4a, 0x29c8, 0x2b48, 0x29c9, 0x2b49, 0x0000
+};
 
 static constexpr bool
-vm_decode_table_is_complete (void)
+vm_decode_table_matches_record (void)
 {
   for (uint32_t i = 0; i < VM_OC_DECODE_TABLE_SIZE; i++)
   {
-    if (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[i]) >= VM_OC__COUNT)
+    if (vm_opcode_decode_table[i] != vm_recorded_decode_table[i])
     {
       return false;
     }
@@ -342,19 +98,10 @@ vm_decode_table_is_complete (void)
   return true;
 }
 
-static_assert (vm_decode_table_is_complete ());
-static_assert (vm_opcode_decode_table[CBC_ADD_RIGHT_LITERAL]
-               == (VM_WORD (VM_OC_ADD, VM_OC_GET_STACK_LITERAL) | VM_OC_PUT_STACK));
-static_assert (vm_opcode_decode_table[CBC_JUMP_BACKWARD_2]
-               == (VM_WORD (VM_OC_JUMP, VM_OC_GET_BRANCH) | VM_OC_BACKWARD_BRANCH));
-static_assert (vm_opcode_decode_table[CBC_POST_DECR_IDENT_PUSH_RESULT]
-               == (VM_WORD (VM_OC_POST_DECR, VM_OC_GET_LITERAL) | VM_OC_PUT_IDENT | VM_OC_PUT_STACK));
-static_assert (vm_opcode_decode_table[VM_OC_EXT_INDEX (CBC_EXT_ASSIGN_MODULO_LITERAL_BLOCK)]
-               == (VM_WORD (VM_OC_MOD, VM_OC_GET_STACK_LITERAL) | VM_OC_PUT_REFERENCE | VM_OC_PUT_BLOCK));
-static_assert (vm_opcode_decode_table[VM_OC_EXT_INDEX (CBC_EXT_BRANCH_IF_FOR_IN_HAS_NEXT_3)]
-               == (VM_WORD (VM_OC_FOR_IN_HAS_NEXT, VM_OC_GET_BRANCH) | VM_OC_BACKWARD_BRANCH));
+static_assert (vm_decode_table_matches_record ());
 
-#undef VM_WORD
+/* The call handler counts arguments by the distance between the call forms. */
+static_assert (CBC_CALL0 == CBC_CALL + 6 && CBC_CALL2_PROP_BLOCK == CBC_CALL + 23);
 
 /* ------------------------------------------------------------ value words */
 

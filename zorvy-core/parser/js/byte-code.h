@@ -4,7 +4,7 @@
 
 #include "ecma-globals.h"
 
-/* Flag byte of an opcode. */
+/* Flag byte of an opcode: its operand format in the low five bits, its stack change above. */
 #define CBC_HAS_LITERAL_ARG 0x01u
 #define CBC_HAS_LITERAL_ARG2 0x02u /* alone: three literals (only CBC_PUSH_THREE_LITERALS) */
 #define CBC_HAS_BYTE_ARG 0x04u
@@ -18,6 +18,26 @@
 #define CBC_BRANCH_IS_BACKWARD(flags) (!((flags) & CBC_FORWARD_BRANCH_ARG))
 #define CBC_BRANCH_IS_FORWARD(flags) ((flags) & CBC_FORWARD_BRANCH_ARG)
 #define CBC_BRANCH_OFFSET_LENGTH(opcode) ((opcode) & 0x3)
+
+/* Operand formats, the second column of the list: what follows the opcode. */
+#define CBC_FORMAT_NONE 0u
+#define CBC_FORMAT_LIT CBC_HAS_LITERAL_ARG
+#define CBC_FORMAT_LIT2 (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2)
+#define CBC_FORMAT_LIT3 CBC_HAS_LITERAL_ARG2
+#define CBC_FORMAT_BYTE CBC_HAS_BYTE_ARG
+#define CBC_FORMAT_BYTE_POPS (CBC_HAS_BYTE_ARG | CBC_POP_STACK_BYTE_ARG) /* pops as many values as the byte says */
+#define CBC_FORMAT_FORWARD (CBC_HAS_BRANCH_ARG | CBC_FORWARD_BRANCH_ARG)
+#define CBC_FORMAT_BACKWARD CBC_HAS_BRANCH_ARG
+
+/* The flag byte of one row.  The stack change is what the flag byte holds, -4 to +3;
+ * CBC_CALL2_PROP takes five values, and the compiler counts the fifth itself. */
+#define CBC_MAKE_FLAGS(format, stack) \
+  ((uint8_t) (CBC_FORMAT_##format | (uint32_t) ((stack) + CBC_STACK_ADJUST_BASE) << CBC_STACK_ADJUST_SHIFT))
+
+/* Literal operands of a flag byte: 0 to 3. */
+#define CBC_LITERAL_ARG_COUNT(flags)                                                            \
+  (((flags) & CBC_HAS_LITERAL_ARG) ? (((flags) & CBC_HAS_LITERAL_ARG2) ? 2u : 1u)                 \
+                                   : (((flags) & CBC_HAS_LITERAL_ARG2) ? 3u : 0u))
 
 #define CBC_MAXIMUM_BYTE_VALUE 255u
 #define CBC_MAXIMUM_SMALL_VALUE 510u
@@ -34,134 +54,168 @@
 #define CBC_UNARY_LVALUE_WITH_IDENT 3
 #define CBC_BINARY_LVALUE_WITH_LITERAL 1
 
-/* The opcode list.  OP (name, flag byte); families expand to their members. */
-#define CBC_BRANCH_FAMILY(OP, name, flags) OP (name, flags) OP (name##_2, flags) OP (name##_3, flags)
-#define CBC_UNARY_PAIR(OP, name) OP (name, 0x80) OP (name##_LITERAL, 0xa1)
-#define CBC_BINARY_TRIPLE(OP, op) OP (CBC_##op, 0x60) OP (CBC_##op##_RIGHT_LITERAL, 0x81) OP (CBC_##op##_TWO_LITERALS, 0xa3)
-#define CBC_INCR_DECR_SIX(OP, name)                                                                     \
-  OP (name, 0x40) OP (name##_PUSH_RESULT, 0x60) OP (name##_BLOCK, 0x40) OP (name##_IDENT, 0x81)        \
-    OP (name##_IDENT_PUSH_RESULT, 0xa1) OP (name##_IDENT_BLOCK, 0x81)
-#define CBC_THREE_RESULTS(OP, name, f1, f2, f3) OP (name, f1) OP (name##_PUSH_RESULT, f2) OP (name##_BLOCK, f3)
-#define CBC_COMPOUND_PAIR(OP, op) OP (CBC_ASSIGN_##op, 0x00) OP (CBC_ASSIGN_##op##_LITERAL, 0x21)
-#define CBC_EXT_COMPOUND_PUSH_PAIR(OP, op) \
-  OP (CBC_EXT_ASSIGN_##op##_PUSH_RESULT, 0x20) OP (CBC_EXT_ASSIGN_##op##_LITERAL_PUSH_RESULT, 0x41)
-#define CBC_EXT_COMPOUND_BLOCK_PAIR(OP, op) \
-  OP (CBC_EXT_ASSIGN_##op##_BLOCK, 0x00) OP (CBC_EXT_ASSIGN_##op##_LITERAL_BLOCK, 0x21)
+/* The opcode list, one row per instruction:
+ *
+ *   OP (name, format, stack, group, get, put)
+ *
+ * format  CBC_FORMAT_*: the operands after the opcode (literal indices, a byte, a branch offset)
+ * stack   the change of the operand-stack depth, not counting a BYTE_POPS byte
+ * group   VM_OC_*: the interpreter's handler group
+ * get     VM_OC_GET_*: the operands the interpreter fetches before the handler runs
+ * put     where the common result store puts the result: NONE, STACK, BLOCK, IDENT, REF,
+ *         and IDENT or REF with _STACK or _BLOCK
+ *
+ * The format and stack columns make the flag bytes, the last three the interpreter's
+ * decode words; families expand to their members. */
+#define CBC_BRANCH_FAMILY(OP, name, format, stack, group)                                              \
+  OP (name, format, stack, group, BRANCH, NONE) OP (name##_2, format, stack, group, BRANCH, NONE)        \
+    OP (name##_3, format, stack, group, BRANCH, NONE)
+#define CBC_UNARY_PAIR(OP, name, group) \
+  OP (name, NONE, 0, group, STACK, STACK) OP (name##_LITERAL, LIT, +1, group, LITERAL, STACK)
+#define CBC_BINARY_TRIPLE(OP, op, group)                                                                \
+  OP (CBC_##op, NONE, -1, group, STACK_STACK, STACK)                                                   \
+    OP (CBC_##op##_RIGHT_LITERAL, LIT, 0, group, STACK_LITERAL, STACK)                                  \
+      OP (CBC_##op##_TWO_LITERALS, LIT2, +1, group, LITERAL_LITERAL, STACK)
+#define CBC_INCR_DECR_SIX(OP, name, prop_group, ident_group)                                           \
+  OP (name, NONE, -2, prop_group, STACK_STACK, REF)                                                    \
+    OP (name##_PUSH_RESULT, NONE, -1, prop_group, STACK_STACK, REF_STACK)                              \
+      OP (name##_BLOCK, NONE, -2, prop_group, STACK_STACK, REF_BLOCK)                                  \
+        OP (name##_IDENT, LIT, 0, ident_group, LITERAL, IDENT)                                         \
+          OP (name##_IDENT_PUSH_RESULT, LIT, +1, ident_group, LITERAL, IDENT_STACK)                    \
+            OP (name##_IDENT_BLOCK, LIT, 0, ident_group, LITERAL, IDENT_BLOCK)
+/* The plain form drops the result, _PUSH_RESULT pushes it, _BLOCK makes it the block value. */
+#define CBC_CALL_FORMS(OP, name, format, stack)                                                          \
+  OP (name, format, stack, CALL, NONE, NONE) OP (name##_PUSH_RESULT, format, (stack) + 1, CALL, NONE, STACK) \
+    OP (name##_BLOCK, format, stack, CALL, NONE, BLOCK)
+#define CBC_ASSIGN_FORMS(OP, name, format, stack, group, get, put)                                        \
+  OP (name, format, stack, group, get, put) OP (name##_PUSH_RESULT, format, (stack) + 1, group, get, put##_STACK) \
+    OP (name##_BLOCK, format, stack, group, get, put##_BLOCK)
+#define CBC_COMPOUND_PAIR(OP, op, group) \
+  OP (CBC_ASSIGN_##op, NONE, -4, group, STACK_STACK, REF) OP (CBC_ASSIGN_##op##_LITERAL, LIT, -3, group, STACK_LITERAL, REF)
+#define CBC_EXT_COMPOUND_PUSH_PAIR(OP, op, group)                                                      \
+  OP (CBC_EXT_ASSIGN_##op##_PUSH_RESULT, NONE, -3, group, STACK_STACK, REF_STACK)                      \
+    OP (CBC_EXT_ASSIGN_##op##_LITERAL_PUSH_RESULT, LIT, -2, group, STACK_LITERAL, REF_STACK)
+#define CBC_EXT_COMPOUND_BLOCK_PAIR(OP, op, group)                                                     \
+  OP (CBC_EXT_ASSIGN_##op##_BLOCK, NONE, -4, group, STACK_STACK, REF_BLOCK)                            \
+    OP (CBC_EXT_ASSIGN_##op##_LITERAL_BLOCK, LIT, -3, group, STACK_LITERAL, REF_BLOCK)
 
-/* Operator orders of the binary and compound-assignment groups. */
+/* Operator orders of the binary and compound-assignment groups, with each operator's handler group. */
 #define CBC_BINARY_OPERATORS(M, OP)                                                                       \
-  M (OP, BIT_OR) M (OP, BIT_XOR) M (OP, BIT_AND) M (OP, EQUAL) M (OP, NOT_EQUAL) M (OP, STRICT_EQUAL)    \
-  M (OP, STRICT_NOT_EQUAL) M (OP, LESS) M (OP, GREATER) M (OP, LESS_EQUAL) M (OP, GREATER_EQUAL)         \
-  M (OP, IN) M (OP, INSTANCEOF) M (OP, LEFT_SHIFT) M (OP, RIGHT_SHIFT) M (OP, UNS_RIGHT_SHIFT)            \
-  M (OP, ADD) M (OP, SUBTRACT) M (OP, MULTIPLY) M (OP, DIVIDE) M (OP, MODULO)
+  M (OP, BIT_OR, BIT_OR) M (OP, BIT_XOR, BIT_XOR) M (OP, BIT_AND, BIT_AND) M (OP, EQUAL, EQUAL)           \
+  M (OP, NOT_EQUAL, NOT_EQUAL) M (OP, STRICT_EQUAL, STRICT_EQUAL) M (OP, STRICT_NOT_EQUAL, STRICT_NOT_EQUAL) \
+  M (OP, LESS, LESS) M (OP, GREATER, GREATER) M (OP, LESS_EQUAL, LESS_EQUAL)                              \
+  M (OP, GREATER_EQUAL, GREATER_EQUAL) M (OP, IN, IN) M (OP, INSTANCEOF, INSTANCEOF)                      \
+  M (OP, LEFT_SHIFT, LEFT_SHIFT) M (OP, RIGHT_SHIFT, RIGHT_SHIFT) M (OP, UNS_RIGHT_SHIFT, UNS_RIGHT_SHIFT) \
+  M (OP, ADD, ADD) M (OP, SUBTRACT, SUB) M (OP, MULTIPLY, MUL) M (OP, DIVIDE, DIV) M (OP, MODULO, MOD)
 #define CBC_COMPOUND_OPERATORS(M, OP)                                                                    \
-  M (OP, ADD) M (OP, SUBTRACT) M (OP, MULTIPLY) M (OP, DIVIDE) M (OP, MODULO) M (OP, LEFT_SHIFT)         \
-  M (OP, RIGHT_SHIFT) M (OP, UNS_RIGHT_SHIFT) M (OP, BIT_AND) M (OP, BIT_OR) M (OP, BIT_XOR)
+  M (OP, ADD, ADD) M (OP, SUBTRACT, SUB) M (OP, MULTIPLY, MUL) M (OP, DIVIDE, DIV) M (OP, MODULO, MOD)    \
+  M (OP, LEFT_SHIFT, LEFT_SHIFT) M (OP, RIGHT_SHIFT, RIGHT_SHIFT) M (OP, UNS_RIGHT_SHIFT, UNS_RIGHT_SHIFT) \
+  M (OP, BIT_AND, BIT_AND) M (OP, BIT_OR, BIT_OR) M (OP, BIT_XOR, BIT_XOR)
 
-#define CBC_OPCODE_LIST(OP)                                                     \
-  OP (CBC_EXT_OPCODE, 0x80)                                                     \
-  CBC_BRANCH_FAMILY (OP, CBC_JUMP_FORWARD, 0x98)                                \
-  OP (CBC_POP, 0x60)                                                            \
-  CBC_BRANCH_FAMILY (OP, CBC_JUMP_BACKWARD, 0x88)                               \
-  OP (CBC_POP_BLOCK, 0x60)                                                      \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_TRUE_FORWARD, 0x78)                      \
-  OP (CBC_THROW, 0x60)                                                          \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_TRUE_BACKWARD, 0x68)                     \
-  OP (CBC_CONTEXT_END, 0x80)                                                    \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_FALSE_FORWARD, 0x78)                     \
-  OP (CBC_CREATE_OBJECT, 0xa0)                                                  \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_FALSE_BACKWARD, 0x68)                    \
-  OP (CBC_SET_PROPERTY, 0x61)                                                   \
-  CBC_BRANCH_FAMILY (OP, CBC_JUMP_FORWARD_EXIT_CONTEXT, 0x98)                   \
-  OP (CBC_CREATE_ARRAY, 0xa0)                                                   \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_LOGICAL_TRUE, 0x78)                      \
-  OP (CBC_ARRAY_APPEND, 0x94)                                                   \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_LOGICAL_FALSE, 0x78)                     \
-  OP (CBC_PUSH_ELISION, 0xa0)                                                   \
-  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_STRICT_EQUAL, 0x78)                      \
-  OP (CBC_PUSH_LITERAL, 0xa1)                                                   \
-  OP (CBC_PUSH_TWO_LITERALS, 0xc3)                                              \
-  OP (CBC_PUSH_THREE_LITERALS, 0xe2)                                            \
-  OP (CBC_PUSH_UNDEFINED, 0xa0)                                                 \
-  OP (CBC_PUSH_TRUE, 0xa0)                                                      \
-  OP (CBC_PUSH_FALSE, 0xa0)                                                     \
-  OP (CBC_PUSH_NULL, 0xa0)                                                      \
-  OP (CBC_PUSH_THIS, 0xa0)                                                      \
-  OP (CBC_PUSH_THIS_LITERAL, 0xc1)                                              \
-  OP (CBC_PUSH_NUMBER_0, 0xa0)                                                  \
-  OP (CBC_PUSH_NUMBER_POS_BYTE, 0xa4)                                           \
-  OP (CBC_PUSH_NUMBER_NEG_BYTE, 0xa4)                                           \
-  OP (CBC_PUSH_PROP, 0x60)                                                      \
-  OP (CBC_PUSH_PROP_LITERAL, 0x81)                                              \
-  OP (CBC_PUSH_PROP_LITERAL_LITERAL, 0xa3)                                      \
-  OP (CBC_PUSH_PROP_THIS_LITERAL, 0xa1)                                         \
-  OP (CBC_PUSH_IDENT_REFERENCE, 0xe1)                                           \
-  OP (CBC_PUSH_PROP_REFERENCE, 0xa0)                                            \
-  OP (CBC_PUSH_PROP_LITERAL_REFERENCE, 0xc1)                                    \
-  OP (CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE, 0xe3)                            \
-  OP (CBC_PUSH_PROP_THIS_LITERAL_REFERENCE, 0xe1)                               \
-  OP (CBC_NEW, 0x94)                                                            \
-  OP (CBC_NEW0, 0x80)                                                           \
-  OP (CBC_NEW1, 0x60)                                                           \
-  OP (CBC_EVAL, 0x80)                                                           \
-  OP (CBC_DEFINE_VARS, 0x81)                                                    \
-  OP (CBC_INITIALIZE_VAR, 0x83)                                                 \
-  OP (CBC_INITIALIZE_VARS, 0x83)                                                \
-  OP (CBC_SET_BYTECODE_PTR, 0x80)                                               \
-  OP (CBC_RETURN, 0x60)                                                         \
-  OP (CBC_RETURN_WITH_BLOCK, 0x80)                                              \
-  OP (CBC_RETURN_WITH_LITERAL, 0x81)                                            \
-  OP (CBC_BREAKPOINT_ENABLED, 0x80)                                             \
-  OP (CBC_BREAKPOINT_DISABLED, 0x80)                                            \
-  CBC_UNARY_PAIR (OP, CBC_PLUS)                                                 \
-  CBC_UNARY_PAIR (OP, CBC_NEGATE)                                               \
-  CBC_UNARY_PAIR (OP, CBC_LOGICAL_NOT)                                          \
-  CBC_UNARY_PAIR (OP, CBC_BIT_NOT)                                              \
-  CBC_UNARY_PAIR (OP, CBC_VOID)                                                 \
-  OP (CBC_TYPEOF, 0x80)                                                         \
-  OP (CBC_TYPEOF_IDENT, 0xa1)                                                   \
-  CBC_BINARY_OPERATORS (CBC_BINARY_TRIPLE, OP)                                  \
-  OP (CBC_DELETE_PUSH_RESULT, 0x60)                                             \
-  OP (CBC_DELETE_IDENT_PUSH_RESULT, 0xa1)                                       \
-  CBC_INCR_DECR_SIX (OP, CBC_PRE_INCR)                                          \
-  CBC_INCR_DECR_SIX (OP, CBC_PRE_DECR)                                          \
-  CBC_INCR_DECR_SIX (OP, CBC_POST_INCR)                                         \
-  CBC_INCR_DECR_SIX (OP, CBC_POST_DECR)                                         \
-  CBC_THREE_RESULTS (OP, CBC_CALL, 0x74, 0x94, 0x74)                            \
-  CBC_THREE_RESULTS (OP, CBC_CALL_PROP, 0x34, 0x54, 0x34)                       \
-  CBC_THREE_RESULTS (OP, CBC_CALL0, 0x60, 0x80, 0x60)                           \
-  CBC_THREE_RESULTS (OP, CBC_CALL0_PROP, 0x20, 0x40, 0x20)                      \
-  CBC_THREE_RESULTS (OP, CBC_CALL1, 0x40, 0x60, 0x40)                           \
-  CBC_THREE_RESULTS (OP, CBC_CALL1_PROP, 0x00, 0x20, 0x00)                      \
-  CBC_THREE_RESULTS (OP, CBC_CALL2, 0x20, 0x40, 0x20)                           \
-  CBC_THREE_RESULTS (OP, CBC_CALL2_PROP, 0x00, 0x20, 0x00)                      \
-  CBC_THREE_RESULTS (OP, CBC_ASSIGN, 0x20, 0x40, 0x20)                          \
-  CBC_THREE_RESULTS (OP, CBC_ASSIGN_SET_IDENT, 0x61, 0x81, 0x61)                \
-  CBC_THREE_RESULTS (OP, CBC_ASSIGN_LITERAL_SET_IDENT, 0x83, 0xa3, 0x83)        \
-  CBC_THREE_RESULTS (OP, CBC_ASSIGN_PROP_LITERAL, 0x41, 0x61, 0x41)             \
-  CBC_THREE_RESULTS (OP, CBC_ASSIGN_PROP_THIS_LITERAL, 0x61, 0x81, 0x61)        \
-  CBC_COMPOUND_OPERATORS (CBC_COMPOUND_PAIR, OP)                                \
-  OP (CBC_END, 0x80)
+#define CBC_OPCODE_LIST(OP)                                                                       \
+  OP (CBC_EXT_OPCODE, NONE, 0, NONE, NONE, NONE)                                                  \
+  CBC_BRANCH_FAMILY (OP, CBC_JUMP_FORWARD, FORWARD, 0, JUMP)                                      \
+  OP (CBC_POP, NONE, -1, POP, NONE, NONE)                                                         \
+  CBC_BRANCH_FAMILY (OP, CBC_JUMP_BACKWARD, BACKWARD, 0, JUMP)                                    \
+  OP (CBC_POP_BLOCK, NONE, -1, POP_BLOCK, NONE, BLOCK)                                            \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_TRUE_FORWARD, FORWARD, -1, BRANCH_IF_TRUE)                 \
+  OP (CBC_THROW, NONE, -1, THROW, STACK, NONE)                                                    \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_TRUE_BACKWARD, BACKWARD, -1, BRANCH_IF_TRUE)               \
+  OP (CBC_CONTEXT_END, NONE, 0, CONTEXT_END, NONE, NONE)                                          \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_FALSE_FORWARD, FORWARD, -1, BRANCH_IF_FALSE)               \
+  OP (CBC_CREATE_OBJECT, NONE, +1, PUSH_OBJECT, NONE, STACK)                                      \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_FALSE_BACKWARD, BACKWARD, -1, BRANCH_IF_FALSE)             \
+  OP (CBC_SET_PROPERTY, LIT, -1, SET_PROPERTY, STACK_LITERAL, NONE)                               \
+  CBC_BRANCH_FAMILY (OP, CBC_JUMP_FORWARD_EXIT_CONTEXT, FORWARD, 0, JUMP_AND_EXIT_CONTEXT)        \
+  OP (CBC_CREATE_ARRAY, NONE, +1, PUSH_ARRAY, NONE, STACK)                                        \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_LOGICAL_TRUE, FORWARD, -1, BRANCH_IF_LOGICAL_TRUE)         \
+  OP (CBC_ARRAY_APPEND, BYTE_POPS, 0, APPEND_ARRAY, NONE, NONE)                                   \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_LOGICAL_FALSE, FORWARD, -1, BRANCH_IF_LOGICAL_FALSE)       \
+  OP (CBC_PUSH_ELISION, NONE, +1, PUSH_ELISION, NONE, STACK)                                      \
+  CBC_BRANCH_FAMILY (OP, CBC_BRANCH_IF_STRICT_EQUAL, FORWARD, -1, BRANCH_IF_STRICT_EQUAL)         \
+  OP (CBC_PUSH_LITERAL, LIT, +1, PUSH, LITERAL, NONE)                                             \
+  OP (CBC_PUSH_TWO_LITERALS, LIT2, +2, PUSH_TWO, LITERAL_LITERAL, NONE)                           \
+  OP (CBC_PUSH_THREE_LITERALS, LIT3, +3, PUSH_THREE, LITERAL_LITERAL, NONE)                       \
+  OP (CBC_PUSH_UNDEFINED, NONE, +1, PUSH_UNDEFINED, NONE, STACK)                                  \
+  OP (CBC_PUSH_TRUE, NONE, +1, PUSH_TRUE, NONE, STACK)                                            \
+  OP (CBC_PUSH_FALSE, NONE, +1, PUSH_FALSE, NONE, STACK)                                          \
+  OP (CBC_PUSH_NULL, NONE, +1, PUSH_NULL, NONE, STACK)                                            \
+  OP (CBC_PUSH_THIS, NONE, +1, PUSH_THIS, NONE, STACK)                                            \
+  OP (CBC_PUSH_THIS_LITERAL, LIT, +2, PUSH_TWO, THIS_LITERAL, NONE)                               \
+  OP (CBC_PUSH_NUMBER_0, NONE, +1, PUSH_NUMBER_0, NONE, STACK)                                    \
+  OP (CBC_PUSH_NUMBER_POS_BYTE, BYTE, +1, PUSH_NUMBER_POS_BYTE, NONE, STACK)                      \
+  OP (CBC_PUSH_NUMBER_NEG_BYTE, BYTE, +1, PUSH_NUMBER_NEG_BYTE, NONE, STACK)                      \
+  OP (CBC_PUSH_PROP, NONE, -1, PROP_GET, STACK_STACK, STACK)                                      \
+  OP (CBC_PUSH_PROP_LITERAL, LIT, 0, PROP_GET, STACK_LITERAL, STACK)                              \
+  OP (CBC_PUSH_PROP_LITERAL_LITERAL, LIT2, +1, PROP_GET, LITERAL_LITERAL, STACK)                  \
+  OP (CBC_PUSH_PROP_THIS_LITERAL, LIT, +1, PROP_GET, THIS_LITERAL, STACK)                         \
+  OP (CBC_PUSH_IDENT_REFERENCE, LIT, +3, IDENT_REFERENCE, NONE, NONE)                             \
+  OP (CBC_PUSH_PROP_REFERENCE, NONE, +1, PROP_REFERENCE, NONE, STACK)                             \
+  OP (CBC_PUSH_PROP_LITERAL_REFERENCE, LIT, +2, PROP_REFERENCE, LITERAL, STACK)                   \
+  OP (CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE, LIT2, +3, PROP_REFERENCE, LITERAL_LITERAL, STACK)  \
+  OP (CBC_PUSH_PROP_THIS_LITERAL_REFERENCE, LIT, +3, PROP_REFERENCE, THIS_LITERAL, STACK)         \
+  OP (CBC_NEW, BYTE_POPS, 0, NEW, NONE, STACK)                                                    \
+  OP (CBC_NEW0, NONE, 0, NEW, NONE, STACK)                                                        \
+  OP (CBC_NEW1, NONE, -1, NEW, NONE, STACK)                                                       \
+  OP (CBC_EVAL, NONE, 0, EVAL, NONE, NONE)                                                        \
+  OP (CBC_DEFINE_VARS, LIT, 0, NONE, NONE, NONE)                                                  \
+  OP (CBC_INITIALIZE_VAR, LIT2, 0, NONE, NONE, NONE)                                              \
+  OP (CBC_INITIALIZE_VARS, LIT2, 0, NONE, NONE, NONE) /* and one value per variable */            \
+  OP (CBC_SET_BYTECODE_PTR, NONE, 0, NONE, NONE, NONE)                                            \
+  OP (CBC_RETURN, NONE, -1, RET, STACK, NONE)                                                     \
+  OP (CBC_RETURN_WITH_BLOCK, NONE, 0, RET, NONE, NONE)                                            \
+  OP (CBC_RETURN_WITH_LITERAL, LIT, 0, RET, LITERAL, NONE)                                        \
+  OP (CBC_BREAKPOINT_ENABLED, NONE, 0, BREAKPOINT_ENABLED, NONE, NONE)                            \
+  OP (CBC_BREAKPOINT_DISABLED, NONE, 0, BREAKPOINT_DISABLED, NONE, NONE)                          \
+  CBC_UNARY_PAIR (OP, CBC_PLUS, PLUS)                                                             \
+  CBC_UNARY_PAIR (OP, CBC_NEGATE, MINUS)                                                          \
+  CBC_UNARY_PAIR (OP, CBC_LOGICAL_NOT, NOT)                                                       \
+  CBC_UNARY_PAIR (OP, CBC_BIT_NOT, BIT_NOT)                                                       \
+  CBC_UNARY_PAIR (OP, CBC_VOID, VOID)                                                             \
+  OP (CBC_TYPEOF, NONE, 0, TYPEOF, STACK, STACK)                                                  \
+  OP (CBC_TYPEOF_IDENT, LIT, +1, TYPEOF_IDENT, NONE, STACK)                                       \
+  CBC_BINARY_OPERATORS (CBC_BINARY_TRIPLE, OP)                                                    \
+  OP (CBC_DELETE_PUSH_RESULT, NONE, -1, PROP_DELETE, STACK_STACK, STACK)                          \
+  OP (CBC_DELETE_IDENT_PUSH_RESULT, LIT, +1, DELETE, NONE, STACK)                                 \
+  CBC_INCR_DECR_SIX (OP, CBC_PRE_INCR, PROP_PRE_INCR, PRE_INCR)                                   \
+  CBC_INCR_DECR_SIX (OP, CBC_PRE_DECR, PROP_PRE_DECR, PRE_DECR)                                   \
+  CBC_INCR_DECR_SIX (OP, CBC_POST_INCR, PROP_POST_INCR, POST_INCR)                                \
+  CBC_INCR_DECR_SIX (OP, CBC_POST_DECR, PROP_POST_DECR, POST_DECR)                                \
+  CBC_CALL_FORMS (OP, CBC_CALL, BYTE_POPS, -1)                                                    \
+  CBC_CALL_FORMS (OP, CBC_CALL_PROP, BYTE_POPS, -3)                                               \
+  CBC_CALL_FORMS (OP, CBC_CALL0, NONE, -1)                                                        \
+  CBC_CALL_FORMS (OP, CBC_CALL0_PROP, NONE, -3)                                                   \
+  CBC_CALL_FORMS (OP, CBC_CALL1, NONE, -2)                                                        \
+  CBC_CALL_FORMS (OP, CBC_CALL1_PROP, NONE, -4)                                                   \
+  CBC_CALL_FORMS (OP, CBC_CALL2, NONE, -3)                                                        \
+  CBC_CALL_FORMS (OP, CBC_CALL2_PROP, NONE, -4)                                                   \
+  CBC_ASSIGN_FORMS (OP, CBC_ASSIGN, NONE, -3, ASSIGN, STACK, REF)                                 \
+  CBC_ASSIGN_FORMS (OP, CBC_ASSIGN_SET_IDENT, LIT, -1, ASSIGN, STACK, IDENT)                      \
+  CBC_ASSIGN_FORMS (OP, CBC_ASSIGN_LITERAL_SET_IDENT, LIT2, 0, ASSIGN, LITERAL, IDENT)            \
+  CBC_ASSIGN_FORMS (OP, CBC_ASSIGN_PROP_LITERAL, LIT, -2, ASSIGN_PROP, LITERAL, REF)              \
+  CBC_ASSIGN_FORMS (OP, CBC_ASSIGN_PROP_THIS_LITERAL, LIT, -1, ASSIGN_PROP_THIS, LITERAL, REF)    \
+  CBC_COMPOUND_OPERATORS (CBC_COMPOUND_PAIR, OP)                                                  \
+  OP (CBC_END, NONE, 0, NONE, NONE, NONE)
 
-#define CBC_EXT_OPCODE_LIST(OP)                                                 \
-  OP (CBC_EXT_NOP, 0x80)                                                        \
-  CBC_BRANCH_FAMILY (OP, CBC_EXT_WITH_CREATE_CONTEXT, 0xb8)                     \
-  OP (CBC_EXT_FOR_IN_GET_NEXT, 0xa0)                                            \
-  CBC_BRANCH_FAMILY (OP, CBC_EXT_FOR_IN_CREATE_CONTEXT, 0xf8)                   \
-  OP (CBC_EXT_SET_GETTER, 0x83)                                                 \
-  CBC_BRANCH_FAMILY (OP, CBC_EXT_BRANCH_IF_FOR_IN_HAS_NEXT, 0x88)               \
-  OP (CBC_EXT_SET_SETTER, 0x83)                                                 \
-  CBC_BRANCH_FAMILY (OP, CBC_EXT_TRY_CREATE_CONTEXT, 0xd8)                      \
-  OP (CBC_EXT_THROW_REFERENCE_ERROR, 0xa0)                                      \
-  CBC_BRANCH_FAMILY (OP, CBC_EXT_CATCH, 0xb8)                                   \
-  OP (CBC_EXT_PUSH_UNDEFINED_BASE, 0xa0)                                        \
-  CBC_BRANCH_FAMILY (OP, CBC_EXT_FINALLY, 0x98)                                 \
-  OP (CBC_EXT_DEBUGGER, 0x80)                                                   \
-  CBC_COMPOUND_OPERATORS (CBC_EXT_COMPOUND_PUSH_PAIR, OP)                       \
-  CBC_COMPOUND_OPERATORS (CBC_EXT_COMPOUND_BLOCK_PAIR, OP)                      \
-  OP (CBC_EXT_END, 0x80)
+#define CBC_EXT_OPCODE_LIST(OP)                                                                   \
+  OP (CBC_EXT_NOP, NONE, 0, NONE, NONE, NONE)                                                     \
+  CBC_BRANCH_FAMILY (OP, CBC_EXT_WITH_CREATE_CONTEXT, FORWARD, +1, WITH)                          \
+  OP (CBC_EXT_FOR_IN_GET_NEXT, NONE, +1, FOR_IN_GET_NEXT, NONE, STACK)                            \
+  CBC_BRANCH_FAMILY (OP, CBC_EXT_FOR_IN_CREATE_CONTEXT, FORWARD, +3, FOR_IN_CREATE_CONTEXT)       \
+  OP (CBC_EXT_SET_GETTER, LIT2, 0, SET_GETTER, LITERAL_LITERAL, NONE)                             \
+  CBC_BRANCH_FAMILY (OP, CBC_EXT_BRANCH_IF_FOR_IN_HAS_NEXT, BACKWARD, 0, FOR_IN_HAS_NEXT)         \
+  OP (CBC_EXT_SET_SETTER, LIT2, 0, SET_SETTER, LITERAL_LITERAL, NONE)                             \
+  CBC_BRANCH_FAMILY (OP, CBC_EXT_TRY_CREATE_CONTEXT, FORWARD, +2, TRY)                            \
+  OP (CBC_EXT_THROW_REFERENCE_ERROR, NONE, +1, THROW_REFERENCE_ERROR, NONE, NONE)                 \
+  CBC_BRANCH_FAMILY (OP, CBC_EXT_CATCH, FORWARD, +1, CATCH)                                       \
+  OP (CBC_EXT_PUSH_UNDEFINED_BASE, NONE, +1, PUSH_UNDEFINED_BASE, NONE, NONE)                     \
+  CBC_BRANCH_FAMILY (OP, CBC_EXT_FINALLY, FORWARD, 0, FINALLY)                                    \
+  OP (CBC_EXT_DEBUGGER, NONE, 0, NONE, NONE, NONE)                                                \
+  CBC_COMPOUND_OPERATORS (CBC_EXT_COMPOUND_PUSH_PAIR, OP)                                         \
+  CBC_COMPOUND_OPERATORS (CBC_EXT_COMPOUND_BLOCK_PAIR, OP)                                        \
+  OP (CBC_EXT_END, NONE, 0, NONE, NONE, NONE)
 
-#define CBC_ENUM_ENTRY(name, flags) name,
+#define CBC_ENUM_ENTRY(name, format, stack, group, get, put) name,
 
 typedef enum
 {
