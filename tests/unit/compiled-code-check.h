@@ -98,12 +98,7 @@ compiled_code_problem (const ecma_compiled_code_t *compiled_code_p, uint32_t nes
       flags = cbc_flags[opcode];
     }
 
-    uint32_t operands = 0;
-
-    if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
-    {
-      operands = (flags & CBC_HAS_LITERAL_ARG2) ? ((flags & CBC_HAS_LITERAL_ARG) ? 2 : 3) : 1;
-    }
+    uint32_t operands = CBC_LITERAL_ARG_COUNT (flags);
 
     const bool is_init_vars = code[start] == CBC_INITIALIZE_VARS;
     uint32_t first_var = 0;

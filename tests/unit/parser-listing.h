@@ -229,7 +229,7 @@ listing_of_block (const ecma_compiled_code_t *compiled_code_p)
     }
     else if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
     {
-      const int count = (flags & CBC_HAS_LITERAL_ARG) ? ((flags & CBC_HAS_LITERAL_ARG2) ? 2 : 1) : 3;
+      const int count = (int) CBC_LITERAL_ARG_COUNT (flags);
 
       for (int i = 0; i < count; i++)
       {

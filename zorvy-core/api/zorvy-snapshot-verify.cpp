@@ -78,6 +78,7 @@ typedef struct
   uint32_t literal_count;
   uint32_t literals[3];
   uint32_t byte_arg;
+  int32_t stack_change; /* the list's stack column, less the values a counted byte argument pops */
   bool has_branch;
   bool is_backward;
   uint32_t target;
@@ -170,23 +171,18 @@ snapshot_decode_instruction (const snapshot_verifier_t *verifier_p, uint32_t pos
     instr_p->index = opcode;
   }
 
-  instr_p->literal_count = 0;
+  instr_p->literal_count = CBC_LITERAL_ARG_COUNT (flags);
 
-  if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
+  for (uint32_t i = 0; i < instr_p->literal_count; i++)
   {
-    instr_p->literal_count =
-      (flags & CBC_HAS_LITERAL_ARG) ? ((flags & CBC_HAS_LITERAL_ARG2) ? 2 : 1) : 3;
-
-    for (uint32_t i = 0; i < instr_p->literal_count; i++)
+    if (!snapshot_read_literal_index (verifier_p, &cursor, instr_p->literals + i))
     {
-      if (!snapshot_read_literal_index (verifier_p, &cursor, instr_p->literals + i))
-      {
-        return false;
-      }
+      return false;
     }
   }
 
   instr_p->byte_arg = 0;
+  instr_p->stack_change = CBC_STACK_ADJUST_VALUE (flags);
 
   if (flags & CBC_HAS_BYTE_ARG)
   {
@@ -195,6 +191,11 @@ snapshot_decode_instruction (const snapshot_verifier_t *verifier_p, uint32_t pos
       return false;
     }
     instr_p->byte_arg = code_p[cursor++];
+
+    if (flags & CBC_POP_STACK_BYTE_ARG)
+    {
+      instr_p->stack_change -= (int32_t) instr_p->byte_arg;
+    }
   }
 
   instr_p->has_branch = (flags & CBC_HAS_BRANCH_ARG) != 0;
@@ -699,6 +700,7 @@ snapshot_check_instruction (snapshot_verifier_t *verifier_p, uint32_t position, 
   const uint32_t opcode = instr_p->index;
   const uint32_t next = position + instr_p->length;
   bool has_put = false;
+  int32_t popped = 0; /* values the operand fetch took */
 
   if (!snapshot_check_operands (verifier_p, instr_p, word))
   {
@@ -710,24 +712,23 @@ snapshot_check_instruction (snapshot_verifier_t *verifier_p, uint32_t position, 
     case VM_OC_GET_STACK:
     case VM_OC_GET_STACK_LITERAL:
     {
-      if (!snapshot_pop_value (verifier_p))
-      {
-        return false;
-      }
+      popped = 1;
       break;
     }
     case VM_OC_GET_STACK_STACK:
     {
-      if (!snapshot_pop_values (verifier_p, 2))
-      {
-        return false;
-      }
+      popped = 2;
       break;
     }
     default:
     {
       break;
     }
+  }
+
+  if (!snapshot_pop_values (verifier_p, (uint32_t) popped))
+  {
+    return false;
   }
 
   switch (group)
@@ -742,14 +743,7 @@ snapshot_check_instruction (snapshot_verifier_t *verifier_p, uint32_t position, 
       return snapshot_pop_value (verifier_p);
     }
     case VM_OC_PUSH_THREE:
-    {
-      return (snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE) && snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE)
-              && snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE));
-    }
     case VM_OC_PUSH_TWO:
-    {
-      return snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE) && snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE);
-    }
     case VM_OC_PUSH:
     case VM_OC_PUSH_UNDEFINED:
     case VM_OC_PUSH_TRUE:
@@ -779,7 +773,18 @@ snapshot_check_instruction (snapshot_verifier_t *verifier_p, uint32_t position, 
     case VM_OC_IN:
     case VM_OC_INSTANCEOF:
     {
-      return snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE);
+      /* Plain values only: what the instruction leaves is its stack change over what it fetched. */
+      const int32_t pushed = instr_p->stack_change + popped;
+
+      ZORVY_ASSERT (pushed >= 1 && pushed <= 3);
+      for (int32_t i = 0; i < pushed; i++)
+      {
+        if (!snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE))
+        {
+          return false;
+        }
+      }
+      return true;
     }
     case VM_OC_PUSH_OBJECT:
     {
@@ -945,8 +950,9 @@ snapshot_check_instruction (snapshot_verifier_t *verifier_p, uint32_t position, 
     }
     case VM_OC_NEW:
     {
-      const uint32_t argument_count = opcode == CBC_NEW ? instr_p->byte_arg : (opcode == CBC_NEW1 ? 1 : 0);
-      return snapshot_pop_values (verifier_p, argument_count + 1) && snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE);
+      /* The constructor and its arguments go, the new object comes. */
+      return (snapshot_pop_values (verifier_p, (uint32_t) (1 - instr_p->stack_change))
+              && snapshot_push (verifier_p, SNAPSHOT_SLOT_VALUE));
     }
     case VM_OC_JUMP:
     {

@@ -618,12 +618,7 @@ parser_compute_code_length (parser_context_t *context_p, bool full_encoding, uin
 
     if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
     {
-      uint32_t operands = 1;
-
-      if (flags & CBC_HAS_LITERAL_ARG2)
-      {
-        operands = (flags & CBC_HAS_LITERAL_ARG) ? 2 : 3;
-      }
+      uint32_t operands = CBC_LITERAL_ARG_COUNT (flags);
 
       while (operands-- > 0)
       {
@@ -777,12 +772,7 @@ parser_copy_code (parser_context_t *context_p, uint8_t *dst_p, bool full_encodin
 
     if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
     {
-      uint32_t operands = 1;
-
-      if (flags & CBC_HAS_LITERAL_ARG2)
-      {
-        operands = (flags & CBC_HAS_LITERAL_ARG) ? 2 : 3;
-      }
+      uint32_t operands = CBC_LITERAL_ARG_COUNT (flags);
 
       while (operands-- > 0)
       {
@@ -1150,12 +1140,7 @@ parser_dump_block (parser_context_t *context_p, ecma_compiled_code_t *compiled_c
 
     if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
     {
-      uint32_t operands = 1;
-
-      if (flags & CBC_HAS_LITERAL_ARG2)
-      {
-        operands = (flags & CBC_HAS_LITERAL_ARG) ? 2 : 3;
-      }
+      uint32_t operands = CBC_LITERAL_ARG_COUNT (flags);
 
       while (operands-- > 0)
       {

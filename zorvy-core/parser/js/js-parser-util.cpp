@@ -110,22 +110,16 @@ parser_flush_cbc (parser_context_t *context_p)
   ZORVY_ASSERT (!(flags & CBC_HAS_BRANCH_ARG));
   parser_apply_stack_change (context_p, flags);
 
-  if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
+  /* The literal operands in the order they are written. */
+  const uint32_t literal_count = CBC_LITERAL_ARG_COUNT (flags);
+  const uint16_t literals[3] = { context_p->last_cbc.literal_index,
+                                 context_p->last_cbc.value,
+                                 context_p->last_cbc.third_literal_index };
+
+  for (uint32_t i = 0; i < literal_count; i++)
   {
-    parser_emit_literal_index (context_p, context_p->last_cbc.literal_index);
+    parser_emit_literal_index (context_p, literals[i]);
     context_p->byte_code_size += 2;
-
-    if (flags & CBC_HAS_LITERAL_ARG2)
-    {
-      parser_emit_literal_index (context_p, context_p->last_cbc.value);
-      context_p->byte_code_size += 2;
-
-      if (!(flags & CBC_HAS_LITERAL_ARG))
-      {
-        parser_emit_literal_index (context_p, context_p->last_cbc.third_literal_index);
-        context_p->byte_code_size += 2;
-      }
-    }
   }
 
   if (flags & CBC_HAS_BYTE_ARG)
@@ -147,19 +141,9 @@ parser_flush_cbc (parser_context_t *context_p)
   {
     zorvy_port_log (ZORVY_PORT_LOG_DEBUG, "  [%3d] %s", (int) context_p->stack_depth, parser_opcode_name (opcode));
 
-    if (flags & (CBC_HAS_LITERAL_ARG | CBC_HAS_LITERAL_ARG2))
+    for (uint32_t i = 0; i < literal_count; i++)
     {
-      parser_dump_literal_arg (context_p, context_p->last_cbc.literal_index);
-
-      if (flags & CBC_HAS_LITERAL_ARG2)
-      {
-        parser_dump_literal_arg (context_p, context_p->last_cbc.value);
-
-        if (!(flags & CBC_HAS_LITERAL_ARG))
-        {
-          parser_dump_literal_arg (context_p, context_p->last_cbc.third_literal_index);
-        }
-      }
+      parser_dump_literal_arg (context_p, literals[i]);
     }
 
     if (flags & CBC_HAS_BYTE_ARG)
