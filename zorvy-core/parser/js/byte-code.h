@@ -67,37 +67,42 @@
  *
  * The format and stack columns make the flag bytes, the last three the interpreter's
  * decode words; families expand to their members. */
-#define CBC_BRANCH_FAMILY(OP, name, format, stack, group)                                              \
-  OP (name, format, stack, group, BRANCH, NONE) OP (name##_2, format, stack, group, BRANCH, NONE)        \
-    OP (name##_3, format, stack, group, BRANCH, NONE)
-#define CBC_UNARY_PAIR(OP, name, group) \
-  OP (name, NONE, 0, group, STACK, STACK) OP (name##_LITERAL, LIT, +1, group, LITERAL, STACK)
-#define CBC_BINARY_TRIPLE(OP, op, group)                                                                \
-  OP (CBC_##op, NONE, -1, group, STACK_STACK, STACK)                                                   \
-    OP (CBC_##op##_RIGHT_LITERAL, LIT, 0, group, STACK_LITERAL, STACK)                                  \
-      OP (CBC_##op##_TWO_LITERALS, LIT2, +1, group, LITERAL_LITERAL, STACK)
-#define CBC_INCR_DECR_SIX(OP, name, prop_group, ident_group)                                           \
-  OP (name, NONE, -2, prop_group, STACK_STACK, REF)                                                    \
-    OP (name##_PUSH_RESULT, NONE, -1, prop_group, STACK_STACK, REF_STACK)                              \
-      OP (name##_BLOCK, NONE, -2, prop_group, STACK_STACK, REF_BLOCK)                                  \
-        OP (name##_IDENT, LIT, 0, ident_group, LITERAL, IDENT)                                         \
-          OP (name##_IDENT_PUSH_RESULT, LIT, +1, ident_group, LITERAL, IDENT_STACK)                    \
-            OP (name##_IDENT_BLOCK, LIT, 0, ident_group, LITERAL, IDENT_BLOCK)
+#define CBC_BRANCH_FAMILY(OP, name, format, stack, group)                                         \
+  OP (name, format, stack, group, BRANCH, NONE)                                                   \
+  OP (name##_2, format, stack, group, BRANCH, NONE)                                               \
+  OP (name##_3, format, stack, group, BRANCH, NONE)
+#define CBC_UNARY_PAIR(OP, name, group)                                                           \
+  OP (name, NONE, 0, group, STACK, STACK)                                                         \
+  OP (name##_LITERAL, LIT, +1, group, LITERAL, STACK)
+#define CBC_BINARY_TRIPLE(OP, op, group)                                                          \
+  OP (CBC_##op, NONE, -1, group, STACK_STACK, STACK)                                              \
+  OP (CBC_##op##_RIGHT_LITERAL, LIT, 0, group, STACK_LITERAL, STACK)                              \
+  OP (CBC_##op##_TWO_LITERALS, LIT2, +1, group, LITERAL_LITERAL, STACK)
+#define CBC_INCR_DECR_SIX(OP, name, prop_group, ident_group)                                      \
+  OP (name, NONE, -2, prop_group, STACK_STACK, REF)                                               \
+  OP (name##_PUSH_RESULT, NONE, -1, prop_group, STACK_STACK, REF_STACK)                           \
+  OP (name##_BLOCK, NONE, -2, prop_group, STACK_STACK, REF_BLOCK)                                 \
+  OP (name##_IDENT, LIT, 0, ident_group, LITERAL, IDENT)                                          \
+  OP (name##_IDENT_PUSH_RESULT, LIT, +1, ident_group, LITERAL, IDENT_STACK)                       \
+  OP (name##_IDENT_BLOCK, LIT, 0, ident_group, LITERAL, IDENT_BLOCK)
 /* The plain form drops the result, _PUSH_RESULT pushes it, _BLOCK makes it the block value. */
-#define CBC_CALL_FORMS(OP, name, format, stack)                                                          \
-  OP (name, format, stack, CALL, NONE, NONE) OP (name##_PUSH_RESULT, format, (stack) + 1, CALL, NONE, STACK) \
-    OP (name##_BLOCK, format, stack, CALL, NONE, BLOCK)
-#define CBC_ASSIGN_FORMS(OP, name, format, stack, group, get, put)                                        \
-  OP (name, format, stack, group, get, put) OP (name##_PUSH_RESULT, format, (stack) + 1, group, get, put##_STACK) \
-    OP (name##_BLOCK, format, stack, group, get, put##_BLOCK)
-#define CBC_COMPOUND_PAIR(OP, op, group) \
-  OP (CBC_ASSIGN_##op, NONE, -4, group, STACK_STACK, REF) OP (CBC_ASSIGN_##op##_LITERAL, LIT, -3, group, STACK_LITERAL, REF)
-#define CBC_EXT_COMPOUND_PUSH_PAIR(OP, op, group)                                                      \
-  OP (CBC_EXT_ASSIGN_##op##_PUSH_RESULT, NONE, -3, group, STACK_STACK, REF_STACK)                      \
-    OP (CBC_EXT_ASSIGN_##op##_LITERAL_PUSH_RESULT, LIT, -2, group, STACK_LITERAL, REF_STACK)
-#define CBC_EXT_COMPOUND_BLOCK_PAIR(OP, op, group)                                                     \
-  OP (CBC_EXT_ASSIGN_##op##_BLOCK, NONE, -4, group, STACK_STACK, REF_BLOCK)                            \
-    OP (CBC_EXT_ASSIGN_##op##_LITERAL_BLOCK, LIT, -3, group, STACK_LITERAL, REF_BLOCK)
+#define CBC_CALL_FORMS(OP, name, format, stack)                                                   \
+  OP (name, format, stack, CALL, NONE, NONE)                                                      \
+  OP (name##_PUSH_RESULT, format, (stack) + 1, CALL, NONE, STACK)                                 \
+  OP (name##_BLOCK, format, stack, CALL, NONE, BLOCK)
+#define CBC_ASSIGN_FORMS(OP, name, format, stack, group, get, put)                                \
+  OP (name, format, stack, group, get, put)                                                       \
+  OP (name##_PUSH_RESULT, format, (stack) + 1, group, get, put##_STACK)                           \
+  OP (name##_BLOCK, format, stack, group, get, put##_BLOCK)
+#define CBC_COMPOUND_PAIR(OP, op, group)                                                          \
+  OP (CBC_ASSIGN_##op, NONE, -4, group, STACK_STACK, REF)                                         \
+  OP (CBC_ASSIGN_##op##_LITERAL, LIT, -3, group, STACK_LITERAL, REF)
+#define CBC_EXT_COMPOUND_PUSH_PAIR(OP, op, group)                                                 \
+  OP (CBC_EXT_ASSIGN_##op##_PUSH_RESULT, NONE, -3, group, STACK_STACK, REF_STACK)                 \
+  OP (CBC_EXT_ASSIGN_##op##_LITERAL_PUSH_RESULT, LIT, -2, group, STACK_LITERAL, REF_STACK)
+#define CBC_EXT_COMPOUND_BLOCK_PAIR(OP, op, group)                                                \
+  OP (CBC_EXT_ASSIGN_##op##_BLOCK, NONE, -4, group, STACK_STACK, REF_BLOCK)                       \
+  OP (CBC_EXT_ASSIGN_##op##_LITERAL_BLOCK, LIT, -3, group, STACK_LITERAL, REF_BLOCK)
 
 /* Operator orders of the binary and compound-assignment groups, with each operator's handler group. */
 #define CBC_BINARY_OPERATORS(M, OP)                                                                       \
