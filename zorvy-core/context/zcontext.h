@@ -73,8 +73,7 @@ struct ecma_lit_storage_index_t;
 struct vm_frame_ctx_t;
 struct zorvy_context_data_header_t;
 struct ecma_job_queue_item_t;
-struct ecma_ref_overflow_table_t;
-struct ecma_string_spare_table_t;
+struct ecma_cp_table_t;
 
 typedef uint32_t ecma_value_t; /* a value word */
 
@@ -126,14 +125,14 @@ typedef struct
   uint8_t re_cache_next_slot;
   ecma_job_queue_item_t *ecma_jobs_first_p;
   ecma_job_queue_item_t *ecma_jobs_last_p;
-  ecma_ref_overflow_table_t *ecma_ref_overflow_p; /* reference counts beyond a record's own field */
+  ecma_cp_table_t *ecma_ref_overflow_p; /* reference counts beyond a record's own field */
   ecma_lit_storage_index_t *ecma_lit_storage_index_p; /* hash index in front of the literal chains */
   uintptr_t ecma_call_stack_base; /* native stack address at the outermost call in progress, 0 when none */
   ecma_object_t *vm_callee_p; /* the function whose code the next vm_run runs, NULL for other code */
   const void *ecma_string_walk_p; /* the non-ASCII string of the last position walk, NULL when none */
   uint32_t ecma_string_walk_index; /* a code-unit position in that string */
   uint32_t ecma_string_walk_offset; /* and the byte offset where that unit starts */
-  ecma_string_spare_table_t *ecma_string_spare_p; /* block sizes of strings grown with room to spare */
+  ecma_cp_table_t *ecma_string_spare_p; /* block sizes of strings grown with room to spare */
   size_t ecma_gc_paced_size; /* heap bytes in use from which normal requests collect again */
   size_t ecma_gc_declined_size; /* heap bytes in use at the last normal request that did not collect */
   size_t ecma_gc_declined_new_objects; /* records created by then since the last collection */

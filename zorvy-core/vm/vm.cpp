@@ -91,19 +91,6 @@ vm_is_boxed_number (ecma_value_t value)
   return (value & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_FLOAT;
 }
 
-/* Copies and releases of the hot paths. */
-static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
-vm_copy_value (ecma_value_t value)
-{
-  return ecma_copy_value_inline (value);
-}
-
-static inline ZORVY_ATTR_ALWAYS_INLINE void
-vm_free_value (ecma_value_t value)
-{
-  ecma_free_value_inline (value);
-}
-
 /* A direct integer of a value known to be in range. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
 vm_make_integer (ecma_integer_value_t number)
@@ -261,8 +248,8 @@ vm_init_variable (vm_frame_ctx_t *frame_ctx_p,
 
   if (literal_index < register_end)
   {
-    vm_free_value (registers_p[literal_index]);
-    registers_p[literal_index] = value_index < register_end ? vm_copy_value (lit_value) : lit_value;
+    ecma_free_value_inline (registers_p[literal_index]);
+    registers_p[literal_index] = value_index < register_end ? ecma_copy_value_inline (lit_value) : lit_value;
     return ECMA_VALUE_EMPTY;
   }
 
@@ -425,7 +412,7 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
 
       if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
       {
-        return vm_copy_value (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+        return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
       }
 
       return ecma_op_object_get (object_p, property_name_p);
@@ -710,16 +697,16 @@ vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
 
   for (uint32_t i = 0; i < arguments_list_len; i++)
   {
-    vm_free_value (stack_top_p[i]);
+    ecma_free_value_inline (stack_top_p[i]);
   }
 
-  vm_free_value (*--stack_top_p);
+  ecma_free_value_inline (*--stack_top_p);
 
   if (is_call_prop)
   {
     stack_top_p -= 2;
-    vm_free_value (stack_top_p[0]);
-    vm_free_value (stack_top_p[1]);
+    ecma_free_value_inline (stack_top_p[0]);
+    ecma_free_value_inline (stack_top_p[1]);
   }
 
   *stack_top_p++ = completion;
@@ -753,10 +740,10 @@ vm_perform_construct (vm_frame_ctx_t *frame_ctx_p)
 
   for (uint32_t i = 0; i < arguments_list_len; i++)
   {
-    vm_free_value (stack_top_p[i]);
+    ecma_free_value_inline (stack_top_p[i]);
   }
 
-  vm_free_value (stack_top_p[-1]);
+  ecma_free_value_inline (stack_top_p[-1]);
   stack_top_p[-1] = completion;
   frame_ctx_p->stack_top_p = stack_top_p;
 }
@@ -852,7 +839,7 @@ vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
 {
   if (literal_index < register_end)
   {
-    return vm_copy_value (frame_ctx_p->registers_p[literal_index]);
+    return ecma_copy_value_inline (frame_ctx_p->registers_p[literal_index]);
   }
 
   if (literal_index < ident_end)
@@ -863,7 +850,7 @@ vm_read_literal (vm_frame_ctx_t *frame_ctx_p,
 
   if (literal_index < const_literal_end)
   {
-    return vm_copy_value (frame_ctx_p->literal_start_p[literal_index]);
+    return ecma_copy_value_inline (frame_ctx_p->literal_start_p[literal_index]);
   }
 
   return vm_instantiate_code_literal (frame_ctx_p, frame_ctx_p->literal_start_p[literal_index]);
@@ -931,12 +918,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
     }
     else if (opcode_data & VM_OC_PUT_BLOCK)
     {
-      vm_free_value (block_result);
+      ecma_free_value_inline (block_result);
       block_result = result;
     }
     else
     {
-      vm_free_value (result);
+      ecma_free_value_inline (result);
     }
   }
 
@@ -1040,12 +1027,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_POP:
         {
-          vm_free_value (*--stack_top_p);
+          ecma_free_value_inline (*--stack_top_p);
           continue;
         }
         case VM_OC_POP_BLOCK:
         {
-          vm_free_value (block_result);
+          ecma_free_value_inline (block_result);
           block_result = *--stack_top_p;
           continue;
         }
@@ -1211,7 +1198,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           {
             *stack_top_p++ = ECMA_VALUE_REGISTER_REF;
             *stack_top_p++ = literal_index;
-            *stack_top_p++ = vm_copy_value (registers_p[literal_index]);
+            *stack_top_p++ = ecma_copy_value_inline (registers_p[literal_index]);
             continue;
           }
 
@@ -1364,18 +1351,18 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             }
             else if (opcode_data & VM_OC_PUT_BLOCK)
             {
-              vm_free_value (block_result);
+              ecma_free_value_inline (block_result);
               block_result = old_value;
               opcode_data &= ~VM_OC_PUT_BLOCK;
             }
             else
             {
-              vm_free_value (old_value);
+              ecma_free_value_inline (old_value);
             }
           }
           else
           {
-            vm_free_value (old_value);
+            ecma_free_value_inline (old_value);
           }
           break;
         }
@@ -1506,7 +1493,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           else
           {
             boolean_value = ecma_op_to_boolean (value);
-            vm_free_value (value);
+            ecma_free_value_inline (value);
           }
 
           if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_TRUE))
@@ -1526,7 +1513,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           else
           {
-            vm_free_value (*--stack_top_p);
+            ecma_free_value_inline (*--stack_top_p);
           }
           continue;
         }
@@ -1648,7 +1635,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             if (block_released)
             {
-              vm_free_value (block_result); /* the completion value is replaced by the result anyway */
+              ecma_free_value_inline (block_result); /* the completion value is replaced by the result anyway */
               block_result = ECMA_VALUE_UNDEFINED;
             }
 
@@ -1696,7 +1683,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             if (block_released)
             {
-              vm_free_value (block_result); /* replaced by the next instruction anyway */
+              ecma_free_value_inline (block_result); /* replaced by the next instruction anyway */
               block_result = ECMA_VALUE_UNDEFINED;
             }
 
@@ -2198,8 +2185,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (literal_index < register_end)
           {
-            vm_free_value (registers_p[literal_index]);
-            registers_p[literal_index] = is_kept ? vm_copy_value (result) : result;
+            ecma_free_value_inline (registers_p[literal_index]);
+            registers_p[literal_index] = is_kept ? ecma_copy_value_inline (result) : result;
 
             if (!is_kept)
             {
@@ -2228,8 +2215,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (object == ECMA_VALUE_REGISTER_REF)
           {
-            vm_free_value (registers_p[property]);
-            registers_p[property] = is_kept ? vm_copy_value (result) : result;
+            ecma_free_value_inline (registers_p[property]);
+            registers_p[property] = is_kept ? ecma_copy_value_inline (result) : result;
 
             if (!is_kept)
             {
@@ -2259,25 +2246,25 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       }
       else if (opcode_data & VM_OC_PUT_BLOCK)
       {
-        vm_free_value (block_result);
+        ecma_free_value_inline (block_result);
         block_result = result;
       }
       else
       {
-        vm_free_value (result);
+        ecma_free_value_inline (result);
       }
 
     free_both_values:
-      vm_free_value (right_value);
+      ecma_free_value_inline (right_value);
     free_left_value:
-      vm_free_value (left_value);
+      ecma_free_value_inline (left_value);
       continue;
     }
 
   return_value:
     /* result is the value returned; it runs through the finally blocks on the way. */
-    vm_free_value (left_value);
-    vm_free_value (right_value);
+    ecma_free_value_inline (left_value);
+    ecma_free_value_inline (right_value);
     left_value = ECMA_VALUE_UNDEFINED;
     right_value = ECMA_VALUE_UNDEFINED;
 
@@ -2294,13 +2281,13 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       }
     }
 
-    vm_free_value (block_result);
+    ecma_free_value_inline (block_result);
     frame_ctx_p->stack_top_p = stack_top_p;
     return result;
 
   error:
-    vm_free_value (left_value);
-    vm_free_value (right_value);
+    ecma_free_value_inline (left_value);
+    ecma_free_value_inline (right_value);
     left_value = ECMA_VALUE_UNDEFINED;
     right_value = ECMA_VALUE_UNDEFINED;
 
@@ -2316,7 +2303,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           vm_stack_p += 2; /* the marker and the bare register index */
           continue;
         }
-        vm_free_value (*vm_stack_p++);
+        ecma_free_value_inline (*vm_stack_p++);
       }
 
       stack_top_p = registers_p + register_end + frame_ctx_p->context_depth;
@@ -2370,7 +2357,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       }
     }
 
-    vm_free_value (block_result);
+    ecma_free_value_inline (block_result);
     frame_ctx_p->stack_top_p = stack_top_p;
     return ECMA_VALUE_ERROR_MARK;
   }
@@ -2391,7 +2378,7 @@ vm_execute (vm_frame_ctx_t *frame_ctx_p,
 
   for (uint32_t i = 0; i < copied; i++)
   {
-    registers_p[i] = vm_copy_value (arg_p[i]);
+    registers_p[i] = ecma_copy_value_inline (arg_p[i]);
   }
 
   for (uint32_t i = copied; i < register_end; i++)
@@ -2406,7 +2393,7 @@ vm_execute (vm_frame_ctx_t *frame_ctx_p,
   {
     for (uint32_t i = 0; i < register_end; i++)
     {
-      vm_free_value (registers_p[i]);
+      ecma_free_value_inline (registers_p[i]);
     }
 
     ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p->prev_context_p;
@@ -2423,7 +2410,7 @@ vm_execute (vm_frame_ctx_t *frame_ctx_p,
       {
         for (uint32_t i = 0; i < register_end; i++)
         {
-          vm_free_value (registers_p[i]);
+          ecma_free_value_inline (registers_p[i]);
         }
 
         ZORVY_CONTEXT (vm_top_context_p) = frame_ctx_p->prev_context_p;

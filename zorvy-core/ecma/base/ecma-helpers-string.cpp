@@ -543,189 +543,36 @@ ecma_new_ecma_string_from_magic_string_ex_id (lit_magic_string_ex_index_t id)
 /* A heap string appended to while nothing else references it grows in its
  * own block.  Past ECMA_STRING_SPARE_MIN_SIZE bytes a block that must move
  * is made larger than the text by half, so N appends copy O(N) bytes in all.
- * The record has no room for the block size, so an open-addressing table
+ * The record has no room for the block size, so a side table
  * keyed by the string's compressed pointer keeps it; a string without an
  * entry has the exact block of its size.  The table exists only while it
  * holds an entry, and only strings of at least the minimum size look there
  * when they are freed. */
 
 #define ECMA_STRING_SPARE_MIN_SIZE 128u
-#define ECMA_STRING_SPARE_MIN_CAPACITY 8u
-
-typedef struct
-{
-  zmem_cpointer_t string_cp; /* ZMEM_CP_NULL: empty entry */
-  uint32_t block_size;
-} ecma_string_spare_entry_t;
-
-struct ecma_string_spare_table_t
-{
-  uint32_t capacity; /* entries that follow, a power of two */
-  uint32_t count; /* entries in use, at most half the capacity */
-};
-
-static_assert (sizeof (ecma_string_spare_entry_t) == 8);
-static_assert (sizeof (ecma_string_spare_table_t) == 8);
 static_assert (ECMA_STRING_SPARE_MIN_SIZE > LIT_MAGIC_STRING_LENGTH_LIMIT);
-
-static inline ecma_string_spare_entry_t *
-ecma_string_spare_entries (ecma_string_spare_table_t *table_p)
-{
-  return (ecma_string_spare_entry_t *) (table_p + 1);
-}
-
-static inline size_t
-ecma_string_spare_table_size (uint32_t capacity)
-{
-  return sizeof (ecma_string_spare_table_t) + capacity * sizeof (ecma_string_spare_entry_t);
-}
-
-static inline uint32_t
-ecma_string_spare_home (zmem_cpointer_t string_cp, uint32_t capacity)
-{
-  return ((string_cp ^ (string_cp >> 15)) * 0x9e3779b1u >> 8) & (capacity - 1);
-}
-
-/* The entry of a string, or the empty entry where it would go. */
-static ecma_string_spare_entry_t *
-ecma_string_spare_probe (ecma_string_spare_table_t *table_p, zmem_cpointer_t string_cp)
-{
-  ecma_string_spare_entry_t *entries_p = ecma_string_spare_entries (table_p);
-  const uint32_t mask = table_p->capacity - 1;
-  uint32_t index = ecma_string_spare_home (string_cp, table_p->capacity);
-
-  while (entries_p[index].string_cp != string_cp && entries_p[index].string_cp != ZMEM_CP_NULL)
-  {
-    index = (index + 1) & mask;
-  }
-  return entries_p + index;
-}
-
-/* Makes room for one more entry.  The allocation may collect, and freeing
- * strings then changes or frees the table, so it is read again afterwards. */
-static void
-ecma_string_spare_reserve (void)
-{
-  ecma_string_spare_table_t *table_p = ZORVY_CONTEXT (ecma_string_spare_p);
-
-  if (table_p != NULL && (table_p->count + 1) * 2 <= table_p->capacity)
-  {
-    return;
-  }
-
-  const uint32_t new_capacity = (table_p == NULL) ? ECMA_STRING_SPARE_MIN_CAPACITY : table_p->capacity * 2;
-  ecma_string_spare_table_t *new_table_p =
-    (ecma_string_spare_table_t *) zmem_heap_alloc_block (ecma_string_spare_table_size (new_capacity));
-
-  table_p = ZORVY_CONTEXT (ecma_string_spare_p);
-
-  if (table_p != NULL && (table_p->count + 1) * 2 <= table_p->capacity)
-  {
-    zmem_heap_free_block (new_table_p, ecma_string_spare_table_size (new_capacity));
-    return;
-  }
-
-  new_table_p->capacity = new_capacity;
-  new_table_p->count = 0;
-  ecma_string_spare_entry_t *new_entries_p = ecma_string_spare_entries (new_table_p);
-
-  for (uint32_t i = 0; i < new_capacity; i++)
-  {
-    new_entries_p[i].string_cp = ZMEM_CP_NULL;
-    new_entries_p[i].block_size = 0;
-  }
-
-  if (table_p != NULL)
-  {
-    ecma_string_spare_entry_t *entries_p = ecma_string_spare_entries (table_p);
-
-    for (uint32_t i = 0; i < table_p->capacity; i++)
-    {
-      if (entries_p[i].string_cp != ZMEM_CP_NULL)
-      {
-        *ecma_string_spare_probe (new_table_p, entries_p[i].string_cp) = entries_p[i];
-        new_table_p->count++;
-      }
-    }
-
-    zmem_heap_free_block (table_p, ecma_string_spare_table_size (table_p->capacity));
-  }
-
-  ZORVY_CONTEXT (ecma_string_spare_p) = new_table_p;
-}
-
-/* Records the block size of a string; room was reserved before. */
-static void
-ecma_string_spare_add (const ecma_string_t *string_p, uint32_t block_size)
-{
-  ecma_string_spare_table_t *table_p = ZORVY_CONTEXT (ecma_string_spare_p);
-  ZORVY_ASSERT (table_p != NULL && (table_p->count + 1) * 2 <= table_p->capacity);
-
-  const zmem_cpointer_t string_cp = zmem_compress_pointer (string_p);
-  ecma_string_spare_entry_t *entry_p = ecma_string_spare_probe (table_p, string_cp);
-
-  ZORVY_ASSERT (entry_p->string_cp == ZMEM_CP_NULL);
-  entry_p->string_cp = string_cp;
-  entry_p->block_size = block_size;
-  table_p->count++;
-}
 
 /* The block size of a heap string whose exact block would be exact_size,
  * removing its entry if it has one. */
 static size_t
 ecma_string_spare_take (const ecma_string_t *string_p, size_t exact_size)
 {
-  ecma_string_spare_table_t *table_p = ZORVY_CONTEXT (ecma_string_spare_p);
-
-  if (ZORVY_LIKELY (table_p == NULL))
+  if (ZORVY_LIKELY (ZORVY_CONTEXT (ecma_string_spare_p) == NULL))
   {
     return exact_size;
   }
 
-  ecma_string_spare_entry_t *entry_p = ecma_string_spare_probe (table_p, zmem_compress_pointer (string_p));
+  ecma_cp_table_entry_t *entry_p =
+    ecma_cp_table_find (ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (string_p));
 
-  if (entry_p->string_cp == ZMEM_CP_NULL)
+  if (entry_p == NULL)
   {
     return exact_size;
   }
 
-  const size_t block_size = entry_p->block_size;
+  const size_t block_size = entry_p->value;
   ZORVY_ASSERT (block_size >= exact_size);
-
-  if (--table_p->count == 0)
-  {
-    ZORVY_CONTEXT (ecma_string_spare_p) = NULL;
-    zmem_heap_free_block (table_p, ecma_string_spare_table_size (table_p->capacity));
-    return block_size;
-  }
-
-  /* Linear probing: close the gap by moving later entries of the run back. */
-  ecma_string_spare_entry_t *entries_p = ecma_string_spare_entries (table_p);
-  const uint32_t mask = table_p->capacity - 1;
-  uint32_t hole = (uint32_t) (entry_p - entries_p);
-  uint32_t index = hole;
-
-  while (true)
-  {
-    index = (index + 1) & mask;
-
-    if (entries_p[index].string_cp == ZMEM_CP_NULL)
-    {
-      break;
-    }
-
-    const uint32_t home = ecma_string_spare_home (entries_p[index].string_cp, table_p->capacity);
-
-    /* The entry may fill the hole only when its home is not in (hole, index]. */
-    if (((index - home) & mask) >= ((index - hole) & mask))
-    {
-      entries_p[hole] = entries_p[index];
-      hole = index;
-    }
-  }
-
-  entries_p[hole].string_cp = ZMEM_CP_NULL;
-  entries_p[hole].block_size = 0;
+  ecma_cp_table_remove (&ZORVY_CONTEXT (ecma_string_spare_p), entry_p);
   return block_size;
 }
 
@@ -796,12 +643,12 @@ ecma_string_grow (ecma_string_t *string_p,
 
   if (old_size >= ECMA_STRING_SPARE_MIN_SIZE && ZORVY_CONTEXT (ecma_string_spare_p) != NULL)
   {
-    ecma_string_spare_entry_t *entry_p =
-      ecma_string_spare_probe (ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (string_p));
+    const ecma_cp_table_entry_t *entry_p =
+      ecma_cp_table_find (ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (string_p));
 
-    if (entry_p->string_cp != ZMEM_CP_NULL)
+    if (entry_p != NULL)
     {
-      block_size = entry_p->block_size;
+      block_size = entry_p->value;
     }
   }
 
@@ -836,8 +683,10 @@ ecma_string_grow (ecma_string_t *string_p,
     else
     {
       /* Entered before the old block goes, so the table is not freed in between. */
-      ecma_string_spare_reserve ();
-      ecma_string_spare_add ((ecma_string_t *) block_p, (uint32_t) new_block_size);
+      ecma_cp_table_entry_t *entry_p =
+        ecma_cp_table_insert (&ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (block_p));
+      ZORVY_ASSERT (entry_p->value == 0);
+      entry_p->value = (uint32_t) new_block_size;
     }
 
     result_p = (ecma_string_t *) block_p;
@@ -885,7 +734,7 @@ ecma_string_grow (ecma_string_t *string_p,
 static ZORVY_ATTR_NOINLINE void
 ecma_string_park_refs (ecma_string_t *string_p)
 {
-  ecma_ref_overflow_reserve ();
+  ecma_cp_table_reserve (&ZORVY_CONTEXT (ecma_ref_overflow_p));
 
   if (string_p->refs_and_container >= ECMA_STRING_MAX_REF)
   {
