@@ -1,0 +1,302 @@
+/* Interpreter property access: reads and stores through references, the in-place string append and array literal elements. */
+#include "vm-internal.h"
+
+#include "ecma-conversion.h"
+#include "ecma-exceptions.h"
+#include "ecma-function-object.h"
+#include "ecma-gc.h"
+#include "ecma-helpers-inline.h"
+#include "ecma-helpers.h"
+#include "ecma-lcache.h"
+#include "ecma-lex-env.h"
+#include "ecma-objects-general.h"
+#include "ecma-objects.h"
+#include "ecma-reference.h"
+#include "opcodes.h"
+
+/* The value of base[property] for a property read. */
+ecma_value_t
+vm_op_get_value (ecma_value_t object, ecma_value_t property)
+{
+  if (ecma_is_value_object (object))
+  {
+    ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
+    ecma_string_t *property_name_p = NULL;
+
+    if (vm_is_direct_integer (property))
+    {
+      const ecma_integer_value_t index = vm_integer_of (property);
+
+      if (index >= 0)
+      {
+        property_name_p = ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index);
+      }
+    }
+    else if (ecma_is_value_string (property))
+    {
+      property_name_p = ecma_get_string_from_value (property);
+    }
+
+    if (property_name_p != NULL)
+    {
+      ecma_property_t *property_p = ecma_lcache_lookup (object_p, property_name_p);
+
+      if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+      {
+        return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      }
+
+      return ecma_op_object_get (object_p, property_name_p);
+    }
+  }
+
+  if (ecma_is_value_undefined (object) || ecma_is_value_null (object))
+  {
+    return ecma_raise_type_error (NULL);
+  }
+
+  const ecma_value_t name_value = ecma_op_to_string (property);
+
+  if (ecma_is_value_error_mark (name_value))
+  {
+    return name_value;
+  }
+
+  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
+  const ecma_value_t result = ecma_op_get_value_object_base (object, name_p);
+  ecma_deref_ecma_string (name_p);
+  return result;
+}
+
+
+vm_append_place_t
+vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_value_t property, ecma_value_t left_value)
+{
+  vm_append_place_t place = { NULL, NULL, NULL };
+
+  if (base == ECMA_VALUE_REGISTER_REF)
+  {
+    if (registers_p[property] == left_value)
+    {
+      registers_p[property] = ECMA_VALUE_UNDEFINED;
+      ecma_deref_ecma_string (ecma_get_string_from_value (left_value));
+      place.register_p = registers_p + property;
+    }
+    return place;
+  }
+
+  if (!ecma_is_value_object (base) || !ecma_is_value_string (property))
+  {
+    return place;
+  }
+
+  ecma_object_t *object_p = ecma_get_object_from_value (base);
+
+  if (ecma_is_lexical_environment (object_p))
+  {
+    if (ecma_get_lex_env_type (object_p) != ECMA_LEXICAL_ENVIRONMENT_DECLARATIVE)
+    {
+      object_p = ecma_get_lex_env_binding_object (object_p);
+    }
+  }
+
+  /* Other kinds of objects may keep or map the value elsewhere. */
+  if (!ecma_is_lexical_environment (object_p) && ecma_get_object_type (object_p) != ECMA_OBJECT_TYPE_GENERAL)
+  {
+    return place;
+  }
+
+  ecma_property_t *property_p = ecma_find_named_property (object_p, ecma_get_string_from_value (property));
+
+  if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
+      && ecma_is_property_writable (*property_p) && ECMA_PROPERTY_VALUE_PTR (property_p)->value == left_value)
+  {
+    ecma_named_data_property_assign_value (object_p, ECMA_PROPERTY_VALUE_PTR (property_p), ECMA_VALUE_UNDEFINED);
+    place.object_p = object_p;
+    place.slot_p = ECMA_PROPERTY_VALUE_PTR (property_p);
+  }
+  return place;
+}
+
+/* The sum of a left string whose place gave it up and a primitive; left's
+ * reference is taken over.  A text larger than the heap holds is the
+ * script's RangeError, and then the left string goes back where it was, as
+ * a failed store leaves its target unchanged; so does the completion value. */
+ecma_value_t
+vm_append_to_released (const vm_append_place_t *place_p,
+                       ecma_value_t *block_result_p,
+                       bool block_released,
+                       ecma_value_t left_value,
+                       ecma_value_t right_value)
+{
+  const ecma_value_t right_string = ecma_op_to_string (right_value);
+  ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
+
+  ecma_string_t *joined_p =
+    ecma_concat_ecma_strings_null_on_error (ecma_get_string_from_value (left_value), ecma_get_string_from_value (right_string));
+  ecma_free_value (right_string);
+
+  if (ZORVY_LIKELY (joined_p != NULL))
+  {
+    return ecma_make_string_value (joined_p);
+  }
+
+  if (block_released)
+  {
+    *block_result_p = ecma_copy_value (left_value);
+  }
+
+  if (place_p->register_p != NULL)
+  {
+    *place_p->register_p = left_value; /* the register takes the reference back */
+  }
+  else if (place_p->slot_p != NULL)
+  {
+    ecma_named_data_property_assign_value (place_p->object_p, place_p->slot_p, left_value);
+    ecma_free_value (left_value);
+  }
+  else
+  {
+    ecma_free_value (left_value);
+  }
+
+  return ecma_raise_range_error (NULL);
+}
+
+/* A store through a boolean, number or string base can only reach a setter on
+ * the wrapper's chain, which sees the primitive itself as this; any other
+ * store would go to a wrapper nobody can see again, so it is refused. */
+static ecma_value_t
+vm_op_set_value_primitive_base (ecma_value_t base,
+                                ecma_object_t *wrapper_p,
+                                ecma_string_t *name_p,
+                                ecma_value_t value,
+                                bool is_strict)
+{
+  ecma_extended_property_ref_t property_ref;
+  const ecma_property_t property =
+    ecma_op_object_get_property (wrapper_p, name_p, &property_ref, ECMA_PROPERTY_GET_NO_OPTIONS);
+
+  if (!ECMA_PROPERTY_IS_FOUND (property) || ECMA_PROPERTY_GET_TYPE (property) != ECMA_PROPERTY_TYPE_NAMEDACCESSOR)
+  {
+    return ecma_reject (is_strict);
+  }
+
+  ecma_object_t *setter_p = ecma_get_named_accessor_property_setter (property_ref.value_p);
+
+  if (setter_p == NULL)
+  {
+    return ecma_reject (is_strict);
+  }
+
+  const ecma_value_t completion = ecma_op_function_call (setter_p, base, &value, 1);
+
+  if (ECMA_IS_VALUE_ERROR (completion))
+  {
+    return completion;
+  }
+
+  ecma_free_value (completion);
+  return ECMA_VALUE_BOOLEAN_TRUE;
+}
+
+/* base[property] = value through a reference whose base is not a register. */
+ecma_value_t
+vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
+{
+  ecma_value_t object_value = object;
+  ecma_value_t name_value = property;
+
+  if (!ecma_is_value_object (object))
+  {
+    object_value = ecma_op_to_object (object);
+
+    if (ecma_is_value_error_mark (object_value))
+    {
+      return object_value;
+    }
+  }
+
+  if (vm_is_direct_integer (property) && vm_integer_of (property) >= 0)
+  {
+    name_value = ECMA_DIRECT_STRING_WORD (ECMA_DIRECT_STRING_INDEX_IMM, vm_integer_of (property));
+  }
+  else if (!ecma_is_value_string (property))
+  {
+    name_value = ecma_op_to_string (property);
+
+    if (ecma_is_value_error_mark (name_value))
+    {
+      if (object_value != object)
+      {
+        ecma_free_value (object_value);
+      }
+      return name_value;
+    }
+  }
+
+  ecma_object_t *object_p = ecma_get_object_from_value_inline (object_value);
+  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
+  ecma_value_t completion;
+
+  if (object_value != object)
+  {
+    completion = vm_op_set_value_primitive_base (object, object_p, name_p, value, is_strict);
+  }
+  else if (ecma_is_lexical_environment (object_p))
+  {
+    completion = ecma_op_set_mutable_binding (object_p, name_p, value, is_strict);
+  }
+  else
+  {
+    completion = ecma_op_object_put (object_p, name_p, value, is_strict);
+  }
+
+  if (object_value != object)
+  {
+    ecma_free_value (object_value);
+  }
+  if (name_value != property)
+  {
+    ecma_free_value (name_value);
+  }
+
+  return ecma_is_value_error_mark (completion) ? completion : ECMA_VALUE_EMPTY;
+}
+
+/* ------------------------------------------------------------ array literals */
+
+/* Array literal elements: each value moves into an own data property (a
+ * property slot does not count the object it names); holes only count. */
+void
+vm_append_array_values (ecma_object_t *array_obj_p, const ecma_value_t *values_p, uint32_t values_length)
+{
+  ecma_object_ext_t *ext_array_p = (ecma_object_ext_t *) array_obj_p;
+  const uint32_t old_length = ext_array_p->u.array_info.elem_length;
+
+  ZORVY_ASSERT (ecma_get_object_type (array_obj_p) == ECMA_OBJECT_TYPE_ARRAY);
+
+  for (uint32_t i = 0; i < values_length; i++)
+  {
+    const ecma_value_t value = values_p[i];
+
+    if (ecma_is_value_array_hole (value))
+    {
+      continue;
+    }
+
+    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (old_length + i);
+    ecma_property_slot_t *prop_value_p =
+      ecma_create_named_data_property (array_obj_p, index_str_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+    ecma_deref_ecma_string (index_str_p);
+
+    prop_value_p->value = value;
+
+    if (ecma_is_value_object (value))
+    {
+      ecma_deref_object (ecma_get_object_from_value_inline (value));
+    }
+  }
+
+  ext_array_p->u.array_info.elem_length = old_length + values_length;
+}
