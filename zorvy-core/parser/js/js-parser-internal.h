@@ -8,6 +8,7 @@
 #include "common.h"
 #include "js-lexer.h"
 #include "js-parser-limits.h"
+#include "lit-char-helpers.h"
 
 /* ------------------------------------------------------------ status bits */
 
@@ -319,6 +320,34 @@ ecma_compiled_code_t *parser_parse_arrow_function (parser_context_t *context_p, 
 void parser_free_jumps (parser_stack_iterator_t iterator);
 void parser_raise_error (parser_context_t *context_p, parser_fail_code_t error) ZORVY_ATTR_NORETURN;
 }
+
+/* Shared by the lexer's units only; C++ linkage keeps them out of the export list. */
+bool lexer_is_identifier_char (const lit_utf8_octet_t *src_p,
+                               const lit_utf8_octet_t *src_end_p,
+                               bool is_start,
+                               lit_utf8_byte_count_t *size_p);
+lexer_literal_t *lexer_append_literal (parser_context_t *context_p);
+
+static inline bool
+lexer_is_identifier_start_at (const lit_utf8_octet_t *src_p, const lit_utf8_octet_t *src_end_p)
+{
+  lit_utf8_byte_count_t size;
+  return lexer_is_identifier_char (src_p, src_end_p, true, &size);
+}
+
+static inline bool
+lexer_is_decimal_digit_at (const lit_utf8_octet_t *src_p, const lit_utf8_octet_t *src_end_p)
+{
+  return src_p < src_end_p && lit_char_is_decimal_digit (*src_p);
+}
+
+/* The byte offset bytes past src_p, or 0 past the end; 0 matches none of the lexer's tests. */
+static inline lit_utf8_octet_t
+lexer_peek (const lit_utf8_octet_t *src_p, const lit_utf8_octet_t *src_end_p, size_t offset)
+{
+  return (size_t) (src_end_p - src_p) > offset ? src_p[offset] : 0;
+}
+
 
 /* Starts an iterator at the top of the parser stack. */
 static inline void
