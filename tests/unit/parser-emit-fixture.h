@@ -128,28 +128,14 @@ block_view (const ecma_compiled_code_t *compiled_code_p)
   view.status_flags = compiled_code_p->status_flags;
   view.size = (uint32_t) compiled_code_p->block_size * ZMEM_ALIGNMENT;
 
-  if (compiled_code_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    const cbc_header_u16_form_t *args_p = (const cbc_header_u16_form_t *) compiled_code_p;
-    view.stack_limit = args_p->stack_limit;
-    view.argument_end = args_p->argument_end;
-    view.register_end = args_p->register_end;
-    view.ident_end = args_p->ident_end;
-    view.const_literal_end = args_p->const_literal_range_end;
-    view.literal_end = args_p->literal_range_end;
-    view.head_size = sizeof (cbc_header_u16_form_t);
-  }
-  else
-  {
-    const cbc_header_u8_form_t *args_p = (const cbc_header_u8_form_t *) compiled_code_p;
-    view.stack_limit = args_p->stack_limit;
-    view.argument_end = args_p->argument_end;
-    view.register_end = args_p->register_end;
-    view.ident_end = args_p->ident_end;
-    view.const_literal_end = args_p->const_literal_range_end;
-    view.literal_end = args_p->literal_range_end;
-    view.head_size = sizeof (cbc_header_u8_form_t);
-  }
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (compiled_code_p);
+  view.stack_limit = ranges.stack_limit;
+  view.argument_end = ranges.argument_end;
+  view.register_end = ranges.register_end;
+  view.ident_end = ranges.ident_end;
+  view.const_literal_end = ranges.const_literal_end;
+  view.literal_end = ranges.literal_end;
+  view.head_size = ranges.header_size;
 
   const uint32_t table_size = 4 * (view.literal_end - view.register_end);
 

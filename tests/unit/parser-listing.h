@@ -42,26 +42,13 @@ listing_open (const ecma_compiled_code_t *compiled_code_p)
   block.block_p = (const uint8_t *) compiled_code_p;
   block.full_encoding = (compiled_code_p->status_flags & CBC_CODE_FLAGS_FULL_LIT_ENC) != 0;
 
-  if (compiled_code_p->status_flags & CBC_CODE_FLAGS_UINT16_ARGS)
-  {
-    const cbc_header_u16_form_t *args_p = (const cbc_header_u16_form_t *) compiled_code_p;
-    block.argument_end = args_p->argument_end;
-    block.register_end = args_p->register_end;
-    block.ident_end = args_p->ident_end;
-    block.const_literal_end = args_p->const_literal_range_end;
-    block.literal_end = args_p->literal_range_end;
-    block.head_size = sizeof (cbc_header_u16_form_t);
-  }
-  else
-  {
-    const cbc_header_u8_form_t *args_p = (const cbc_header_u8_form_t *) compiled_code_p;
-    block.argument_end = args_p->argument_end;
-    block.register_end = args_p->register_end;
-    block.ident_end = args_p->ident_end;
-    block.const_literal_end = args_p->const_literal_range_end;
-    block.literal_end = args_p->literal_range_end;
-    block.head_size = sizeof (cbc_header_u8_form_t);
-  }
+  const cbc_code_ranges_t ranges = cbc_get_code_ranges (compiled_code_p);
+  block.argument_end = ranges.argument_end;
+  block.register_end = ranges.register_end;
+  block.ident_end = ranges.ident_end;
+  block.const_literal_end = ranges.const_literal_end;
+  block.literal_end = ranges.literal_end;
+  block.head_size = ranges.header_size;
 
   block.code_p = block.block_p + block.head_size + 4 * (block.literal_end - block.register_end);
 
@@ -404,6 +391,24 @@ expect_listings (const std::vector<listing_case_t> &cases)
     EXPECT_EQ (result.error, 0u) << test_case.source_p;
     EXPECT_EQ (result.listing, test_case.listing_p) << test_case.source_p;
   }
+}
+
+/* count heads, the middle, then count tails: nesting of any depth. */
+static inline std::string
+repeated (const char *head_p, const char *middle_p, const char *tail_p, size_t count)
+{
+  std::string text;
+
+  for (size_t i = 0; i < count; i++)
+  {
+    text += head_p;
+  }
+  text += middle_p;
+  for (size_t i = 0; i < count; i++)
+  {
+    text += tail_p;
+  }
+  return text;
 }
 
 #endif /* !PARSER_LISTING_H */

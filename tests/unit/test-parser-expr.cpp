@@ -395,23 +395,6 @@ INSTANTIATE_TEST_SUITE_P (Expressions, ParserExprErrorTest, ::testing::ValuesIn 
 
 /* Limits end in a SyntaxError: counts, operand stack depth and native nesting. */
 std::string
-repeated (const char *head_p, const char *middle_p, const char *tail_p, size_t count)
-{
-  std::string text;
-
-  for (size_t i = 0; i < count; i++)
-  {
-    text += head_p;
-  }
-  text += middle_p;
-  for (size_t i = 0; i < count; i++)
-  {
-    text += tail_p;
-  }
-  return text;
-}
-
-std::string
 call_with_arguments (size_t count)
 {
   std::string text = "f(";

@@ -388,23 +388,6 @@ const failure_case_t statement_failures[] = {
 
 INSTANTIATE_TEST_SUITE_P (Statements, ParserStatmErrorTest, ::testing::ValuesIn (statement_failures));
 
-std::string
-repeated (const char *head_p, const char *middle_p, const char *tail_p, size_t count)
-{
-  std::string text;
-
-  for (size_t i = 0; i < count; i++)
-  {
-    text += head_p;
-  }
-  text += middle_p;
-  for (size_t i = 0; i < count; i++)
-  {
-    text += tail_p;
-  }
-  return text;
-}
-
 TEST_F (ParserStatmTest, statement_nesting_is_bounded)
 {
   const struct
