@@ -95,44 +95,106 @@ zmem_is_heap_pointer_inline (const void *pointer)
          && address <= (uintptr_t) &zorvy_global_heap + ZMEM_HEAP_TOTAL_SIZE;
 }
 
-static inline ZORVY_ATTR_ALWAYS_INLINE zmem_cpointer_t
-zmem_compress_pointer_inline (const void *pointer_p)
+/* Compressed pointers of blocks: 1 to this bound (x86-64), so one unsigned
+ * comparison of cp - 1 stands for the null and the range checks together. */
+#define ZMEM_CP_LIMIT ((uintptr_t) ZMEM_HEAP_TOTAL_SIZE >> ZMEM_ALIGNMENT_LOG)
+
+/* Reached only with a broken pointer: the separate checks, in order, name
+ * the one that fails. */
+static ZORVY_ATTR_NOINLINE ZORVY_ATTR_COLD ZORVY_ATTR_NORETURN inline void
+zmem_check_pointer (const void *pointer_p)
 {
   ZORVY_ASSERT (pointer_p != NULL);
   ZORVY_ASSERT (zmem_is_heap_pointer_inline (pointer_p));
+  ZORVY_ASSERT ((uintptr_t) pointer_p % ZMEM_ALIGNMENT == 0);
+  ZORVY_UNREACHABLE ();
+}
 
+static ZORVY_ATTR_NOINLINE ZORVY_ATTR_COLD ZORVY_ATTR_NORETURN inline void
+zmem_check_compressed_pointer (uintptr_t compressed_pointer)
+{
+  ZORVY_ASSERT (compressed_pointer != ZMEM_CP_NULL);
+  ZORVY_ASSERT (compressed_pointer <= UINT32_MAX);
+  ZORVY_ASSERT (zmem_is_heap_pointer_inline ((void *) ((compressed_pointer << ZMEM_ALIGNMENT_LOG)
+                                                       + (uintptr_t) &zorvy_global_heap)));
+  ZORVY_UNREACHABLE ();
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE zmem_cpointer_t
+zmem_compress_pointer_inline (const void *pointer_p)
+{
   uintptr_t uint_ptr = (uintptr_t) pointer_p;
-  ZORVY_ASSERT (uint_ptr % ZMEM_ALIGNMENT == 0);
 
 #if ZORVY_CPOINTER_IS_ADDRESS
+  ZORVY_ASSERT (pointer_p != NULL);
+  ZORVY_ASSERT (zmem_is_heap_pointer_inline (pointer_p));
+  ZORVY_ASSERT (uint_ptr % ZMEM_ALIGNMENT == 0);
   return (zmem_cpointer_t) uint_ptr;
 #else
   uint_ptr -= (uintptr_t) &zorvy_global_heap;
-  uint_ptr >>= ZMEM_ALIGNMENT_LOG;
 
-  ZORVY_ASSERT (uint_ptr <= UINT32_MAX);
-  ZORVY_ASSERT (uint_ptr != ZMEM_CP_NULL);
-  return (zmem_cpointer_t) uint_ptr;
+  /* Inside the area (offset 8 to the end, both included) and 8-aligned; a
+   * null pointer lands far outside. */
+  if (ZORVY_UNLIKELY (uint_ptr - ZMEM_ALIGNMENT > ZMEM_HEAP_TOTAL_SIZE - ZMEM_ALIGNMENT
+                      || uint_ptr % ZMEM_ALIGNMENT != 0))
+  {
+    zmem_check_pointer (pointer_p);
+  }
+  return (zmem_cpointer_t) (uint_ptr >> ZMEM_ALIGNMENT_LOG);
 #endif
 }
 
 static inline ZORVY_ATTR_ALWAYS_INLINE void *
 zmem_decompress_pointer_inline (uintptr_t compressed_pointer)
 {
-  ZORVY_ASSERT (compressed_pointer != ZMEM_CP_NULL);
-
   uintptr_t uint_ptr = compressed_pointer;
 
 #if ZORVY_CPOINTER_IS_ADDRESS
+  ZORVY_ASSERT (compressed_pointer != ZMEM_CP_NULL);
   ZORVY_ASSERT (uint_ptr % ZMEM_ALIGNMENT == 0);
 #else
-  ZORVY_ASSERT (uint_ptr <= UINT32_MAX);
+  if (ZORVY_UNLIKELY (compressed_pointer - 1u >= ZMEM_CP_LIMIT))
+  {
+    zmem_check_compressed_pointer (compressed_pointer);
+  }
   uint_ptr <<= ZMEM_ALIGNMENT_LOG;
   uint_ptr += (uintptr_t) &zorvy_global_heap;
-  ZORVY_ASSERT (zmem_is_heap_pointer_inline ((void *) uint_ptr));
 #endif
 
   return (void *) uint_ptr;
+}
+
+/* The 8-byte pool's fast path, for the boxed numbers that arithmetic makes
+ * and drops on nearly every instruction: a pop or a push while the pool holds
+ * chunks.  The exported functions serve an empty pool and keep the shadow map
+ * of the checked build. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void *
+zmem_pools_alloc_8_inline (void)
+{
+#if !ZORVY_HEAP_CHECK
+  zmem_pools_chunk_t *chunk_p = ZORVY_CONTEXT (zmem_free_8_byte_chunk_p);
+
+  if (ZORVY_LIKELY (chunk_p != NULL))
+  {
+    ZORVY_CONTEXT (zmem_free_8_byte_chunk_p) = chunk_p->next_p;
+    return chunk_p;
+  }
+#endif
+  return zmem_pools_alloc (8);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+zmem_pools_free_8_inline (void *chunk_p)
+{
+#if ZORVY_HEAP_CHECK
+  zmem_pools_free (chunk_p, 8);
+#else
+  ZORVY_ASSERT (chunk_p != NULL);
+
+  zmem_pools_chunk_t *const free_chunk_p = (zmem_pools_chunk_t *) chunk_p;
+  free_chunk_p->next_p = ZORVY_CONTEXT (zmem_free_8_byte_chunk_p);
+  ZORVY_CONTEXT (zmem_free_8_byte_chunk_p) = free_chunk_p;
+#endif
 }
 
 /* Typed access to compressed pointers.  Optional links store ZMEM_CP_NULL for null. */

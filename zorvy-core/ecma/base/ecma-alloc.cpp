@@ -1,5 +1,6 @@
 /* Allocation wrappers: the value runtime's records taken from the pools and the heap. */
 #include "ecma-alloc.h"
+#include "ecma-helpers-inline.h"
 
 #define ECMA_STRING_HEADER_SIZE 8u /* a string without separate text */
 
@@ -11,7 +12,7 @@ static_assert (sizeof (ecma_property_pair_block_t) == 24);
 extern "C" ecma_number_t *
 ecma_alloc_number (void)
 {
-  ecma_number_t *number_p = (ecma_number_t *) zmem_pools_alloc (sizeof (ecma_number_t));
+  ecma_number_t *number_p = ecma_alloc_number_inline ();
   ZORVY_ASSERT (number_p != NULL);
   return number_p;
 }
@@ -19,8 +20,7 @@ ecma_alloc_number (void)
 extern "C" void
 ecma_dealloc_number (ecma_number_t *number_p)
 {
-  ZORVY_ASSERT (number_p != NULL);
-  zmem_pools_free (number_p, sizeof (ecma_number_t));
+  ecma_dealloc_number_inline (number_p);
 }
 
 extern "C" ecma_object_t *

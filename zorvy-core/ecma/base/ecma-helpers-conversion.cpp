@@ -1071,6 +1071,13 @@ ecma_utf8_string_to_number (const lit_utf8_octet_t *str_p, lit_utf8_byte_count_t
 extern "C" uint32_t
 ecma_number_to_uint32 (ecma_number_t num)
 {
+  /* Inside (-2^31 - 1, 2^32) truncation alone gives the integer, and its
+   * low 32 bits are the result; NaN fails the test. */
+  if ((double) num > -2147483649.0 && (double) num < 4294967296.0)
+  {
+    return (uint32_t) (int64_t) num;
+  }
+
   if (ecma_number_is_nan (num) || ecma_number_is_zero (num) || ecma_number_is_infinity (num))
   {
     return 0;

@@ -76,6 +76,28 @@ ecma_get_string_from_value_inline (ecma_value_t value)
 
 /* ------------------------------------------------------------------ numbers */
 
+/* Boxes come from the 8-byte pool without a call while it has chunks. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_number_t *
+ecma_alloc_number_inline (void)
+{
+  static_assert (sizeof (ecma_number_t) <= 8);
+  return (ecma_number_t *) zmem_pools_alloc_8_inline ();
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_dealloc_number_inline (ecma_number_t *number_p)
+{
+  zmem_pools_free_8_inline (number_p);
+}
+
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+ecma_create_float_number_inline (ecma_number_t number)
+{
+  ecma_number_t *number_p = ecma_alloc_number_inline ();
+  *number_p = number;
+  return ecma_pointer_to_value (number_p, ECMA_TYPE_FLOAT);
+}
+
 /* The canonical rule: integral, inside the direct range and not -0. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
 ecma_number_is_direct_integer (ecma_number_t number, ecma_integer_value_t *out_integer_p)
@@ -117,9 +139,7 @@ ecma_make_number_value_inline (ecma_number_t number)
     return ((ecma_value_t) integer_value) << ECMA_IMMEDIATE_SHIFT;
   }
 
-  ecma_number_t *number_p = ecma_alloc_number ();
-  *number_p = number;
-  return ecma_pointer_to_value (number_p, ECMA_TYPE_FLOAT);
+  return ecma_create_float_number_inline (number);
 }
 
 /* A boxed number nothing else holds takes the new number in place. */
@@ -133,7 +153,7 @@ ecma_update_float_number_inline (ecma_value_t float_value, ecma_number_t new_num
 
   if (ecma_number_is_direct_integer (new_number, &integer_value))
   {
-    ecma_dealloc_number (number_p);
+    ecma_dealloc_number_inline (number_p);
     return ((ecma_value_t) integer_value) << ECMA_IMMEDIATE_SHIFT;
   }
 
@@ -213,8 +233,8 @@ ecma_deref_ecma_string_inline (ecma_string_t *string_p)
 }
 
 /* Words that own nothing are copied and released without a call; objects
- * and heap strings change their count in place; boxed numbers go to the
- * helpers. */
+ * and heap strings change their count in place; boxes are taken from and
+ * returned to their pool in place. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
 ecma_copy_value_inline (ecma_value_t value)
 {
@@ -234,6 +254,10 @@ ecma_copy_value_inline (ecma_value_t value)
     {
       ecma_ref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
       return value;
+    }
+    case ECMA_TYPE_FLOAT:
+    {
+      return ecma_create_float_number_inline (*(const ecma_number_t *) ecma_value_to_pointer (value));
     }
     default:
     {
@@ -260,6 +284,11 @@ ecma_free_value_inline (ecma_value_t value)
     case ECMA_TYPE_HEAP_STRING:
     {
       ecma_deref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
+      return;
+    }
+    case ECMA_TYPE_FLOAT:
+    {
+      ecma_dealloc_number_inline ((ecma_number_t *) ecma_value_to_pointer (value));
       return;
     }
     default:

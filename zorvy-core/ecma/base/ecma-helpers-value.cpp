@@ -24,9 +24,7 @@ static_assert ((ECMA_TYPE_OBJECT_REF & 0x3u) == 3 && (ECMA_TYPE_ERROR & 0x3u) ==
 static ecma_value_t
 ecma_create_float_number (ecma_number_t ecma_number)
 {
-  ecma_number_t *number_p = ecma_alloc_number ();
-  *number_p = ecma_number;
-  return ecma_pointer_to_value (number_p, ECMA_TYPE_FLOAT);
+  return ecma_create_float_number_inline (ecma_number);
 }
 
 static inline ecma_number_t *
@@ -377,7 +375,7 @@ ecma_free_value (ecma_value_t value)
     }
     case ECMA_TYPE_FLOAT:
     {
-      ecma_dealloc_number (ecma_get_float_pointer (value));
+      ecma_dealloc_number_inline (ecma_get_float_pointer (value));
       break;
     }
     case ECMA_TYPE_HEAP_STRING:

@@ -5,6 +5,7 @@
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
@@ -161,13 +162,13 @@ ecma_op_to_number (ecma_value_t value)
 extern "C" ecma_value_t
 ecma_get_number (ecma_value_t value, ecma_number_t *number_p)
 {
-  ecma_check_value_type_is_spec_defined (value);
-
-  if (ecma_is_value_number (value))
+  if (ecma_is_value_number (value)) /* the arithmetic operators' common case, ahead of the check */
   {
-    *number_p = ecma_get_number_from_value (value);
+    *number_p = ecma_get_number_from_value_inline (value);
     return ECMA_VALUE_EMPTY;
   }
+
+  ecma_check_value_type_is_spec_defined (value);
 
   if (ecma_is_value_string (value))
   {
