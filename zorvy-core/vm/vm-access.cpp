@@ -1,4 +1,4 @@
-/* Interpreter property access: reads and stores through references, the in-place string append and array literal elements. */
+/* Interpreter property access: reads and stores through references, the in-place string append, and object and array literal elements. */
 #include "vm-internal.h"
 
 #include "ecma-conversion.h"
@@ -118,6 +118,34 @@ vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_val
   return place;
 }
 
+/* The place of s in s = s + x, which the store that follows the addition
+ * names by literal index: a register, or the binding that holds the name. */
+vm_append_place_t
+vm_release_assign_target (const vm_frame_ctx_t *frame_ctx_p,
+                          uint32_t register_end,
+                          uint32_t target_index,
+                          ecma_value_t left_value)
+{
+  if (target_index < register_end)
+  {
+    return vm_release_append_target (frame_ctx_p->registers_p, ECMA_VALUE_REGISTER_REF, target_index, left_value);
+  }
+
+  ecma_string_t *name_p = ecma_get_string_from_value (frame_ctx_p->literal_start_p[target_index]);
+  ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
+
+  if (ref_base_lex_env_p == NULL)
+  {
+    const vm_append_place_t place = { NULL, NULL, NULL };
+    return place;
+  }
+
+  return vm_release_append_target (frame_ctx_p->registers_p,
+                                   ecma_make_object_value (ref_base_lex_env_p),
+                                   ecma_make_string_value (name_p),
+                                   left_value);
+}
+
 /* The sum of a left string whose place gave it up and a primitive; left's
  * reference is taken over.  A text larger than the heap holds is the
  * script's RangeError, and then the left string goes back where it was, as
@@ -125,10 +153,19 @@ vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_val
 ecma_value_t
 vm_append_to_released (const vm_append_place_t *place_p,
                        ecma_value_t *block_result_p,
-                       bool block_released,
+                       bool replaces_block,
                        ecma_value_t left_value,
                        ecma_value_t right_value)
 {
+  /* A completion value that the store replaces anyway lets go of the string too. */
+  const bool block_released = replaces_block && *block_result_p == left_value;
+
+  if (block_released)
+  {
+    ecma_free_value (*block_result_p);
+    *block_result_p = ECMA_VALUE_UNDEFINED;
+  }
+
   const ecma_value_t right_string = ecma_op_to_string (right_value);
   ZORVY_ASSERT (!ecma_is_value_error_mark (right_string));
 
@@ -262,6 +299,50 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
   }
 
   return ecma_is_value_error_mark (completion) ? completion : ECMA_VALUE_EMPTY;
+}
+
+/* ------------------------------------------------------------ object literals */
+
+/* name: value in an object literal.  A property the literal made before under
+ * the same name, data or accessor, gives way to a data property.  Empty, or
+ * the error mark when the name has no string form; value is copied. */
+ecma_value_t
+vm_define_literal_property (ecma_value_t object, ecma_value_t name, ecma_value_t value)
+{
+  ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
+  ecma_value_t name_value = name;
+
+  if (!ecma_is_value_string (name))
+  {
+    name_value = ecma_op_to_string (name);
+
+    if (ECMA_IS_VALUE_ERROR (name_value))
+    {
+      return name_value;
+    }
+  }
+
+  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
+  ecma_property_t *property_p = ecma_find_named_property (object_p, name_p);
+
+  if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) != ECMA_PROPERTY_TYPE_NAMEDDATA)
+  {
+    ecma_delete_property (object_p, ECMA_PROPERTY_VALUE_PTR (property_p));
+    property_p = NULL;
+  }
+
+  ecma_property_slot_t *prop_value_p =
+    property_p != NULL
+      ? ECMA_PROPERTY_VALUE_PTR (property_p)
+      : ecma_create_named_data_property (object_p, name_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+
+  ecma_named_data_property_assign_value (object_p, prop_value_p, value);
+
+  if (name_value != name)
+  {
+    ecma_free_value (name_value);
+  }
+  return ECMA_VALUE_EMPTY;
 }
 
 /* ------------------------------------------------------------ array literals */

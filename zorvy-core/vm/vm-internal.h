@@ -94,11 +94,17 @@ typedef struct
 
 vm_append_place_t
 vm_release_append_target (ecma_value_t *registers_p, ecma_value_t base, ecma_value_t property, ecma_value_t left_value);
+vm_append_place_t vm_release_assign_target (const vm_frame_ctx_t *frame_ctx_p,
+                                            uint32_t register_end,
+                                            uint32_t target_index,
+                                            ecma_value_t left_value);
 ecma_value_t vm_append_to_released (const vm_append_place_t *place_p,
                                     ecma_value_t *block_result_p,
-                                    bool block_released,
+                                    bool replaces_block,
                                     ecma_value_t left_value,
                                     ecma_value_t right_value);
+
+ecma_value_t vm_define_literal_property (ecma_value_t object, ecma_value_t name, ecma_value_t value);
 
 void vm_append_array_values (ecma_object_t *array_obj_p, const ecma_value_t *values_p, uint32_t values_length);
 

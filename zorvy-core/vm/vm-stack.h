@@ -2,7 +2,10 @@
 #ifndef VM_STACK_H
 #define VM_STACK_H
 
+#include "ecma-helpers-collection.h"
+#include "ecma-helpers.h"
 #include "vm-defines.h"
+#include "zmem.h"
 
 /*
  * A record ends with its header slot, kind | end offset << 4, the end offset
@@ -49,5 +52,38 @@ bool vm_stack_find_finally (vm_frame_ctx_t *frame_ctx_p,
                             vm_stack_context_kind_t finally_type,
                             uint32_t search_limit);
 }
+
+/* Moves a for-in record past the name at index; a chunk is freed once passed. */
+static inline void
+vm_for_in_step (ecma_value_t *context_top_p, ecma_values_chunk_t *chunk_p, uint32_t index)
+{
+  const ecma_value_t next_value = chunk_p->items[index + 1];
+
+  if (ecma_is_value_collection_chunk (next_value))
+  {
+    context_top_p[-VM_FOR_IN_CHUNK] = zmem_cp_set_or_null (ecma_get_collection_chunk_from_value (next_value));
+    context_top_p[-VM_FOR_IN_INDEX] = 0;
+    zmem_heap_free_block (chunk_p, sizeof (ecma_values_chunk_t));
+    return;
+  }
+
+  context_top_p[-VM_FOR_IN_INDEX] = index + 1;
+}
+
+/* The instructions that open a with or for-in record, test a for-in record
+ * and hand an exception to its catch or finally block run once per
+ * statement, not per operation, so they live out of the dispatch loop.  The
+ * operand stack is empty above the records there; the opening handlers write
+ * the new record at that context top.  C++ linkage keeps them out of the
+ * export list. */
+
+/* False when the value has no object form: the error is pending. */
+bool vm_stack_open_with (vm_frame_ctx_t *frame_ctx_p, ecma_value_t *context_top_p, ecma_value_t value, uint32_t end_offset);
+/* False when there is no name to enumerate: no record is opened. */
+bool vm_stack_open_for_in (vm_frame_ctx_t *frame_ctx_p, ecma_value_t *context_top_p, ecma_value_t value, uint32_t end_offset);
+/* Whether the for-in record on top has a name left; when not, the record is closed. */
+bool vm_stack_for_in_has_next (vm_frame_ctx_t *frame_ctx_p, ecma_value_t *context_top_p);
+/* After vm_stack_find_finally found a catch or finally record for a throw; the new stack top. */
+ecma_value_t *vm_stack_receive_exception (vm_frame_ctx_t *frame_ctx_p, ecma_value_t *stack_top_p);
 
 #endif /* !VM_STACK_H */

@@ -100,23 +100,6 @@ vm_reuse_box_arithmetic (uint32_t group,
   return true;
 }
 
-/* Moves a for-in record past the name at index; a chunk is freed once passed. */
-static inline void
-vm_for_in_step (ecma_value_t *context_top_p, ecma_values_chunk_t *chunk_p, uint32_t index)
-{
-  const ecma_value_t next_value = chunk_p->items[index + 1];
-
-  if (ecma_is_value_collection_chunk (next_value))
-  {
-    context_top_p[-VM_FOR_IN_CHUNK] = zmem_cp_set_or_null (ecma_get_collection_chunk_from_value (next_value));
-    context_top_p[-VM_FOR_IN_INDEX] = 0;
-    zmem_heap_free_block (chunk_p, sizeof (ecma_values_chunk_t));
-    return;
-  }
-
-  context_top_p[-VM_FOR_IN_INDEX] = index + 1;
-}
-
 /* A jump that leaves context records: the next finally block on the way takes
  * the target, else the jump lands.  Returns where execution goes on. */
 static const uint8_t *
@@ -439,43 +422,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_SET_PROPERTY:
         {
-          ecma_object_t *object_p = ecma_get_object_from_value_inline (stack_top_p[-1]);
-          ecma_string_t *name_p;
+          result = vm_define_literal_property (stack_top_p[-1], right_value, left_value);
 
-          if (ecma_is_value_string (right_value))
+          if (ECMA_IS_VALUE_ERROR (result))
           {
-            name_p = ecma_get_string_from_value (right_value);
+            goto error;
           }
-          else
-          {
-            result = ecma_op_to_string (right_value);
-
-            if (ECMA_IS_VALUE_ERROR (result))
-            {
-              goto error;
-            }
-
-            ecma_free_value (right_value);
-            right_value = result;
-            name_p = ecma_get_string_from_value (right_value);
-          }
-
-          ecma_property_t *property_p = ecma_find_named_property (object_p, name_p);
-
-          if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) != ECMA_PROPERTY_TYPE_NAMEDDATA)
-          {
-            ecma_delete_property (object_p, ECMA_PROPERTY_VALUE_PTR (property_p));
-            property_p = NULL;
-          }
-
-          ecma_property_slot_t *prop_value_p =
-            property_p != NULL ? ECMA_PROPERTY_VALUE_PTR (property_p)
-                               : ecma_create_named_data_property (object_p,
-                                                                  name_p,
-                                                                  ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
-                                                                  NULL);
-
-          ecma_named_data_property_assign_value (object_p, prop_value_p, left_value);
           goto free_both_values;
         }
         case VM_OC_SET_GETTER:
@@ -946,15 +898,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             /* s += primitive: the left string's reference passes to the concatenation. */
             const vm_append_place_t place =
               vm_release_append_target (registers_p, stack_top_p[-2], stack_top_p[-1], left_value);
-            const bool block_released = (opcode_data & VM_OC_PUT_BLOCK) && block_result == left_value;
 
-            if (block_released)
-            {
-              ecma_free_value_inline (block_result); /* the completion value is replaced by the result anyway */
-              block_result = ECMA_VALUE_UNDEFINED;
-            }
-
-            result = vm_append_to_released (&place, &block_result, block_released, left_value, right_value);
+            result = vm_append_to_released (&place,
+                                            &block_result,
+                                            (opcode_data & VM_OC_PUT_BLOCK) != 0,
+                                            left_value,
+                                            right_value);
             left_value = ECMA_VALUE_UNDEFINED;
 
             if (ECMA_IS_VALUE_ERROR (result))
@@ -974,35 +923,13 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             VM_READ_LITERAL_INDEX (next_p, target_index);
 
-            vm_append_place_t place = { NULL, NULL, NULL };
+            const vm_append_place_t place = vm_release_assign_target (frame_ctx_p, register_end, target_index, left_value);
 
-            if (target_index < register_end)
-            {
-              place = vm_release_append_target (registers_p, ECMA_VALUE_REGISTER_REF, target_index, left_value);
-            }
-            else
-            {
-              ecma_string_t *name_p = ecma_get_string_from_value (literal_start_p[target_index]);
-              ecma_object_t *ref_base_lex_env_p = ecma_op_resolve_reference_base (frame_ctx_p->lex_env_p, name_p);
-
-              if (ref_base_lex_env_p != NULL)
-              {
-                place = vm_release_append_target (registers_p,
-                                                  ecma_make_object_value (ref_base_lex_env_p),
-                                                  ecma_make_string_value (name_p),
-                                                  left_value);
-              }
-            }
-
-            const bool block_released = byte_code_p[0] == CBC_ASSIGN_SET_IDENT_BLOCK && block_result == left_value;
-
-            if (block_released)
-            {
-              ecma_free_value_inline (block_result); /* replaced by the next instruction anyway */
-              block_result = ECMA_VALUE_UNDEFINED;
-            }
-
-            result = vm_append_to_released (&place, &block_result, block_released, left_value, right_value);
+            result = vm_append_to_released (&place,
+                                            &block_result,
+                                            byte_code_p[0] == CBC_ASSIGN_SET_IDENT_BLOCK,
+                                            left_value,
+                                            right_value);
             left_value = ECMA_VALUE_UNDEFINED;
 
             if (ECMA_IS_VALUE_ERROR (result))
@@ -1300,24 +1227,13 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           VM_ASSERT_CONTEXT_TOP ();
 
-          result = ecma_op_to_object (object);
-          ecma_free_value (object);
-
-          if (ECMA_IS_VALUE_ERROR (result))
+          if (!vm_stack_open_with (frame_ctx_p, stack_top_p, object, VM_BRANCH_TARGET_OFFSET ()))
           {
+            result = ECMA_VALUE_ERROR_MARK;
             goto error;
           }
 
-          ecma_object_t *object_p = ecma_get_object_from_value_inline (result);
-          ecma_object_t *with_env_p = ecma_create_object_lex_env (frame_ctx_p->lex_env_p, object_p, true);
-          ecma_deref_object (object_p);
-
           stack_top_p += VM_CONTEXT_SLOTS;
-          stack_top_p[-2] = ecma_make_object_value_inline (frame_ctx_p->lex_env_p);
-          stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_WITH_OBJECT,
-                                               VM_BRANCH_TARGET_OFFSET ());
-          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_CONTEXT_SLOTS);
-          frame_ctx_p->lex_env_p = with_env_p;
           continue;
         }
         case VM_OC_FOR_IN_CREATE_CONTEXT:
@@ -1326,23 +1242,14 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           VM_ASSERT_CONTEXT_TOP ();
 
-          ecma_value_t object = ECMA_VALUE_UNDEFINED;
-          ecma_values_chunk_t *chunk_p = opfunc_for_in (value, &object);
-          ecma_free_value (value);
-
-          if (chunk_p == NULL)
+          if (vm_stack_open_for_in (frame_ctx_p, stack_top_p, value, VM_BRANCH_TARGET_OFFSET ()))
+          {
+            stack_top_p += VM_FOR_IN_CONTEXT_SLOTS;
+          }
+          else
           {
             byte_code_p = instr_start_p + branch_offset;
-            continue;
           }
-
-          stack_top_p += VM_FOR_IN_CONTEXT_SLOTS;
-          stack_top_p[-VM_FOR_IN_OBJECT] = object;
-          stack_top_p[-VM_FOR_IN_INDEX] = 0;
-          stack_top_p[-VM_FOR_IN_CHUNK] = zmem_compress_pointer_inline (chunk_p);
-          stack_top_p[-1] = VM_CREATE_CONTEXT (VM_CONTEXT_FOR_IN,
-                                               VM_BRANCH_TARGET_OFFSET ());
-          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth + VM_FOR_IN_CONTEXT_SLOTS);
           continue;
         }
         case VM_OC_FOR_IN_GET_NEXT:
@@ -1361,36 +1268,15 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         case VM_OC_FOR_IN_HAS_NEXT:
         {
           VM_ASSERT_CONTEXT_TOP ();
-          ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FOR_IN);
 
-          ecma_object_t *object_p = ecma_get_object_from_value_inline (stack_top_p[-VM_FOR_IN_OBJECT]);
-          bool has_next = false;
-
-          while (stack_top_p[-VM_FOR_IN_CHUNK] != ZMEM_CP_NULL)
-          {
-            ecma_values_chunk_t *chunk_p = zmem_cp_get<ecma_values_chunk_t> (stack_top_p[-VM_FOR_IN_CHUNK]);
-            const uint32_t index = stack_top_p[-VM_FOR_IN_INDEX];
-            const ecma_value_t name = chunk_p->items[index];
-
-            if (ecma_op_object_has_property (object_p, ecma_get_string_from_value (name)))
-            {
-              has_next = true;
-              break;
-            }
-
-            ecma_free_value (name); /* deleted since the list was made */
-            vm_for_in_step (stack_top_p, chunk_p, index);
-          }
-
-          if (has_next)
+          if (vm_stack_for_in_has_next (frame_ctx_p, stack_top_p))
           {
             byte_code_p = instr_start_p + branch_offset;
-            continue;
           }
-
-          ecma_deref_object (object_p);
-          stack_top_p -= VM_FOR_IN_CONTEXT_SLOTS;
-          frame_ctx_p->context_depth = (uint16_t) (frame_ctx_p->context_depth - VM_FOR_IN_CONTEXT_SLOTS);
+          else
+          {
+            stack_top_p -= VM_FOR_IN_CONTEXT_SLOTS;
+          }
           continue;
         }
         case VM_OC_TRY:
@@ -1636,38 +1522,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
       else if (vm_stack_find_finally (frame_ctx_p, &stack_top_p, VM_CONTEXT_FINALLY_THROW, 0))
       {
         byte_code_p = frame_ctx_p->byte_code_p;
-
-        if (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_CATCH)
-        {
-          ZORVY_ASSERT (byte_code_p[0] == CBC_ASSIGN_SET_IDENT);
-
-          const uint8_t *literal_p = byte_code_p + 1;
-          uint32_t literal_index;
-
-          VM_READ_LITERAL_INDEX (literal_p, literal_index);
-
-          *stack_top_p++ = ZORVY_CONTEXT (ecma_pending_error_value);
-          ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
-
-          ecma_object_t *catch_env_p = ecma_create_decl_lex_env (frame_ctx_p->lex_env_p);
-          catch_env_p->type_flags_refs = (uint16_t) (catch_env_p->type_flags_refs | ECMA_LEX_ENV_FLAG_CATCH);
-
-          if (literal_index >= register_end)
-          {
-            ecma_op_create_mutable_binding (catch_env_p,
-                                            ecma_get_string_from_value (literal_start_p[literal_index]),
-                                            false);
-          }
-
-          stack_top_p[-3] = ecma_make_object_value_inline (frame_ctx_p->lex_env_p);
-          frame_ctx_p->lex_env_p = catch_env_p;
-        }
-        else
-        {
-          ZORVY_ASSERT (VM_GET_CONTEXT_TYPE (stack_top_p[-1]) == VM_CONTEXT_FINALLY_THROW);
-          stack_top_p[-2] = ZORVY_CONTEXT (ecma_pending_error_value);
-          ZORVY_CONTEXT (ecma_pending_error_value) = ECMA_VALUE_UNDEFINED;
-        }
+        stack_top_p = vm_stack_receive_exception (frame_ctx_p, stack_top_p);
         continue;
       }
     }
