@@ -13,12 +13,13 @@
 typedef struct
 {
   const char *path_p;
-  zorvy_char_t *source_p;
-  zorvy_size_t source_size;
   zorvy_api_value_t code;
 } host_script_t;
 
-/* The whole file, in a block of the host's own; NULL when it cannot be read or exceeds 4 GiB. */
+/* The whole file, in a block of the host's own; NULL when it cannot be read or exceeds 4 GiB.
+ * A file that can tell its length is read into a block of that size and one
+ * byte more (which shows whether it grew meanwhile); others into a block
+ * that doubles as it fills. */
 static zorvy_char_t *
 host_read_file (const char *path_p, zorvy_size_t *size_p)
 {
@@ -30,6 +31,17 @@ host_read_file (const char *path_p, zorvy_size_t *size_p)
   }
 
   size_t capacity = 4096, size = 0;
+
+  if (fseek (file_p, 0, SEEK_END) == 0)
+  {
+    const long length = ftell (file_p);
+
+    if (length >= 0 && (unsigned long) length < UINT32_MAX)
+    {
+      capacity = (size_t) length + 1;
+    }
+    rewind (file_p);
+  }
   zorvy_char_t *buffer_p = (zorvy_char_t *) malloc (capacity);
 
   while (buffer_p != NULL)
@@ -172,19 +184,24 @@ host_register (const char *name_p, zorvy_host_handler_t handler_p)
   zorvy_release_value (zorvyx_handler_register_global ((const zorvy_char_t *) name_p, handler_p));
 }
 
-/* Every file is read and compiled before any runs, so a syntax error anywhere runs nothing. */
+/* Every file is read and compiled before any runs, so a syntax error anywhere
+ * runs nothing.  A text is not needed once compiled, so it goes at once. */
 static int
 host_run_scripts (host_script_t *scripts_p, int count)
 {
   for (int i = 0; i < count; i++)
   {
-    if (scripts_p[i].source_p == NULL)
+    zorvy_size_t source_size;
+    zorvy_char_t *source_p = host_read_file (scripts_p[i].path_p, &source_size);
+
+    if (source_p == NULL)
     {
       fprintf (stderr, "zorvy-host: cannot read %s\n", scripts_p[i].path_p);
       return HOST_STATUS_UNCAUGHT;
     }
 
-    scripts_p[i].code = zorvy_parse (scripts_p[i].source_p, scripts_p[i].source_size, false);
+    scripts_p[i].code = zorvy_parse (source_p, source_size, false);
+    free (source_p);
 
     if (zorvy_value_has_error_flag (scripts_p[i].code))
     {
@@ -256,7 +273,6 @@ main (int argc, char **argv)
   for (int i = 0; i < count; i++)
   {
     scripts_p[i].path_p = argv[i + 1];
-    scripts_p[i].source_p = host_read_file (scripts_p[i].path_p, &scripts_p[i].source_size);
     scripts_p[i].code = zorvy_create_undefined ();
   }
 
@@ -265,7 +281,6 @@ main (int argc, char **argv)
   for (int i = 0; i < count; i++)
   {
     zorvy_release_value (scripts_p[i].code);
-    free (scripts_p[i].source_p);
   }
   free (scripts_p);
 
