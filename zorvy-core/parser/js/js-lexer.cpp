@@ -1528,9 +1528,17 @@ lexer_construct_literal_object (parser_context_t *context_p,
 
     if (literal_p->has_escape && length > 0)
     {
-      lit_utf8_octet_t *text_p = (lit_utf8_octet_t *) zmem_heap_alloc_block (length);
+      lit_utf8_octet_t *text_p = context_p->allocated_buffer_p;
 
-      memcpy (text_p, char_p, length);
+      if (text_p != NULL)
+      {
+        context_p->allocated_buffer_p = NULL; /* a long text is kept in the block it was decoded into */
+      }
+      else
+      {
+        text_p = (lit_utf8_octet_t *) zmem_heap_alloc_block (length);
+        memcpy (text_p, char_p, length);
+      }
       literal_record_p->u.char_p = text_p;
       literal_record_p->status_flags = 0;
     }
