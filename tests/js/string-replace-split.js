@@ -176,4 +176,35 @@ check ("split many piece", pieces[1234], "1234");
 check ("split many last", pieces[2000], "");
 check ("split many empty", many.split ("").length, many.length);
 
+/* Results of every size class: the shortest ones may have a direct or magic
+ * form, longer ones become strings in the block they were gathered in, short
+ * and long headers alike.  Each must read, compare and hash as a string
+ * made any other way. */
+function pad_to (n, unit)
+{
+  var parts = [];
+  for (var i = 0; i < n; i++) { parts.push (unit); }
+  return parts.join ("");
+}
+var result_sizes = [ [ "", "" ], [ "12", "12" ], [ "length", "length" ], [ "x", pad_to (127, "y") + "x" ],
+                     [ "x", pad_to (128, "y") + "x" ], [ "\u00e9", pad_to (40000, "\u00e9") ],
+                     [ "z", pad_to (65534, "a") + "z" ], [ "z", pad_to (70000, "a") + "z" ],
+                     [ "\u20ac", pad_to (30000, "\u20ac") ] ];
+for (var i = 0; i < result_sizes.length; i++)
+{
+  var tail = result_sizes[i][0];
+  var expected = result_sizes[i][1];
+  var source = expected.substring (0, expected.length - tail.length) + "#";
+  var made = source.replace ("#", function () { return tail; });
+  var joined = source.substring (0, source.length - 1).concat (tail);
+  check ("result size " + i + " text", made === expected && joined === expected, true);
+  check ("result size " + i + " length", made.length, expected.length);
+  check ("result size " + i + " last", made.charCodeAt (made.length - 1), expected.charCodeAt (expected.length - 1));
+  var keyed = {};
+  keyed[expected] = i;
+  check ("result size " + i + " key", keyed[made] === i && keyed[joined] === i, true);
+  check ("result size " + i + " grows", (made + "!").length, expected.length + 1);
+}
+check ("result index form", "a".replace ("a", "12") === "12" && [ 5, 6, 7 ]["a".replace ("a", "2")] === 7, true);
+
 finish ();

@@ -317,6 +317,116 @@ TEST_F (zmem_bare_test, random_work_matches_a_walk_of_the_list)
   zmem_heap_verify ();
 }
 
+TEST_F (zmem_bare_test, blocks_grow_and_shrink_in_place)
+{
+  void *a = zmem_heap_alloc_block (32);
+  void *b = zmem_heap_alloc_block (32);
+  void *c = zmem_heap_alloc_block (32);
+  const uint32_t rest = 0x3FFFFF8u - 96;
+  zmem_heap_free_block (b, 32);
+
+  /* Into the hole after a: partly, then exactly filling it; then no further. */
+  EXPECT_TRUE (zmem_heap_grow_block (a, 32, 45));
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 48, 16 }, { 96, rest } }));
+  EXPECT_TRUE (zmem_heap_grow_block (a, 45, 64));
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 96, rest } }));
+  EXPECT_FALSE (zmem_heap_grow_block (a, 64, 72));
+  EXPECT_TRUE (zmem_heap_grow_block (a, 60, 64)); /* the same units: nothing to take */
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), 96u);
+  zmem_heap_verify ();
+
+  /* A block with no free region at its end, and one too small, stay as they were. */
+  void *d = zmem_heap_alloc_block (16);
+  void *e = zmem_heap_alloc_block (16);
+  zmem_heap_free_block (d, 16);
+  EXPECT_FALSE (zmem_heap_grow_block (c, 32, 64));
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 96, 16 }, { 128, rest - 32 } }));
+
+  /* The tail goes back and merges with the region after it. */
+  zmem_heap_shrink_block (a, 64, 20);
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 24, 40 }, { 96, 16 }, { 128, rest - 32 } }));
+  zmem_heap_shrink_block (e, 16, 9); /* the same units: nothing goes */
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_allocated_size), 24u + 32u + 16u);
+
+  /* The last block grows over the tail region, across several limit steps. */
+  EXPECT_TRUE (zmem_heap_grow_block (e, 16, 100000));
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 24, 40 }, { 96, 16 }, { 112 + 100000, rest - 16 - 100000 } }));
+  EXPECT_GT (ZORVY_CONTEXT (zmem_heap_limit), ZORVY_CONTEXT (zmem_heap_allocated_size));
+  EXPECT_FALSE (zmem_heap_grow_block (e, 100000, (size_t) ZMEM_HEAP_AREA_BYTES));
+  zmem_heap_verify ();
+
+  zmem_heap_free_block (e, 100000);
+  zmem_heap_free_block (c, 32);
+  zmem_heap_free_block (a, 20);
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
+  EXPECT_EQ (ZORVY_CONTEXT (zmem_heap_limit), 0u);
+  zmem_heap_verify ();
+}
+
+TEST_F (zmem_bare_test, random_growing_and_shrinking_keeps_the_index)
+{
+  std::mt19937 random (11);
+  std::vector<std::pair<void *, size_t>> live;
+
+  for (int step = 0; step < 6000; step++)
+  {
+    const unsigned choice = random () % 100;
+    if (live.empty () || choice < 40)
+    {
+      const size_t size = 8 + random () % 9000;
+      live.push_back ({ zmem_heap_alloc_block (size), size });
+    }
+    else if (choice < 75)
+    {
+      auto &block = live[random () % live.size ()];
+      const size_t grown = block.second + random () % 20000;
+      const uint8_t *end = (const uint8_t *) block.first + ZMEM_ALIGN_UP (block.second);
+      bool free_after = false;
+      size_t room = 0;
+      for (const region_t &region : free_regions ())
+      {
+        if (zorvy_global_heap.area + region.offset == end)
+        {
+          free_after = true;
+          room = region.size;
+        }
+      }
+      const bool fits = ZMEM_ALIGN_UP (grown) == ZMEM_ALIGN_UP (block.second)
+                        || (free_after && ZMEM_ALIGN_UP (grown) - ZMEM_ALIGN_UP (block.second) <= room);
+      ASSERT_EQ (zmem_heap_grow_block (block.first, block.second, grown), fits) << "step " << step;
+      if (fits)
+      {
+        block.second = grown;
+      }
+    }
+    else if (choice < 85)
+    {
+      auto &block = live[random () % live.size ()];
+      const size_t kept = 1 + random () % block.second;
+      zmem_heap_shrink_block (block.first, block.second, kept);
+      block.second = kept;
+    }
+    else
+    {
+      std::swap (live[random () % live.size ()], live.back ());
+      zmem_heap_free_block (live.back ().first, live.back ().second);
+      live.pop_back ();
+    }
+
+    if (step % 250 == 0)
+    {
+      zmem_heap_verify ();
+    }
+  }
+
+  for (const auto &block : live)
+  {
+    zmem_heap_free_block (block.first, block.second);
+  }
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
+  zmem_heap_verify ();
+}
+
 TEST_F (zmem_test, frees_walk_from_the_search_start)
 {
   /* Many scattered frees in ascending order: each starts where the previous stopped,

@@ -732,20 +732,12 @@ zmem_heap_alloc_block_null_on_error (size_t size)
   return zmem_heap_alloc_with_reclaim (size);
 }
 
-extern "C" void
-zmem_heap_free_block (void *ptr, size_t size)
+/* Returns aligned_size bytes at ptr (a block, or the tail of one) to the free list. */
+static void
+zmem_heap_release (void *ptr, uint32_t aligned_size)
 {
-  ZORVY_ASSERT (zmem_is_heap_pointer (ptr));
-  ZORVY_ASSERT (size > 0);
-  ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_limit) >= ZORVY_CONTEXT (zmem_heap_allocated_size));
-  ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_allocated_size) > 0);
-#if ZORVY_HEAP_CHECK
-  zmem_heap_check_freed (ptr, size);
-#endif
-
   zmem_heap_region_t *const head_p = zmem_heap_list_head ();
   zmem_heap_region_t *const block_p = (zmem_heap_region_t *) ptr;
-  const uint32_t aligned_size = (uint32_t) ZMEM_ALIGN_UP (size);
   ZORVY_ASSERT (((uintptr_t) block_p & (ZMEM_ALIGNMENT - 1)) == 0);
   ZORVY_ASSERT ((uint8_t *) block_p + aligned_size <= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES);
 
@@ -823,4 +815,137 @@ zmem_heap_free_block (void *ptr, size_t size)
   }
 
   ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_limit) >= ZORVY_CONTEXT (zmem_heap_allocated_size));
+}
+
+extern "C" void
+zmem_heap_free_block (void *ptr, size_t size)
+{
+  ZORVY_ASSERT (zmem_is_heap_pointer (ptr));
+  ZORVY_ASSERT (size > 0);
+  ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_limit) >= ZORVY_CONTEXT (zmem_heap_allocated_size));
+  ZORVY_ASSERT (ZORVY_CONTEXT (zmem_heap_allocated_size) > 0);
+#if ZORVY_HEAP_CHECK
+  zmem_heap_check_freed (ptr, size);
+#endif
+
+  zmem_heap_release (ptr, (uint32_t) ZMEM_ALIGN_UP (size));
+}
+
+extern "C" void
+zmem_heap_shrink_block (void *ptr, size_t old_size, size_t new_size)
+{
+  ZORVY_ASSERT (zmem_is_heap_pointer (ptr));
+  ZORVY_ASSERT (new_size > 0 && new_size <= old_size);
+
+  const size_t kept_size = ZMEM_ALIGN_UP (new_size);
+  const size_t tail_size = ZMEM_ALIGN_UP (old_size) - kept_size;
+
+  if (tail_size == 0)
+  {
+    return;
+  }
+
+#if ZORVY_HEAP_CHECK
+  ZORVY_ASSERT (zmem_heap_check_is_block (ptr, old_size));
+  const size_t first = zmem_heap_check_unit (ptr);
+  for (size_t unit = first + kept_size / ZMEM_ALIGNMENT; unit < first + (kept_size + tail_size) / ZMEM_ALIGNMENT; unit++)
+  {
+    zmem_heap_check_put (zmem_heap_check_used, unit, false);
+  }
+#endif
+
+  zmem_heap_release ((uint8_t *) ptr + kept_size, (uint32_t) tail_size);
+}
+
+/* Takes extra_size bytes from the front of the free region that begins at
+ * end_p, if there is one that large. */
+static bool
+zmem_heap_take_region_front (uint8_t *end_p, uint32_t extra_size)
+{
+  if (end_p >= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES)
+  {
+    return false;
+  }
+
+  zmem_heap_region_t *const region_p = (zmem_heap_region_t *) end_p;
+  const uint32_t unit = zmem_heap_unit_of (region_p);
+
+  if (((zmem_heap_starts[unit / 64] >> (unit % 64)) & 1) == 0 || region_p->size < extra_size)
+  {
+    return false;
+  }
+
+  zmem_heap_region_t *const prev_p = zmem_heap_index_predecessor (unit);
+  ZORVY_ASSERT (prev_p->next_offset == ZMEM_HEAP_GET_OFFSET_FROM_ADDR (region_p));
+
+  if (region_p->size > extra_size)
+  {
+    zmem_heap_region_t *remaining_p = (zmem_heap_region_t *) (end_p + extra_size);
+    remaining_p->next_offset = region_p->next_offset;
+    remaining_p->size = region_p->size - extra_size;
+    prev_p->next_offset = ZMEM_HEAP_GET_OFFSET_FROM_ADDR (remaining_p);
+    zmem_heap_index_move (unit, remaining_p);
+  }
+  else
+  {
+    prev_p->next_offset = region_p->next_offset;
+    zmem_heap_index_erase (unit);
+  }
+
+  ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p; /* never a region that has gone */
+  ZORVY_CONTEXT (zmem_heap_allocated_size) += extra_size;
+
+  while (ZORVY_CONTEXT (zmem_heap_allocated_size) >= ZORVY_CONTEXT (zmem_heap_limit))
+  {
+    ZORVY_CONTEXT (zmem_heap_limit) += ZMEM_GC_LIMIT_STEP;
+  }
+  return true;
+}
+
+extern "C" bool
+zmem_heap_grow_block (void *ptr, size_t old_size, size_t new_size)
+{
+  ZORVY_ASSERT (zmem_is_heap_pointer (ptr));
+  ZORVY_ASSERT (old_size > 0 && new_size >= old_size);
+
+#if ZORVY_HEAP_CHECK
+  ZORVY_ASSERT (zmem_heap_check_is_block (ptr, old_size));
+#endif
+
+  const size_t old_aligned = ZMEM_ALIGN_UP (old_size);
+
+  if (new_size > ZMEM_HEAP_AREA_BYTES)
+  {
+    return false;
+  }
+
+  const uint32_t extra_size = (uint32_t) (ZMEM_ALIGN_UP (new_size) - old_aligned);
+
+  if (extra_size == 0)
+  {
+    return true;
+  }
+
+  /* Growing counts as allocating: crossing the limit asks the runtime to
+   * free memory first, as the allocation driver does. */
+  if (ZORVY_CONTEXT (zmem_heap_allocated_size) >= ZORVY_CONTEXT (zmem_heap_limit)
+      || extra_size >= ZORVY_CONTEXT (zmem_heap_limit) - ZORVY_CONTEXT (zmem_heap_allocated_size))
+  {
+    zmem_run_free_unused_memory_callbacks (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  }
+
+  if (!zmem_heap_take_region_front ((uint8_t *) ptr + old_aligned, extra_size))
+  {
+    return false;
+  }
+
+#if ZORVY_HEAP_CHECK
+  const size_t first = zmem_heap_check_unit (ptr);
+  for (size_t unit = first + old_aligned / ZMEM_ALIGNMENT; unit < first + (old_aligned + extra_size) / ZMEM_ALIGNMENT; unit++)
+  {
+    ZORVY_ASSERT (!zmem_heap_check_get (zmem_heap_check_used, unit));
+    zmem_heap_check_put (zmem_heap_check_used, unit, true);
+  }
+#endif
+  return true;
 }

@@ -56,6 +56,12 @@ void zmem_heap_finalize (void);
 void *zmem_heap_alloc_block (size_t size);
 void *zmem_heap_alloc_block_null_on_error (size_t size);
 void zmem_heap_free_block (void *ptr, size_t size);
+/* A block's size changed where it lies: growing takes the free region that
+ * begins at its end (false, and nothing changes, when that is too small);
+ * shrinking gives its tail back.  Text that grows or whose final size is
+ * known late keeps its place and its bytes instead of moving to a new block. */
+bool zmem_heap_grow_block (void *ptr, size_t old_size, size_t new_size);
+void zmem_heap_shrink_block (void *ptr, size_t old_size, size_t new_size);
 bool zmem_is_heap_pointer (const void *pointer);
 /* Checks the whole free list against its index; its cost grows with the heap,
  * so the engine itself calls it only in builds with the deep checks on. */

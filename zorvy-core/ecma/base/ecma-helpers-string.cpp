@@ -596,6 +596,93 @@ ecma_string_free_text_block (ecma_string_t *string_p, lit_utf8_byte_count_t size
   ecma_dealloc_string_buffer (string_p, block_size);
 }
 
+/* The string of the size bytes of CESU-8 text that follow
+ * ECMA_STRING_BLOCK_TEXT_OFFSET bytes of room in a heap block of block_size
+ * bytes.  Past the shortest texts the block becomes the string's, shrunk to
+ * fit, so a text gathered in it is neither copied nor given a second block;
+ * a text that may have a direct or magic form is copied and the block freed
+ * (NULL when the heap cannot hold that copy). */
+extern "C" ecma_string_t *
+ecma_new_ecma_string_from_block (lit_utf8_octet_t *block_p, size_t block_size, lit_utf8_byte_count_t size)
+{
+  ZORVY_ASSERT (ECMA_STRING_BLOCK_TEXT_OFFSET + (size_t) size <= block_size);
+  lit_utf8_octet_t *text_p = block_p + ECMA_STRING_BLOCK_TEXT_OFFSET;
+  ZORVY_ASSERT (lit_is_valid_cesu8_string (text_p, size));
+
+  if (size < ECMA_STRING_SPARE_MIN_SIZE)
+  {
+    ecma_string_t *string_p = ecma_new_ecma_string_from_utf8_null_on_error (text_p, size);
+    zmem_heap_free_block (block_p, block_size);
+    return string_p;
+  }
+
+  const ecma_length_t length = lit_utf8_string_length (text_p, size);
+  const lit_str_hash_t hash = lit_utf8_string_calc_hash (text_p, size);
+  ecma_string_t *string_p = (ecma_string_t *) block_p;
+
+  if (size <= UINT16_MAX)
+  {
+    memmove (ECMA_SHORT_STRING_BUFFER_START (string_p), text_p, size); /* the short header is smaller */
+    string_p->refs_and_container = ECMA_STRING_REF_ONE | ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING;
+    string_p->u.utf8_string.size = (uint16_t) size;
+    string_p->u.utf8_string.unit_length = (uint16_t) length;
+  }
+  else
+  {
+    string_p->refs_and_container = ECMA_STRING_REF_ONE | ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING;
+    string_p->u.long_utf8_string_size = size;
+    ((ecma_long_string_t *) string_p)->long_unit_length = length;
+  }
+
+  string_p->text_hash = hash;
+  zmem_heap_shrink_block (block_p, block_size, ecma_string_text_offset (size) + (size_t) size);
+  return string_p;
+}
+
+/* A growing string's block taken on in place over the free region after
+ * it, with room to spare once past the minimum as when it moves;
+ * *block_size_p becomes the new block size.  Nothing changes when that
+ * region is too small. */
+static void
+ecma_string_grow_in_place (ecma_string_t *string_p,
+                           size_t *block_size_p,
+                           size_t exact_size,
+                           lit_utf8_byte_count_t new_size)
+{
+  size_t new_block_size = ZMEM_ALIGN_UP (exact_size);
+
+  if (new_size >= ECMA_STRING_SPARE_MIN_SIZE && new_size <= UINT32_MAX / 4
+      && zmem_heap_grow_block (string_p, *block_size_p, ZMEM_ALIGN_UP (exact_size + new_size / 2)))
+  {
+    new_block_size = ZMEM_ALIGN_UP (exact_size + new_size / 2);
+  }
+  else if (!zmem_heap_grow_block (string_p, *block_size_p, exact_size))
+  {
+    return;
+  }
+
+  *block_size_p = new_block_size;
+
+  /* The table keeps every block larger than its text needs; a block that
+   * grew to the exact size keeps its entry, which then names that size
+   * (aligned, as the text may yet grow into the alignment). */
+  if (new_block_size != ZMEM_ALIGN_UP (exact_size))
+  {
+    ecma_cp_table_insert (&ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (string_p))->value =
+      (uint32_t) new_block_size;
+  }
+  else if (ZORVY_CONTEXT (ecma_string_spare_p) != NULL)
+  {
+    ecma_cp_table_entry_t *entry_p =
+      ecma_cp_table_find (ZORVY_CONTEXT (ecma_string_spare_p), zmem_compress_pointer (string_p));
+
+    if (entry_p != NULL)
+    {
+      entry_p->value = (uint32_t) new_block_size;
+    }
+  }
+}
+
 /* Appends to a short or long heap string that nothing else references:
  * in its block when the text fits, else in a new block with room to spare.
  * The hash is continued over the new bytes.  Returns the string, which may
@@ -656,6 +743,11 @@ ecma_string_grow (ecma_string_t *string_p,
 
   /* The block may end beyond the text by its alignment or its spare room;
    * a text that turns long moves, as its header grows. */
+  if (new_offset == old_offset && new_offset + (size_t) new_size > ZMEM_ALIGN_UP (block_size))
+  {
+    ecma_string_grow_in_place (string_p, &block_size, new_offset + (size_t) new_size, new_size);
+  }
+
   if (new_offset != old_offset || new_offset + (size_t) new_size > ZMEM_ALIGN_UP (block_size))
   {
     /* Made larger by half once past the minimum; when the heap cannot give

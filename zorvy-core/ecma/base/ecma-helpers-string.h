@@ -11,6 +11,9 @@ ecma_string_t *ecma_new_ecma_string_from_utf8 (const lit_utf8_octet_t *string_p,
 /* The same for a text whose size a script chose: NULL when the heap cannot hold it. */
 ecma_string_t *ecma_new_ecma_string_from_utf8_null_on_error (const lit_utf8_octet_t *string_p,
                                                              lit_utf8_byte_count_t string_size);
+/* Bytes of room a heap block keeps before a text it is to become the string of. */
+#define ECMA_STRING_BLOCK_TEXT_OFFSET sizeof (ecma_long_string_t)
+ecma_string_t *ecma_new_ecma_string_from_block (lit_utf8_octet_t *block_p, size_t block_size, lit_utf8_byte_count_t size);
 ecma_string_t *ecma_new_ecma_string_from_utf8_converted_to_cesu8 (const lit_utf8_octet_t *string_p,
                                                                   lit_utf8_byte_count_t string_size);
 ecma_string_t *ecma_new_ecma_string_from_code_unit (lit_code_unit_t code_unit);

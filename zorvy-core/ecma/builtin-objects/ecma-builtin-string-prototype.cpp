@@ -165,35 +165,43 @@ ecma_builtin_string_cursor_seek (const ecma_builtin_string_text_t *text_p,
 
 /* --------------------------------------------------------- string builder */
 
-/* Bytes gathered for a new string in one heap block that doubles as it fills.
- * The texts come from the script, so a block the heap cannot hold marks the
- * builder failed (later appends do nothing) and the result is a RangeError. */
+/* Bytes gathered for a new string in one heap block that doubles as it fills
+ * (in place while the heap has room right after it), behind room for a
+ * string header, so the block itself becomes the string.  The texts come
+ * from the script, so a block the heap cannot hold marks the builder failed
+ * (later appends do nothing) and the result is a RangeError. */
 typedef struct
 {
-  lit_utf8_octet_t *buffer_p;
-  size_t size;
-  size_t capacity;
+  lit_utf8_octet_t *block_p;
+  size_t size; /* bytes of text, which begins ECMA_STRING_BLOCK_TEXT_OFFSET bytes into the block */
+  size_t capacity; /* bytes of the block */
+  size_t expected_size; /* bytes of text the first block makes room for */
   bool failed;
 } ecma_builtin_string_builder_t;
 
 #define ECMA_BUILTIN_STRING_BUILDER_MIN_CAPACITY 32u
 
+/* expected_size is what the result will likely need (the input's size for a
+ * replacement): one block of that size at first spares the copies of the
+ * doubling steps below it and the spread of their blocks over the heap.
+ * Room left over goes back to the heap with the result. */
 static void
-ecma_builtin_string_builder_init (ecma_builtin_string_builder_t *builder_p)
+ecma_builtin_string_builder_init (ecma_builtin_string_builder_t *builder_p, size_t expected_size)
 {
-  builder_p->buffer_p = NULL;
+  builder_p->block_p = NULL;
   builder_p->size = 0;
   builder_p->capacity = 0;
+  builder_p->expected_size = expected_size;
   builder_p->failed = false;
 }
 
 static void
 ecma_builtin_string_builder_free (ecma_builtin_string_builder_t *builder_p)
 {
-  if (builder_p->buffer_p != NULL)
+  if (builder_p->block_p != NULL)
   {
-    zmem_heap_free_block (builder_p->buffer_p, builder_p->capacity);
-    builder_p->buffer_p = NULL;
+    zmem_heap_free_block (builder_p->block_p, builder_p->capacity);
+    builder_p->block_p = NULL;
   }
 }
 
@@ -219,7 +227,7 @@ ecma_builtin_string_builder_reserve (ecma_builtin_string_builder_t *builder_p, s
     return ecma_builtin_string_builder_fail (builder_p);
   }
 
-  const size_t needed = builder_p->size + extra_size;
+  const size_t needed = ECMA_STRING_BLOCK_TEXT_OFFSET + builder_p->size + extra_size;
 
   if (needed > builder_p->capacity)
   {
@@ -230,35 +238,55 @@ ecma_builtin_string_builder_reserve (ecma_builtin_string_builder_t *builder_p, s
       new_capacity = ECMA_BUILTIN_STRING_BUILDER_MIN_CAPACITY;
     }
 
+    if (builder_p->block_p == NULL && builder_p->expected_size <= UINT32_MAX
+        && ECMA_STRING_BLOCK_TEXT_OFFSET + builder_p->expected_size > needed)
+    {
+      new_capacity = ZMEM_ALIGN_UP (ECMA_STRING_BLOCK_TEXT_OFFSET + builder_p->expected_size);
+    }
+
     while (new_capacity < needed)
     {
       new_capacity = new_capacity > SIZE_MAX / 2 ? needed : new_capacity * 2;
     }
 
-    lit_utf8_octet_t *new_buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (new_capacity);
-
-    if (new_buffer_p == NULL && new_capacity > needed)
+    if (builder_p->block_p != NULL)
     {
-      new_capacity = needed; /* no room to spare, but the text may still fit */
-      new_buffer_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (new_capacity);
+      const size_t grown_capacity = zmem_heap_grow_block (builder_p->block_p, builder_p->capacity, new_capacity) ? new_capacity
+                                    : zmem_heap_grow_block (builder_p->block_p, builder_p->capacity, needed) ? needed
+                                                                                                               : 0;
+      if (grown_capacity != 0)
+      {
+        builder_p->capacity = grown_capacity;
+        return builder_p->block_p + ECMA_STRING_BLOCK_TEXT_OFFSET + builder_p->size;
+      }
     }
 
-    if (new_buffer_p == NULL)
+    lit_utf8_octet_t *new_block_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (new_capacity);
+
+    if (new_block_p == NULL && new_capacity > needed)
+    {
+      new_capacity = needed; /* no room to spare, but the text may still fit */
+      new_block_p = (lit_utf8_octet_t *) zmem_heap_alloc_block_null_on_error (new_capacity);
+    }
+
+    if (new_block_p == NULL)
     {
       return ecma_builtin_string_builder_fail (builder_p);
     }
 
-    if (builder_p->buffer_p != NULL)
+    if (builder_p->block_p != NULL)
     {
-      memcpy (new_buffer_p, builder_p->buffer_p, builder_p->size);
-      zmem_heap_free_block (builder_p->buffer_p, builder_p->capacity);
+      memcpy (new_block_p + ECMA_STRING_BLOCK_TEXT_OFFSET,
+              builder_p->block_p + ECMA_STRING_BLOCK_TEXT_OFFSET,
+              builder_p->size);
+      zmem_heap_free_block (builder_p->block_p, builder_p->capacity);
     }
 
-    builder_p->buffer_p = new_buffer_p;
+    builder_p->block_p = new_block_p;
     builder_p->capacity = new_capacity;
   }
 
-  return builder_p->buffer_p + builder_p->size;
+  return builder_p->block_p + ECMA_STRING_BLOCK_TEXT_OFFSET + builder_p->size;
 }
 
 static void
@@ -301,15 +329,23 @@ ecma_builtin_string_builder_append_string (ecma_builtin_string_builder_t *builde
 }
 
 /* The gathered bytes as a string value, or a RangeError when they did not
- * fit the heap; the builder is freed. */
+ * fit the heap; the builder's block becomes the string or is freed. */
 static ecma_value_t
 ecma_builtin_string_builder_finalize (ecma_builtin_string_builder_t *builder_p)
 {
+  if (builder_p->failed)
+  {
+    return ecma_raise_range_error (NULL);
+  }
+
+  if (builder_p->block_p == NULL)
+  {
+    return ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
+  }
+
   ecma_string_t *string_p =
-    builder_p->failed
-      ? NULL
-      : ecma_new_ecma_string_from_utf8_null_on_error (builder_p->buffer_p, (lit_utf8_byte_count_t) builder_p->size);
-  ecma_builtin_string_builder_free (builder_p);
+    ecma_new_ecma_string_from_block (builder_p->block_p, builder_p->capacity, (lit_utf8_byte_count_t) builder_p->size);
+  builder_p->block_p = NULL;
   return string_p != NULL ? ecma_make_string_value (string_p) : ecma_raise_range_error (NULL);
 }
 
@@ -425,7 +461,7 @@ ecma_builtin_string_prototype_object_concat (ecma_string_t *string_p,
   }
 
   ecma_builtin_string_builder_t builder;
-  ecma_builtin_string_builder_init (&builder);
+  ecma_builtin_string_builder_init (&builder, ecma_string_get_size (string_p));
   ecma_builtin_string_builder_append_string (&builder, string_p);
 
   for (uint32_t i = 0; i < arguments_number; i++)
@@ -1182,7 +1218,7 @@ ecma_builtin_string_prototype_object_replace (ecma_string_t *string_p,
   }
 
   ecma_builtin_string_text_init (&context.input_text, string_p);
-  ecma_builtin_string_builder_init (&context.result);
+  ecma_builtin_string_builder_init (&context.result, context.input_text.size);
 
   const ecma_value_t completion = ecma_builtin_string_prototype_object_replace_main (&context, replace_value);
 
