@@ -11,6 +11,7 @@
 #include "ecma-helpers.h"
 #include "ecma-property-hashmap.h"
 #include "lit-magic-strings.h"
+#include "lit-strings.h"
 #include "zmem.h"
 
 namespace
@@ -377,8 +378,8 @@ TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
   int a = -1, b = -1, c = -1;
   for (int i = 1000; a < 0; i++)
   {
-    const uint32_t hash = ecma_string_hash (name (i));
-    std::vector<int> &group = by_start[ecma_property_hashmap_start_entry (32, hash) * 8 + (hash & 7u)];
+    const uint32_t hash = ecma_string_full_hash (name (i));
+    std::vector<int> &group = by_start[ecma_property_hashmap_start_entry (32, hash) * 32 + ecma_property_hashmap_step (hash)];
     group.push_back (i);
     if (group.size () == 3)
     {
@@ -433,6 +434,48 @@ TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
   /* A new property may reuse the deleted entry. */
   add (c, 1);
   EXPECT_NE (ecma_property_hashmap_find (map_p, name (c), &name_cp), nullptr);
+}
+
+TEST_F (hashmap, names_sharing_a_text_hash_start_apart)
+{
+  /* 48 names "p<i>" with one 16-bit text hash: a million names share each
+   * of its values about fifteen times over. */
+  std::map<uint32_t, std::vector<int>> by_hash;
+  std::vector<int> *group_p = NULL;
+  for (int i = 0; group_p == NULL; i++)
+  {
+    const std::string text = "p" + std::to_string (i);
+    std::vector<int> &group =
+      by_hash[lit_utf8_string_calc_hash ((const lit_utf8_octet_t *) text.data (), (lit_utf8_byte_count_t) text.size ())];
+    group.push_back (i);
+    group_p = group.size () == 48 ? &group : NULL;
+  }
+
+  for (int i : *group_p)
+  {
+    add (i, 1);
+  }
+  miss ();
+  ASSERT_NE (map (), nullptr);
+  ASSERT_EQ (map ()->slot_capacity, 128u);
+
+  /* Most of them must sit at the entry their probe starts at. */
+  ecma_property_hashmap_block_t *map_p = map ();
+  zmem_cpointer_t *entries_p = (zmem_cpointer_t *) (map_p + 1);
+  uint8_t *bits_p = (uint8_t *) (entries_p + 128);
+  uint32_t first_probe_hits = 0;
+  for (int i : *group_p)
+  {
+    const uint32_t start = ecma_property_hashmap_start_entry (128, ecma_string_full_hash (name (i)));
+    first_probe_hits += (entries_p[start] != 0
+                         && zmem_cp_get<ecma_property_pair_block_t> (entries_p[start])->header.types
+                                + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, start)
+                              == ecma_find_named_property (object_p, name (i)))
+                          ? 1
+                          : 0;
+  }
+  EXPECT_GE (first_probe_hits, 24u) << "names with one text hash must not share one probe path";
+  expect_all_found (*group_p);
 }
 
 TEST_F (hashmap, dropped_at_high_severity_and_built_again_afterwards)

@@ -125,6 +125,7 @@ expect_canonical (ecma_string_t *string_p, const std::string &text, const std::s
   EXPECT_EQ (form_of (string_p), form_of (expected_p)) << what;
   EXPECT_TRUE (ecma_compare_ecma_strings (string_p, expected_p)) << what;
   EXPECT_EQ (ecma_string_hash (string_p), ecma_string_hash (expected_p)) << what;
+  EXPECT_EQ (ecma_string_full_hash (string_p), ecma_string_full_hash (expected_p)) << what;
   EXPECT_EQ (text_of (string_p), text) << what;
   EXPECT_EQ (ecma_string_get_length (string_p), ecma_string_get_length (expected_p)) << what;
 
@@ -673,6 +674,7 @@ TEST_F (strings_test, property_names_round_trip_with_their_hash)
 
     EXPECT_EQ (name_type, cases[i].kind << ECMA_PROPERTY_NAME_KIND_SHIFT) << i;
     EXPECT_EQ (ecma_string_get_property_name_hash (property, name_cp), ecma_string_hash (string_p)) << i;
+    EXPECT_EQ (ecma_string_get_property_name_full_hash (property, name_cp), ecma_string_full_hash (string_p)) << i;
     EXPECT_EQ (ecma_string_get_property_index (property, name_cp), cases[i].index) << i;
     EXPECT_EQ (ecma_string_get_array_index (string_p), cases[i].index) << i;
     EXPECT_TRUE (ecma_string_compare_to_property_name (property, name_cp, string_p)) << i;
@@ -714,6 +716,32 @@ TEST_F (strings_test, property_names_round_trip_with_their_hash)
 
 /* A script may hold one string in any number of places: the count beyond the
  * header goes to the overflow table and comes back exactly. */
+/* Large tables key on the full hash: a byte it skipped (in the eight-byte
+ * words or the tail after them) would make every name differing there share
+ * one probe path. */
+TEST_F (strings_test, full_hash_sees_every_byte)
+{
+  for (size_t size = 1; size <= 20; size++)
+  {
+    const std::string base (size, 'q');
+    ecma_string_t *base_p = str (base);
+    const uint32_t base_hash = ecma_string_full_hash (base_p);
+
+    for (size_t at = 0; at < size; at++)
+    {
+      std::string text = base;
+      text[at] = 'r';
+      ecma_string_t *string_p = str (text);
+      EXPECT_NE (ecma_string_full_hash (string_p), base_hash) << size << " at " << at;
+      ecma_deref_ecma_string (string_p);
+    }
+    ecma_string_t *longer_p = str (base + '\0');
+    EXPECT_NE (ecma_string_full_hash (longer_p), base_hash) << size << " and a zero byte";
+    ecma_deref_ecma_string (longer_p);
+    ecma_deref_ecma_string (base_p);
+  }
+}
+
 TEST_F (strings_test, any_number_of_references_is_counted_exactly)
 {
   for (uint32_t count : { 8191u, 8192u, 9000u, 100000u })

@@ -1245,6 +1245,74 @@ ecma_string_hash (const ecma_string_t *string_p)
   return (lit_str_hash_t) value;
 }
 
+/* Spreads every bit of a 64-bit state over the low 32 bits. */
+static inline uint32_t
+ecma_string_hash_finish (uint64_t hash)
+{
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 29;
+  hash *= 0xc4ceb9fe1a85ec53ull;
+  hash ^= hash >> 32;
+  return (uint32_t) hash;
+}
+
+/* Eight bytes at a time: names are hashed on every table lookup, so the
+ * loop's cost is a few multiplies for the usual short name. */
+static uint32_t
+ecma_string_hash_text (const lit_utf8_octet_t *chars_p, lit_utf8_byte_count_t size)
+{
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+
+  for (; size >= 8; chars_p += 8, size -= 8)
+  {
+    uint64_t word;
+    memcpy (&word, chars_p, sizeof (word));
+    hash = (hash ^ word) * 0x100000001b3ull;
+    hash ^= hash >> 31;
+  }
+
+  if (size > 0)
+  {
+    uint64_t word = 0;
+
+    for (lit_utf8_byte_count_t i = 0; i < size; i++)
+    {
+      word |= (uint64_t) chars_p[i] << (8 * i);
+    }
+    hash = (hash ^ word) * 0x100000001b3ull;
+  }
+
+  return ecma_string_hash_finish (hash);
+}
+
+extern "C" uint32_t
+ecma_string_full_hash (const ecma_string_t *string_p)
+{
+  if (ECMA_IS_DIRECT_STRING (string_p))
+  {
+    return ecma_string_hash_finish ((uintptr_t) string_p); /* one text, one word */
+  }
+
+  switch (ECMA_STRING_GET_CONTAINER (string_p))
+  {
+    case ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING:
+    {
+      return ecma_string_hash_text (ECMA_SHORT_STRING_BUFFER_START (string_p), string_p->u.utf8_string.size);
+    }
+    case ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING:
+    {
+      return ecma_string_hash_text (ECMA_LONG_STRING_BUFFER_START (string_p), string_p->u.long_utf8_string_size);
+    }
+    default:
+    {
+      /* Boxed indices and host magic strings are equal exactly when their u words are. */
+      return ecma_string_hash_finish (((uint64_t) ECMA_STRING_GET_CONTAINER (string_p) << 32)
+                                      | string_p->u.common_uint32_field);
+    }
+  }
+}
+
 /* -------------------------------------------------------------- property names */
 
 extern "C" zmem_cpointer_t
@@ -1296,6 +1364,18 @@ ecma_string_get_property_name_hash (ecma_property_t property, zmem_cpointer_t pr
       return (lit_str_hash_t) prop_name_cp;
     }
   }
+}
+
+extern "C" uint32_t
+ecma_string_get_property_name_full_hash (ecma_property_t property, zmem_cpointer_t prop_name_cp)
+{
+  const uint32_t name_kind = ECMA_PROPERTY_GET_NAME_TYPE (property);
+
+  if (name_kind == ECMA_DIRECT_STRING_HEAP_NAME)
+  {
+    return ecma_string_full_hash (zmem_cp_get<ecma_string_t> (prop_name_cp));
+  }
+  return ecma_string_hash_finish (ECMA_DIRECT_STRING_WORD (name_kind, prop_name_cp));
 }
 
 extern "C" uint32_t

@@ -49,11 +49,16 @@ bool ecma_string_is_empty (const ecma_string_t *string_p);
 bool ecma_string_is_length (const ecma_string_t *string_p);
 lit_magic_string_id_t ecma_get_string_magic (const ecma_string_t *string_p);
 lit_str_hash_t ecma_string_hash (const ecma_string_t *string_p);
+/* A 32-bit hash of the whole text, for tables too large for the 16-bit one:
+ * equal strings give equal values. */
+uint32_t ecma_string_full_hash (const ecma_string_t *string_p);
 
 /* Property-name forms: a name kind in bits 6-7 of the property byte and a 32-bit stored name. */
 zmem_cpointer_t ecma_string_to_property_name (ecma_string_t *prop_name_p, ecma_property_t *name_type_p);
 ecma_string_t *ecma_string_from_property_name (ecma_property_t property, zmem_cpointer_t prop_name_cp);
 lit_str_hash_t ecma_string_get_property_name_hash (ecma_property_t property, zmem_cpointer_t prop_name_cp);
+/* ecma_string_full_hash of the name, without making the string. */
+uint32_t ecma_string_get_property_name_full_hash (ecma_property_t property, zmem_cpointer_t prop_name_cp);
 uint32_t ecma_string_get_property_index (ecma_property_t property, zmem_cpointer_t prop_name_cp);
 bool ecma_string_compare_to_property_name (ecma_property_t property,
                                            zmem_cpointer_t prop_name_cp,

@@ -63,42 +63,11 @@ ecma_lit_is_number_entry (const ecma_string_t *entry_p)
 }
 
 /* The 16-bit text hash leaves too few distinct slots for large tables: the
- * index hashes the whole text with 32 bits. */
-static uint32_t
+ * index keys strings on the hash of their whole text. */
+static inline uint32_t
 ecma_lit_index_string_hash (const ecma_string_t *string_p)
 {
-  const lit_utf8_octet_t *chars_p;
-  lit_utf8_byte_count_t size;
-
-  switch (ECMA_STRING_GET_CONTAINER (string_p))
-  {
-    case ECMA_STRING_CONTAINER_HEAP_SHORT_UTF8_STRING:
-    {
-      chars_p = ECMA_SHORT_STRING_BUFFER_START (string_p);
-      size = string_p->u.utf8_string.size;
-      break;
-    }
-    case ECMA_STRING_CONTAINER_HEAP_LONG_UTF8_STRING:
-    {
-      chars_p = ECMA_LONG_STRING_BUFFER_START (string_p);
-      size = string_p->u.long_utf8_string_size;
-      break;
-    }
-    default:
-    {
-      /* Number strings and host magic strings are equal exactly when their u words are. */
-      return ecma_lit_index_mix (string_p->u.common_uint32_field
-                                 ^ ((uint32_t) ECMA_STRING_GET_CONTAINER (string_p) << 28));
-    }
-  }
-
-  uint32_t hash = 0x811C9DC5u;
-
-  for (lit_utf8_byte_count_t i = 0; i < size; i++)
-  {
-    hash = (hash ^ chars_p[i]) * LIT_STRING_HASH_PRIME;
-  }
-  return ecma_lit_index_mix (hash);
+  return ecma_string_full_hash (string_p);
 }
 
 static uint32_t

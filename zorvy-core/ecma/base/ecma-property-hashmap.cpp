@@ -5,9 +5,9 @@
  * makes.  Once a lookup steps over more than 15 pairs and the object has at
  * least 16 named properties, the object gets a map: one heap block that sits
  * at the head of the same list (so every walker skips it by its type byte)
- * and indexes the pairs by the 16-bit hash of each name.  The map is an
+ * and indexes the pairs by a 32-bit hash of each name.  The map is an
  * open-addressing table of a power-of-two capacity, at most two thirds full;
- * a probe starts at an entry derived from the mixed hash and steps by one of
+ * a probe starts at an entry derived from the hash and steps by one of
  * eight primes, so it reaches every entry.  Each entry holds the compressed
  * pointer of the pair and a bit for the slot in it; deleted entries stay as
  * tombstones, and when fewer than an eighth of the entries were never used
@@ -24,9 +24,6 @@
 #include "ecma-alloc.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
-
-/* Prime steps over a power-of-two table reach every entry. */
-static constexpr uint32_t ecma_property_hashmap_steps[8] = { 3, 5, 7, 11, 13, 17, 19, 23 };
 
 static inline zmem_cpointer_t *
 ecma_property_hashmap_entries (ecma_property_hashmap_block_t *hashmap_p)
@@ -180,8 +177,8 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
         continue;
       }
 
-      const uint32_t hash = ecma_string_get_property_name_hash (prop_iter_p->types[i], property_pair_p->names_cp[i]);
-      const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+      const uint32_t hash = ecma_string_get_property_name_full_hash (prop_iter_p->types[i], property_pair_p->names_cp[i]);
+      const uint32_t step = ecma_property_hashmap_step (hash);
       const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
       uint32_t entry_index = start_entry_index;
 
@@ -262,8 +259,8 @@ ecma_property_hashmap_insert (ecma_object_t *object_p,
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
-  const uint32_t hash = ecma_string_hash (name_p);
-  const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+  const uint32_t hash = ecma_string_full_hash (name_p);
+  const uint32_t step = ecma_property_hashmap_step (hash);
   const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
   uint32_t entry_index = start_entry_index;
 
@@ -303,8 +300,8 @@ ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, 
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
-  const uint32_t hash = ecma_string_get_property_name_hash (*property_p, name_cp);
-  const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+  const uint32_t hash = ecma_string_get_property_name_full_hash (*property_p, name_cp);
+  const uint32_t step = ecma_property_hashmap_step (hash);
   const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
   uint32_t entry_index = start_entry_index;
 
@@ -407,8 +404,8 @@ ecma_property_hashmap_probe (ecma_property_hashmap_block_t *hashmap_p,
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
-  const uint32_t hash = ecma_string_hash (name_p);
-  const uint32_t step = ecma_property_hashmap_steps[hash & 0x7u];
+  const uint32_t hash = ecma_string_full_hash (name_p);
+  const uint32_t step = ecma_property_hashmap_step (hash);
   const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
   uint32_t entry_index = start_entry_index;
 

@@ -32,7 +32,8 @@ static_assert (offsetof (ecma_property_hashmap_block_t, slot_capacity) == 8);
 #define ECMA_PROPERTY_HASHMAP_MINIMUM_SIZE 32u
 #define ECMA_PROPERTY_HASHMAP_MIN_PROPERTIES 16u /* fewer named properties get no map */
 
-/* Above this capacity the 16-bit hash is spread over the table by the shift. */
+/* Above this capacity the header's shift byte records log2 (capacity) - 16;
+ * probes start from the full hash and do not need it. */
 #define ECMA_PROPERTY_HASHMAP_SHIFT_START 65536u
 
 #define ECMA_PROPERTY_HASHMAP_BLOCK_SIZE(capacity) \
@@ -40,18 +41,22 @@ static_assert (offsetof (ecma_property_hashmap_block_t, slot_capacity) == 8);
 
 #define ECMA_PROPERTY_HASHMAP_GET_BIT(bits_p, index) (((bits_p)[(index) >> 3] >> ((index) & 0x7u)) & 0x1u)
 
-/* The entry a probe for a 16-bit name hash starts at.  Array indices hash
- * to themselves: taken as they are, the elements of an array would fill one
- * run of neighbouring entries, and every other name starting inside the run
- * (length, a method looked up on the array before its prototype) would step
- * through most of it.  Multiplying by an odd constant permutes the 16-bit
- * hashes, and the top bits of the product spread neighbours over the whole
- * table; above 65536 entries the shift spreads them further apart. */
+/* Where a probe for a name starts and how it steps, from the name's full
+ * hash (ecma_string_full_hash).  The 16-bit text hash has only 65536 values:
+ * a million names would share each one fifteen times over, and names that
+ * share it would follow one probe sequence and compare their texts along it.
+ * The start takes the top bits of the full hash, the step its low bits. */
 static inline uint32_t
-ecma_property_hashmap_start_entry (uint32_t capacity, uint32_t hash)
+ecma_property_hashmap_start_entry (uint32_t capacity, uint32_t full_hash)
 {
-  const uint64_t mixed = (hash * 40503u) & 0xffffu; /* 2^16 divided by the golden ratio */
-  return (uint32_t) ((mixed * capacity) >> 16);
+  return (uint32_t) (((uint64_t) full_hash * capacity) >> 32);
+}
+
+static inline uint32_t
+ecma_property_hashmap_step (uint32_t full_hash)
+{
+  static constexpr uint8_t steps[8] = { 3, 5, 7, 11, 13, 17, 19, 23 }; /* primes reach every entry */
+  return steps[full_hash & 0x7u];
 }
 
 /* What a deletion leaves to its caller. */

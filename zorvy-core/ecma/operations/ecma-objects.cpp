@@ -992,18 +992,10 @@ typedef struct
 
 #define ECMA_NAME_SET_MIN_CAPACITY 16u
 
-static uint32_t
+static inline uint32_t
 ecma_name_set_hash (ecma_value_t name_value)
 {
-  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
-
-  /* A direct string is its own word; equal heap strings share the text hash. */
-  uint32_t hash = ECMA_IS_DIRECT_STRING (name_p) ? (uint32_t) name_value : (uint32_t) ecma_string_hash (name_p);
-
-  hash ^= hash >> 16;
-  hash *= 0x45d9f3bu;
-  hash ^= hash >> 16;
-  return hash;
+  return ecma_string_full_hash (ecma_get_string_from_value (name_value));
 }
 
 static bool
