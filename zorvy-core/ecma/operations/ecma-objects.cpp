@@ -982,10 +982,18 @@ ecma_object_class_is (ecma_object_t *object_p, uint32_t class_id)
 
 /* A set of name values for the listing: open addressing over a heap block;
  * the values belong to the collections they were taken from.  It keeps the
- * listing linear where a scan of the names gathered so far would not be. */
+ * listing linear where a scan of the names gathered so far would not be.
+ * Each slot keeps the name's full hash beside it, so a probe compares texts
+ * only of names that share the hash and touches no other string. */
 typedef struct
 {
-  ecma_value_t *slots_p; /* 0 marks a free slot: no string value is 0 */
+  ecma_value_t value; /* 0 marks a free slot: no string value is 0 */
+  uint32_t hash;
+} ecma_name_set_slot_t;
+
+typedef struct
+{
+  ecma_name_set_slot_t *slots_p;
   uint32_t capacity; /* a power of two, or 0 before the first insert */
   uint32_t count;
 } ecma_name_set_t;
@@ -999,7 +1007,7 @@ ecma_name_set_hash (ecma_value_t name_value)
 }
 
 static bool
-ecma_name_set_contains (const ecma_name_set_t *set_p, ecma_value_t name_value)
+ecma_name_set_contains_hashed (const ecma_name_set_t *set_p, ecma_value_t name_value, uint32_t hash)
 {
   if (set_p->count == 0)
   {
@@ -1008,69 +1016,85 @@ ecma_name_set_contains (const ecma_name_set_t *set_p, ecma_value_t name_value)
 
   const uint32_t mask = set_p->capacity - 1;
 
-  for (uint32_t i = ecma_name_set_hash (name_value) & mask;; i = (i + 1) & mask)
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask)
   {
-    const ecma_value_t slot = set_p->slots_p[i];
+    const ecma_name_set_slot_t *slot_p = set_p->slots_p + i;
 
-    if (slot == 0)
+    if (slot_p->value == 0)
     {
       return false;
     }
 
-    if (slot == name_value
-        || ecma_compare_ecma_strings (ecma_get_string_from_value (slot), ecma_get_string_from_value (name_value)))
+    if (slot_p->value == name_value
+        || (slot_p->hash == hash
+            && ecma_compare_ecma_strings (ecma_get_string_from_value (slot_p->value),
+                                          ecma_get_string_from_value (name_value))))
     {
       return true;
     }
   }
 }
 
+static bool
+ecma_name_set_contains (const ecma_name_set_t *set_p, ecma_value_t name_value)
+{
+  return set_p->count != 0 && ecma_name_set_contains_hashed (set_p, name_value, ecma_name_set_hash (name_value));
+}
+
 static void
-ecma_name_set_put (ecma_value_t *slots_p, uint32_t capacity, ecma_value_t name_value)
+ecma_name_set_put (ecma_name_set_slot_t *slots_p, uint32_t capacity, ecma_value_t name_value, uint32_t hash)
 {
   const uint32_t mask = capacity - 1;
-  uint32_t i = ecma_name_set_hash (name_value) & mask;
+  uint32_t i = hash & mask;
 
-  while (slots_p[i] != 0)
+  while (slots_p[i].value != 0)
   {
     i = (i + 1) & mask;
   }
-  slots_p[i] = name_value;
+  slots_p[i].value = name_value;
+  slots_p[i].hash = hash;
 }
 
 /* Adds a name the set does not hold yet. */
 static void
-ecma_name_set_insert (ecma_name_set_t *set_p, ecma_value_t name_value)
+ecma_name_set_insert_hashed (ecma_name_set_t *set_p, ecma_value_t name_value, uint32_t hash)
 {
   if (2 * (set_p->count + 1) > set_p->capacity) /* at most half full */
   {
     const uint32_t new_capacity = set_p->capacity == 0 ? ECMA_NAME_SET_MIN_CAPACITY : 2 * set_p->capacity;
-    ecma_value_t *new_slots_p = (ecma_value_t *) zmem_heap_alloc_block (new_capacity * sizeof (ecma_value_t));
+    ecma_name_set_slot_t *new_slots_p =
+      (ecma_name_set_slot_t *) zmem_heap_alloc_block (new_capacity * sizeof (ecma_name_set_slot_t));
 
     for (uint32_t i = 0; i < new_capacity; i++)
     {
-      new_slots_p[i] = 0;
+      new_slots_p[i].value = 0;
     }
 
     for (uint32_t i = 0; i < set_p->capacity; i++)
     {
-      if (set_p->slots_p[i] != 0)
+      if (set_p->slots_p[i].value != 0)
       {
-        ecma_name_set_put (new_slots_p, new_capacity, set_p->slots_p[i]);
+        ecma_name_set_put (new_slots_p, new_capacity, set_p->slots_p[i].value, set_p->slots_p[i].hash);
       }
     }
 
     if (set_p->capacity != 0)
     {
-      zmem_heap_free_block (set_p->slots_p, set_p->capacity * sizeof (ecma_value_t));
+      zmem_heap_free_block (set_p->slots_p, set_p->capacity * sizeof (ecma_name_set_slot_t));
     }
 
     set_p->slots_p = new_slots_p;
     set_p->capacity = new_capacity;
   }
 
-  ecma_name_set_put (set_p->slots_p, set_p->capacity, name_value);
+  ecma_name_set_put (set_p->slots_p, set_p->capacity, name_value, hash);
   set_p->count++;
+}
+
+static void
+ecma_name_set_insert (ecma_name_set_t *set_p, ecma_value_t name_value)
+{
+  ecma_name_set_insert_hashed (set_p, name_value, ecma_name_set_hash (name_value));
 }
 
 static void
@@ -1078,7 +1102,7 @@ ecma_name_set_free (ecma_name_set_t *set_p)
 {
   if (set_p->capacity != 0)
   {
-    zmem_heap_free_block (set_p->slots_p, set_p->capacity * sizeof (ecma_value_t));
+    zmem_heap_free_block (set_p->slots_p, set_p->capacity * sizeof (ecma_name_set_slot_t));
   }
 
   set_p->slots_p = NULL;
@@ -1095,9 +1119,16 @@ ecma_name_set_insert_from (ecma_name_set_t *set_p, ecma_values_collection_t *col
   for (ecma_value_t *iter_p = ecma_collection_iterator_init (collection_p); iter_p != NULL;
        iter_p = ecma_collection_iterator_next (iter_p), position++)
   {
-    if (position >= skip_count && !ecma_name_set_contains (set_p, *iter_p))
+    if (position < skip_count)
     {
-      ecma_name_set_insert (set_p, *iter_p);
+      continue;
+    }
+
+    const uint32_t hash = ecma_name_set_hash (*iter_p);
+
+    if (!ecma_name_set_contains_hashed (set_p, *iter_p, hash))
+    {
+      ecma_name_set_insert_hashed (set_p, *iter_p, hash);
     }
   }
 }
@@ -1284,20 +1315,32 @@ ecma_op_object_list_stored_names (ecma_object_t *object_p,
   }
 }
 
-/* Appends a name to the result unless it is there already or was skipped. */
+/* Appends a name to the result unless it was skipped or, when it may
+ * repeat a name listed before, it is in the result set already. */
 static void
 ecma_op_object_add_listed_name (ecma_value_t name_value,
+                                bool may_repeat,
                                 ecma_values_collection_t *ret_names_p,
                                 ecma_name_set_t *ret_set_p,
                                 const ecma_name_set_t *skipped_set_p)
 {
-  if (ecma_name_set_contains (ret_set_p, name_value) || ecma_name_set_contains (skipped_set_p, name_value))
+  if (ecma_name_set_contains (skipped_set_p, name_value))
   {
     return;
   }
 
+  if (may_repeat)
+  {
+    const uint32_t hash = ecma_name_set_hash (name_value);
+
+    if (ecma_name_set_contains_hashed (ret_set_p, name_value, hash))
+    {
+      return;
+    }
+    ecma_name_set_insert_hashed (ret_set_p, name_value, hash);
+  }
+
   ecma_append_to_values_collection (ret_names_p, name_value, ECMA_COLLECTION_NO_FLAGS);
-  ecma_name_set_insert (ret_set_p, name_value);
 }
 
 extern "C" ecma_values_collection_t *
@@ -1310,7 +1353,11 @@ ecma_op_object_get_property_names (ecma_object_t *obj_p,
 
   ecma_values_collection_t *ret_names_p = ecma_new_values_collection ();
   ecma_values_collection_t *skipped_names_p = ecma_new_values_collection ();
+  /* The first object's stored names never repeat, and are never among its
+   * lazy names: only the lazy ones go through the result set, and the set
+   * takes in every name listed once a second object adds names. */
   ecma_name_set_t ret_set = { NULL, 0, 0 };
+  bool ret_set_complete = false;
   ecma_name_set_t skipped_set = { NULL, 0, 0 };
 
   ecma_prototype_walk_t walk = ecma_prototype_walk_start (obj_p);
@@ -1323,6 +1370,7 @@ ecma_op_object_get_property_names (ecma_object_t *obj_p,
 
     const uint32_t skipped_before = skipped_names_p->value_count;
     ecma_op_object_list_lazy_names (object_p, is_enumerable_only, prop_names_p, skipped_names_p);
+    const uint32_t lazy_count = prop_names_p->value_count; /* they come first */
     ecma_name_set_insert_from (&skipped_set, skipped_names_p, skipped_before);
     ecma_name_set_insert_from (&lazy_set, prop_names_p, 0);
 
@@ -1338,15 +1386,23 @@ ecma_op_object_get_property_names (ecma_object_t *obj_p,
      * gathered order: stored names by creation, then the lazy ones. */
     const uint32_t names_count = prop_names_p->value_count;
 
+    if (names_count > 0 && object_p != obj_p && !ret_set_complete)
+    {
+      ecma_name_set_insert_from (&ret_set, ret_names_p, 0);
+      ret_set_complete = true;
+    }
+
     if (names_count > 0)
     {
       uint32_t *indices_p = (uint32_t *) zmem_heap_alloc_block (names_count * sizeof (uint32_t));
       ecma_value_t *strings_p = (ecma_value_t *) zmem_heap_alloc_block (names_count * sizeof (ecma_value_t));
       uint32_t index_count = 0;
       uint32_t string_count = 0;
+      uint32_t lazy_string_count = 0;
+      uint32_t position = 0;
 
       for (ecma_value_t *iter_p = ecma_collection_iterator_init (prop_names_p); iter_p != NULL;
-           iter_p = ecma_collection_iterator_next (iter_p))
+           iter_p = ecma_collection_iterator_next (iter_p), position++)
       {
         const uint32_t index = ecma_string_get_array_index (ecma_get_string_from_value (*iter_p));
 
@@ -1357,6 +1413,7 @@ ecma_op_object_get_property_names (ecma_object_t *obj_p,
         else if (!is_array_indices_only)
         {
           strings_p[string_count++] = *iter_p;
+          lazy_string_count += (position < lazy_count) ? 1 : 0;
         }
       }
 
@@ -1364,14 +1421,27 @@ ecma_op_object_get_property_names (ecma_object_t *obj_p,
 
       for (uint32_t i = 0; i < index_count; i++)
       {
+        if (!ret_set_complete && i > 0 && indices_p[i] == indices_p[i - 1])
+        {
+          continue; /* one object's repeats lie side by side once sorted */
+        }
+
         ecma_string_t *index_string_p = ecma_new_ecma_string_from_uint32 (indices_p[i]);
-        ecma_op_object_add_listed_name (ecma_make_string_value (index_string_p), ret_names_p, &ret_set, &skipped_set);
+        ecma_op_object_add_listed_name (ecma_make_string_value (index_string_p),
+                                        ret_set_complete,
+                                        ret_names_p,
+                                        &ret_set,
+                                        &skipped_set);
         ecma_deref_ecma_string (index_string_p);
       }
 
       for (uint32_t i = string_count; i-- > 0;)
       {
-        ecma_op_object_add_listed_name (strings_p[i], ret_names_p, &ret_set, &skipped_set);
+        ecma_op_object_add_listed_name (strings_p[i],
+                                        ret_set_complete || i < lazy_string_count,
+                                        ret_names_p,
+                                        &ret_set,
+                                        &skipped_set);
       }
 
       zmem_heap_free_block (strings_p, names_count * sizeof (ecma_value_t));
