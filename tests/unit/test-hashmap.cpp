@@ -372,23 +372,6 @@ TEST_F (hashmap, deletions_rebuild_a_mostly_empty_map_or_drop_it)
 
 TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
 {
-  /* Three names that start at the same entry of a 32-entry map and take
-   * the same step. */
-  std::map<uint32_t, std::vector<int>> by_start;
-  int a = -1, b = -1, c = -1;
-  for (int i = 1000; a < 0; i++)
-  {
-    const uint32_t hash = ecma_string_full_hash (name (i));
-    std::vector<int> &group = by_start[ecma_property_hashmap_start_entry (32, hash) * 32 + ecma_property_hashmap_step (hash)];
-    group.push_back (i);
-    if (group.size () == 3)
-    {
-      a = group[0];
-      b = group[1];
-      c = group[2];
-    }
-  }
-
   add (0, 32);
   for (int i = 0; i < 16; i++)
   {
@@ -398,32 +381,48 @@ TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
   ASSERT_NE (map (), nullptr);
   ASSERT_EQ (map ()->slot_capacity, 32u);
 
-  add (a, 1);
-  add (b, 1);
-
   ecma_property_hashmap_block_t *map_p = map ();
   zmem_cpointer_t *entries_p = (zmem_cpointer_t *) (map_p + 1);
   uint8_t *bits_p = (uint8_t *) (entries_p + 32);
-  const ecma_property_t *a_byte_p = ecma_find_named_property (object_p, name (a));
-  uint32_t a_entry = 32;
-  for (uint32_t i = 0; i < 32; i++)
+
+  /* Three names that start at the same never-used entry: a takes it, b's
+   * probe passes it, and c's does after a is gone. */
+  std::map<uint32_t, std::vector<int>> by_start;
+  int a = -1, b = -1, c = -1;
+  for (int i = 1000; a < 0; i++)
   {
-    if (entries_p[i] != 0
-        && zmem_cp_get<ecma_property_pair_block_t> (entries_p[i])->header.types
-            + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, i)
-          == a_byte_p)
+    const uint32_t start = ecma_property_hashmap_start_entry (32, ecma_string_full_hash (name (i)));
+    if (entries_p[start] != 0)
     {
-      a_entry = i;
+      continue;
+    }
+    std::vector<int> &group = by_start[start];
+    group.push_back (i);
+    if (group.size () == 3)
+    {
+      a = group[0];
+      b = group[1];
+      c = group[2];
     }
   }
-  ASSERT_LT (a_entry, 32u);
+
+  add (a, 1);
+  add (b, 1);
+  ASSERT_EQ (map (), map_p);
+
+  const ecma_property_t *a_byte_p = ecma_find_named_property (object_p, name (a));
+  const uint32_t a_entry = ecma_property_hashmap_start_entry (32, ecma_string_full_hash (name (a)));
+  ASSERT_NE (entries_p[a_entry], 0u);
+  ASSERT_EQ (zmem_cp_get<ecma_property_pair_block_t> (entries_p[a_entry])->header.types
+               + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, a_entry),
+             a_byte_p);
 
   remove (a);
   ASSERT_EQ (map (), map_p);
   EXPECT_EQ (entries_p[a_entry], 0u);
   EXPECT_EQ (ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, a_entry), 1u) << "a deleted entry, not a never-used one";
 
-  /* b lies beyond the deleted entry on the same probe path; c is absent. */
+  /* b lies beyond the deleted entry on its probe path; c is absent. */
   zmem_cpointer_t name_cp;
   ecma_property_t *b_p = ecma_property_hashmap_find (map_p, name (b), &name_cp);
   ASSERT_NE (b_p, nullptr);

@@ -5,10 +5,10 @@
  * makes.  Once a lookup steps over more than 15 pairs and the object has at
  * least 16 named properties, the object gets a map: one heap block that sits
  * at the head of the same list (so every walker skips it by its type byte)
- * and indexes the pairs by a 32-bit hash of each name.  The map is an
+ * and indexes the pairs by a 32-bit key of each name.  The map is an
  * open-addressing table of a power-of-two capacity, at most two thirds full;
- * a probe starts at an entry derived from the hash and steps by one of
- * eight primes, so it reaches every entry.  Each entry holds the compressed
+ * a probe starts at an entry given by the key and steps by an odd amount,
+ * so it reaches every entry.  Each entry holds the compressed
  * pointer of the pair and a bit for the slot in it; deleted entries stay as
  * tombstones, and when fewer than an eighth of the entries were never used
  * the map is built again at the size the live properties need.  The list stays the truth: the map is
@@ -53,9 +53,31 @@ ecma_property_hashmap_set_bit (uint8_t *bits_p, uint32_t index, uint32_t bit)
 }
 
 static inline uint32_t
-ecma_property_hashmap_start (const ecma_property_hashmap_block_t *hashmap_p, uint32_t hash)
+ecma_property_hashmap_start (const ecma_property_hashmap_block_t *hashmap_p, uint32_t key)
 {
-  return ecma_property_hashmap_start_entry (hashmap_p->slot_capacity, hash);
+  return ecma_property_hashmap_start_entry (hashmap_p->slot_capacity, key);
+}
+
+/* The key of a name the caller holds as a string. */
+static inline uint32_t
+ecma_property_hashmap_key (const ecma_string_t *name_p)
+{
+  if (ECMA_IS_DIRECT_STRING_WITH_TYPE (name_p, ECMA_DIRECT_STRING_INDEX_IMM))
+  {
+    return ECMA_GET_DIRECT_STRING_VALUE (name_p);
+  }
+  return ecma_string_full_hash (name_p);
+}
+
+/* The key of a stored name: the same value for the same name. */
+static inline uint32_t
+ecma_property_hashmap_stored_key (ecma_property_t property, zmem_cpointer_t name_cp)
+{
+  if (ECMA_PROPERTY_GET_NAME_TYPE (property) == ECMA_DIRECT_STRING_INDEX_IMM)
+  {
+    return name_cp;
+  }
+  return ecma_string_get_property_name_full_hash (property, name_cp);
 }
 
 static inline ecma_property_hashmap_block_t *
@@ -177,9 +199,9 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
         continue;
       }
 
-      const uint32_t hash = ecma_string_get_property_name_full_hash (prop_iter_p->types[i], property_pair_p->names_cp[i]);
-      const uint32_t step = ecma_property_hashmap_step (hash);
-      const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+      const uint32_t key = ecma_property_hashmap_stored_key (prop_iter_p->types[i], property_pair_p->names_cp[i]);
+      const uint32_t step = ecma_property_hashmap_step (key);
+      const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, key);
       uint32_t entry_index = start_entry_index;
 
       while (entries_p[entry_index] != ZMEM_CP_NULL)
@@ -259,9 +281,9 @@ ecma_property_hashmap_insert (ecma_object_t *object_p,
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
-  const uint32_t hash = ecma_string_full_hash (name_p);
-  const uint32_t step = ecma_property_hashmap_step (hash);
-  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+  const uint32_t key = ecma_property_hashmap_key (name_p);
+  const uint32_t step = ecma_property_hashmap_step (key);
+  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, key);
   uint32_t entry_index = start_entry_index;
 
   while (entries_p[entry_index] != ZMEM_CP_NULL)
@@ -300,9 +322,9 @@ ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, 
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
-  const uint32_t hash = ecma_string_get_property_name_full_hash (*property_p, name_cp);
-  const uint32_t step = ecma_property_hashmap_step (hash);
-  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+  const uint32_t key = ecma_property_hashmap_stored_key (*property_p, name_cp);
+  const uint32_t step = ecma_property_hashmap_step (key);
+  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, key);
   uint32_t entry_index = start_entry_index;
 
   while (true)
@@ -404,9 +426,9 @@ ecma_property_hashmap_probe (ecma_property_hashmap_block_t *hashmap_p,
   zmem_cpointer_t *entries_p = ecma_property_hashmap_entries (hashmap_p);
   uint8_t *bits_p = ecma_property_hashmap_bits (hashmap_p);
   const uint32_t mask = hashmap_p->slot_capacity - 1;
-  const uint32_t hash = ecma_string_full_hash (name_p);
-  const uint32_t step = ecma_property_hashmap_step (hash);
-  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, hash);
+  const uint32_t key = ecma_property_hashmap_key (name_p);
+  const uint32_t step = ecma_property_hashmap_step (key);
+  const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, key);
   uint32_t entry_index = start_entry_index;
 
   if (ECMA_IS_DIRECT_STRING (name_p))

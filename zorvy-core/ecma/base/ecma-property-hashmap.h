@@ -41,22 +41,25 @@ static_assert (offsetof (ecma_property_hashmap_block_t, slot_capacity) == 8);
 
 #define ECMA_PROPERTY_HASHMAP_GET_BIT(bits_p, index) (((bits_p)[(index) >> 3] >> ((index) & 0x7u)) & 0x1u)
 
-/* Where a probe for a name starts and how it steps, from the name's full
- * hash (ecma_string_full_hash).  The 16-bit text hash has only 65536 values:
- * a million names would share each one fifteen times over, and names that
- * share it would follow one probe sequence and compare their texts along it.
- * The start takes the top bits of the full hash, the step its low bits. */
+/* A name is filed under a 32-bit key: an array index (below 2^27, a direct
+ * name) under the index itself, so that the elements of an array fill the
+ * entries of their own indices and a loop over them reads the table in
+ * order; any other name under its full hash (ecma_string_full_hash), as the
+ * 16-bit text hash has only 65536 values and names sharing one would share
+ * a probe path.  A probe starts at the key's low bits and steps by an odd
+ * amount taken from its mixed bits: in a power-of-two table an odd step
+ * reaches every entry, and a step that is not small carries a probe out of
+ * a run of elements at once instead of through it. */
 static inline uint32_t
-ecma_property_hashmap_start_entry (uint32_t capacity, uint32_t full_hash)
+ecma_property_hashmap_start_entry (uint32_t capacity, uint32_t key)
 {
-  return (uint32_t) (((uint64_t) full_hash * capacity) >> 32);
+  return key & (capacity - 1);
 }
 
 static inline uint32_t
-ecma_property_hashmap_step (uint32_t full_hash)
+ecma_property_hashmap_step (uint32_t key)
 {
-  static constexpr uint8_t steps[8] = { 3, 5, 7, 11, 13, 17, 19, 23 }; /* primes reach every entry */
-  return steps[full_hash & 0x7u];
+  return ((key * 0x9e3779b1u) >> 7) | 1u; /* 2^32 divided by the golden ratio */
 }
 
 /* What a deletion leaves to its caller. */
