@@ -68,6 +68,21 @@ check ("-1/0", -1 / 0, -Infinity);
 check ("0/0", 0 / 0, NaN);
 check ("0/-1", 0 / -1, -0);
 
+// Variables as operands: the result may take over an operand's box, never
+// the variable's own.
+var half = 0.5, seven = 7, neg_zero = -0;
+check ("boxed/int", half / 2, 0.25);
+check ("int/boxed", seven / half, 14);
+check ("boxed/boxed to int", half / half, 1);
+check ("int/int", seven / 2, 3.5);
+check ("int/int to int", seven / seven, 1);
+check ("boxed kept", half, 0.5);
+check ("-boxed", -half, -0.5);
+check ("-(-0)", -neg_zero, 0);
+check ("+boxed", +half, 0.5);
+check ("boxed kept after -", half, 0.5);
+check ("-0 kept after -", neg_zero, -0);
+
 /* --------------------------------------------------------------- remainder */
 
 check ("7%3", 7 % 3, 1);

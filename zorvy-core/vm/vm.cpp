@@ -61,42 +61,55 @@ CBC_EXT_OPCODE_LIST (VM_FETCH_AGREES)
 /* The call handler counts arguments by the distance between the call forms. */
 static_assert (CBC_CALL0 == CBC_CALL + 6 && CBC_CALL2_PROP_BLOCK == CBC_CALL + 23);
 
-/* Arithmetic with a boxed operand writes the result into that box: a boxed
- * left with a number right, or a boxed right with a direct integer left. */
-static inline bool
-vm_reuse_box_arithmetic (uint32_t group,
-                         ecma_value_t *left_value_p,
-                         ecma_value_t *right_value_p,
-                         ecma_value_t *result_p)
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_is_number (ecma_value_t value)
 {
-  ecma_value_t *box_p;
+  return vm_is_direct_integer (value) || vm_is_boxed_number (value);
+}
 
-  if (vm_is_boxed_number (*left_value_p) && ecma_is_value_number (*right_value_p))
-  {
-    box_p = left_value_p;
-  }
-  else if (vm_is_boxed_number (*right_value_p) && vm_is_direct_integer (*left_value_p))
-  {
-    box_p = right_value_p;
-  }
-  else
+/* + - * / of two numbers.  The result goes into the box of a boxed operand
+ * (the left one first), which the operand gives up; only two direct integers
+ * need a new value.  False when an operand is no number. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_number_arithmetic (uint32_t group,
+                      ecma_value_t *left_value_p,
+                      ecma_value_t *right_value_p,
+                      ecma_value_t *result_p)
+{
+  const ecma_value_t left_value = *left_value_p;
+  const ecma_value_t right_value = *right_value_p;
+
+  if (!vm_is_number (left_value) || !vm_is_number (right_value))
   {
     return false;
   }
 
-  const ecma_number_t left_number = ecma_get_number_from_value_inline (*left_value_p);
-  const ecma_number_t right_number = ecma_get_number_from_value_inline (*right_value_p);
+  const ecma_number_t left_number = ecma_get_number_from_value_inline (left_value);
+  const ecma_number_t right_number = ecma_get_number_from_value_inline (right_value);
   ecma_number_t number;
 
   switch (group)
   {
     case VM_OC_ADD: number = left_number + right_number; break;
     case VM_OC_SUB: number = left_number - right_number; break;
-    default: number = left_number * right_number; break;
+    case VM_OC_MUL: number = left_number * right_number; break;
+    default: number = left_number / right_number; break;
   }
 
-  *result_p = ecma_update_float_number_inline (*box_p, number);
-  *box_p = ECMA_VALUE_UNDEFINED;
+  if (vm_is_boxed_number (left_value))
+  {
+    *result_p = ecma_update_float_number_inline (left_value, number);
+    *left_value_p = ECMA_VALUE_UNDEFINED;
+  }
+  else if (vm_is_boxed_number (right_value))
+  {
+    *result_p = ecma_update_float_number_inline (right_value, number);
+    *right_value_p = ECMA_VALUE_UNDEFINED;
+  }
+  else
+  {
+    *result_p = ecma_make_number_value_inline (number);
+  }
   return true;
 }
 
@@ -805,6 +818,13 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
               continue;
             }
           }
+          else if (vm_is_boxed_number (left_value))
+          {
+            const ecma_number_t number = ecma_get_number_from_value_inline (left_value);
+
+            *stack_top_p++ = ecma_update_float_number_inline (left_value, is_plus ? number : -number); /* takes the box */
+            continue;
+          }
 
           result = opfunc_unary_operation (left_value, is_plus);
 
@@ -887,7 +907,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             break;
           }
 
-          if (vm_reuse_box_arithmetic (VM_OC_ADD, &left_value, &right_value, &result))
+          if (vm_number_arithmetic (VM_OC_ADD, &left_value, &right_value, &result))
           {
             break;
           }
@@ -955,7 +975,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             break;
           }
 
-          if (vm_reuse_box_arithmetic (VM_OC_SUB, &left_value, &right_value, &result))
+          if (vm_number_arithmetic (VM_OC_SUB, &left_value, &right_value, &result))
           {
             break;
           }
@@ -988,7 +1008,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             break;
           }
 
-          if (vm_reuse_box_arithmetic (VM_OC_MUL, &left_value, &right_value, &result))
+          if (vm_number_arithmetic (VM_OC_MUL, &left_value, &right_value, &result))
           {
             break;
           }
@@ -1003,6 +1023,11 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_DIV:
         {
+          if (vm_number_arithmetic (VM_OC_DIV, &left_value, &right_value, &result))
+          {
+            break;
+          }
+
           result = do_number_arithmetic (VM_NUMBER_OP_DIV, left_value, right_value);
 
           if (ECMA_IS_VALUE_ERROR (result))
