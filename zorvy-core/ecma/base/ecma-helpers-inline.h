@@ -238,65 +238,73 @@ ecma_deref_ecma_string_inline (ecma_string_t *string_p)
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
 ecma_copy_value_inline (ecma_value_t value)
 {
-  switch (ecma_get_value_type_field (value))
+  const ecma_value_type_tag_t type = ecma_get_value_type_field (value);
+
+  /* Tests in order of frequency: a jump table costs more than two of them. */
+  if (type == ECMA_TYPE_IMMEDIATE)
   {
-    case ECMA_TYPE_IMMEDIATE:
-    case ECMA_TYPE_INLINE_STRING:
-    {
-      return value;
-    }
-    case ECMA_TYPE_OBJECT_REF:
-    {
-      ecma_ref_object_inline (ecma_get_object_from_value_inline (value));
-      return value;
-    }
-    case ECMA_TYPE_HEAP_STRING:
-    {
-      ecma_ref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
-      return value;
-    }
-    case ECMA_TYPE_FLOAT:
-    {
-      return ecma_create_float_number_inline (*(const ecma_number_t *) ecma_value_to_pointer (value));
-    }
-    default:
-    {
-      return ecma_copy_value (value);
-    }
+    return value;
   }
+
+  if (type == ECMA_TYPE_OBJECT_REF)
+  {
+    ecma_ref_object_inline (ecma_get_object_from_value_inline (value));
+    return value;
+  }
+
+  if (type == ECMA_TYPE_FLOAT)
+  {
+    return ecma_create_float_number_inline (*(const ecma_number_t *) ecma_value_to_pointer (value));
+  }
+
+  if (type == ECMA_TYPE_HEAP_STRING)
+  {
+    ecma_ref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
+    return value;
+  }
+
+  if (type == ECMA_TYPE_INLINE_STRING)
+  {
+    return value;
+  }
+
+  return ecma_copy_value (value); /* no other kind is copied: the helper stops */
 }
 
 static inline ZORVY_ATTR_ALWAYS_INLINE void
 ecma_free_value_inline (ecma_value_t value)
 {
-  switch (ecma_get_value_type_field (value))
+  const ecma_value_type_tag_t type = ecma_get_value_type_field (value);
+
+  if (type == ECMA_TYPE_IMMEDIATE)
   {
-    case ECMA_TYPE_IMMEDIATE:
-    case ECMA_TYPE_INLINE_STRING:
-    {
-      return;
-    }
-    case ECMA_TYPE_OBJECT_REF:
-    {
-      ecma_deref_object_inline (ecma_get_object_from_value_inline (value));
-      return;
-    }
-    case ECMA_TYPE_HEAP_STRING:
-    {
-      ecma_deref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
-      return;
-    }
-    case ECMA_TYPE_FLOAT:
-    {
-      ecma_dealloc_number_inline ((ecma_number_t *) ecma_value_to_pointer (value));
-      return;
-    }
-    default:
-    {
-      ecma_free_value (value);
-      return;
-    }
+    return;
   }
+
+  if (type == ECMA_TYPE_OBJECT_REF)
+  {
+    ecma_deref_object_inline (ecma_get_object_from_value_inline (value));
+    return;
+  }
+
+  if (type == ECMA_TYPE_FLOAT)
+  {
+    ecma_dealloc_number_inline ((ecma_number_t *) ecma_value_to_pointer (value));
+    return;
+  }
+
+  if (type == ECMA_TYPE_HEAP_STRING)
+  {
+    ecma_deref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
+    return;
+  }
+
+  if (type == ECMA_TYPE_INLINE_STRING)
+  {
+    return;
+  }
+
+  ecma_free_value (value); /* no other kind is released: the helper stops */
 }
 
 #endif /* !ECMA_HELPERS_INLINE_H */
