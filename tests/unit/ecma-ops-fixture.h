@@ -20,17 +20,6 @@ class ecma_ops_test : public ecma_value_test
 protected:
   void TearDown () override
   {
-    for (ecma_object_t *object_p : held_objects)
-    {
-      ecma_deref_object (object_p);
-    }
-    for (ecma_string_t *string_p : held_strings)
-    {
-      ecma_deref_ecma_string (string_p);
-    }
-    held_objects.clear ();
-    held_strings.clear ();
-
     EXPECT_EQ (ZORVY_CONTEXT (ecma_call_stack_base), 0u);
     ecma_value_test::TearDown ();
   }
@@ -131,21 +120,6 @@ protected:
     return hold (bound);
   }
 
-  /* The pending error's type; the error is released. */
-  ecma_std_error_kind_t take_error_type (ecma_value_t completion)
-  {
-    EXPECT_EQ (completion, ECMA_VALUE_ERROR_MARK);
-    if (completion != ECMA_VALUE_ERROR_MARK)
-    {
-      ecma_free_value (completion);
-      return ECMA_STD_ERROR_NONE;
-    }
-    ecma_object_t *error_p = take_pending_error ();
-    const ecma_std_error_kind_t type = ecma_get_error_type (error_p);
-    ecma_deref_object (error_p);
-    return type;
-  }
-
   /* A data property with the given attributes and value (copied). */
   static void put_data (ecma_object_t *object_p, ecma_string_t *name_p, ecma_value_t value, uint8_t attributes)
   {
@@ -165,9 +139,6 @@ protected:
     ecma_free_values_collection (names_p, ECMA_COLLECTION_NO_FLAGS);
     return result;
   }
-
-  std::vector<ecma_object_t *> held_objects;
-  std::vector<ecma_string_t *> held_strings;
 };
 
 #endif /* !ECMA_OPS_FIXTURE_H */

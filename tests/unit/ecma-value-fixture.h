@@ -7,14 +7,16 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "ecma-builtins.h"
+#include "ecma-exceptions.h"
 #include "ecma-gc.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 
 /* Runs with the engine started; zorvy_cleanup checks that everything made
- * was released. */
+ * was released, after the objects and names the test held are let go. */
 class ecma_value_test : public testing::Test
 {
 protected:
@@ -25,6 +27,16 @@ protected:
 
   void TearDown () override
   {
+    for (ecma_object_t *object_p : held_objects)
+    {
+      ecma_deref_object (object_p);
+    }
+    for (ecma_string_t *string_p : held_strings)
+    {
+      ecma_deref_ecma_string (string_p);
+    }
+    held_objects.clear ();
+    held_strings.clear ();
     zorvy_cleanup ();
   }
 
@@ -67,10 +79,29 @@ protected:
     return ecma_get_object_from_value (error_value);
   }
 
+  /* The kind of the pending error; the error is released. */
+  static ecma_std_error_kind_t error_kind (ecma_value_t completion)
+  {
+    EXPECT_EQ (completion, ECMA_VALUE_ERROR_MARK);
+    if (completion != ECMA_VALUE_ERROR_MARK)
+    {
+      ecma_free_value (completion);
+      return ECMA_STD_ERROR_NONE;
+    }
+    ecma_object_t *error_p = take_pending_error ();
+    const ecma_std_error_kind_t kind = ecma_get_error_type (error_p);
+    ecma_deref_object (error_p);
+    return kind;
+  }
+
   static ecma_object_t *builtin_slot (ecma_builtin_ident_t id)
   {
     return ZORVY_CONTEXT (ecma_builtin_objects)[id];
   }
+
+  /* Released when the test ends; the fixtures' hold helpers fill them. */
+  std::vector<ecma_object_t *> held_objects;
+  std::vector<ecma_string_t *> held_strings;
 };
 
 #endif /* !ECMA_VALUE_FIXTURE_H */

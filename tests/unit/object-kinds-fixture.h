@@ -18,21 +18,6 @@
 class object_kinds_test : public ecma_value_test
 {
 protected:
-  void TearDown () override
-  {
-    for (ecma_object_t *object_p : held_objects)
-    {
-      ecma_deref_object (object_p);
-    }
-    for (ecma_string_t *string_p : held_strings)
-    {
-      ecma_deref_ecma_string (string_p);
-    }
-    held_objects.clear ();
-    held_strings.clear ();
-    ecma_value_test::TearDown ();
-  }
-
   /* The test keeps the reference until it ends. */
   ecma_object_t *hold (ecma_value_t object_value)
   {
@@ -53,21 +38,6 @@ protected:
   ecma_object_t *host_function (zorvy_host_handler_t handler_p)
   {
     return hold (ecma_make_object_value (ecma_op_create_external_function_object (handler_p)));
-  }
-
-  /* The kind of the pending error; the error is released. */
-  ecma_std_error_kind_t error_kind (ecma_value_t completion)
-  {
-    EXPECT_EQ (completion, ECMA_VALUE_ERROR_MARK);
-    if (completion != ECMA_VALUE_ERROR_MARK)
-    {
-      ecma_free_value (completion);
-      return ECMA_STD_ERROR_NONE;
-    }
-    ecma_object_t *error_p = take_pending_error ();
-    const ecma_std_error_kind_t kind = ecma_get_error_type (error_p);
-    ecma_deref_object (error_p);
-    return kind;
   }
 
   /* [[Get]] as a number; NaN for anything else. */
@@ -170,9 +140,6 @@ protected:
     }
     return take_text (string);
   }
-
-  std::vector<ecma_object_t *> held_objects;
-  std::vector<ecma_string_t *> held_strings;
 };
 
 #endif /* !OBJECT_KINDS_FIXTURE_H */

@@ -159,20 +159,6 @@ protected:
     return texts;
   }
 
-  static ecma_std_error_kind_t error_kind (ecma_value_t completion)
-  {
-    EXPECT_EQ (completion, ECMA_VALUE_ERROR_MARK);
-    if (completion != ECMA_VALUE_ERROR_MARK)
-    {
-      ecma_free_value (completion);
-      return ECMA_STD_ERROR_NONE;
-    }
-    ecma_object_t *error_p = take_pending_error ();
-    const ecma_std_error_kind_t kind = ecma_get_error_type (error_p);
-    ecma_deref_object (error_p);
-    return kind;
-  }
-
   /* An object whose ToString and ToNumber raise a TypeError; the test holds it. */
   ecma_value_t throwing_object ()
   {

@@ -218,8 +218,8 @@ TEST_F (functions_test, lazy_properties_of_host_and_script_functions)
   ecma_object_t *strict_p = script_function (0, true);
   for (lit_magic_string_id_t id : { LIT_MAGIC_STRING_CALLER, LIT_MAGIC_STRING_ARGUMENTS })
   {
-    EXPECT_EQ (take_error_type (get (strict_p, id)), ECMA_STD_ERROR_TYPE);
-    EXPECT_EQ (take_error_type (ecma_op_object_put (strict_p, ecma_get_magic_string (id), integer (1), false)),
+    EXPECT_EQ (error_kind (get (strict_p, id)), ECMA_STD_ERROR_TYPE);
+    EXPECT_EQ (error_kind (ecma_op_object_put (strict_p, ecma_get_magic_string (id), integer (1), false)),
                ECMA_STD_ERROR_TYPE);
     property_p = ecma_find_named_property (strict_p, ecma_get_magic_string (id));
     EXPECT_EQ (*property_p & (ECMA_PROPERTY_TYPE_MASK | ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE),
@@ -274,7 +274,7 @@ TEST_F (functions_test, bound_functions_call_their_target_with_merged_arguments)
   /* A bound routine is a constructor, but constructing it fails. */
   ecma_object_t *routine_p = hold (get (builtin (ECMA_BUILTIN_ID_OBJECT_PROTOTYPE), LIT_MAGIC_STRING_TO_STRING));
   ecma_object_t *bound_routine_p = bind (bind (routine_p, { integer (1) }), {});
-  EXPECT_EQ (take_error_type (construct (bound_routine_p, { integer (1) })), ECMA_STD_ERROR_TYPE);
+  EXPECT_EQ (error_kind (construct (bound_routine_p, { integer (1) })), ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (take_text (call (bound_routine_p, ECMA_VALUE_UNDEFINED, {})), "[object Number]");
 }
 
@@ -343,7 +343,7 @@ TEST_F (functions_test, bound_length_from_the_target_less_the_bound_arguments)
 
   /* caller and arguments throw; the names are listed lazily. */
   ecma_object_t *bound_p = bind (script_function (2, false), { integer (1), integer (1) });
-  EXPECT_EQ (take_error_type (get (bound_p, LIT_MAGIC_STRING_CALLER)), ECMA_STD_ERROR_TYPE);
+  EXPECT_EQ (error_kind (get (bound_p, LIT_MAGIC_STRING_CALLER)), ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (texts_of (ecma_op_object_get_property_names (bound_p, false, false, false)),
              (std::vector<std::string>{ "arguments", "caller", "length" }));
   EXPECT_EQ (get (bound_p, LIT_MAGIC_STRING_LENGTH), integer (1));
@@ -454,7 +454,7 @@ TEST_F (functions_test, has_instance_walks_the_prototypes_of_the_value)
 
   /* A prototype that is no object is a TypeError, for objects only. */
   ecma_op_object_put (func_p, ecma_get_magic_string (LIT_MAGIC_STRING_PROTOTYPE), integer (3), true);
-  EXPECT_EQ (take_error_type (ecma_op_object_has_instance (func_p, ecma_make_object_value (direct_p))),
+  EXPECT_EQ (error_kind (ecma_op_object_has_instance (func_p, ecma_make_object_value (direct_p))),
              ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (ecma_op_object_has_instance (func_p, integer (1)), ECMA_VALUE_BOOLEAN_FALSE);
 }

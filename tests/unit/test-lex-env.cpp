@@ -75,7 +75,7 @@ TEST_F (lex_env_test, the_global_environment_binds_the_global_object)
   EXPECT_EQ (ecma_op_create_mutable_binding (global_env_p, name ("late"), true), ECMA_VALUE_EMPTY);
   EXPECT_FALSE (ecma_op_has_binding (global_env_p, name ("late")));
   EXPECT_EQ (ecma_op_get_binding_value (global_env_p, name ("late"), false), ECMA_VALUE_UNDEFINED);
-  EXPECT_EQ (take_error_type (ecma_op_get_binding_value (global_env_p, name ("late"), true)), ECMA_STD_ERROR_REFERENCE);
+  EXPECT_EQ (error_kind (ecma_op_get_binding_value (global_env_p, name ("late"), true)), ECMA_STD_ERROR_REFERENCE);
 }
 
 TEST_F (lex_env_test, declarative_bindings)
@@ -94,7 +94,7 @@ TEST_F (lex_env_test, declarative_bindings)
 
   /* The immutable binding ignores writes, or refuses them in strict code. */
   EXPECT_EQ (ecma_op_set_mutable_binding (env_p, name ("self"), integer (1), false), ECMA_VALUE_EMPTY);
-  EXPECT_EQ (take_error_type (ecma_op_set_mutable_binding (env_p, name ("self"), integer (1), true)),
+  EXPECT_EQ (error_kind (ecma_op_set_mutable_binding (env_p, name ("self"), integer (1), true)),
              ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (hold (ecma_op_get_binding_value (env_p, name ("self"), true)), env_p);
   EXPECT_EQ (*ecma_find_named_property (env_p, name ("self")) & ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, 0u);
@@ -116,10 +116,10 @@ TEST_F (lex_env_test, a_store_to_a_binding_deleted_after_resolution)
   ASSERT_EQ (ecma_op_resolve_reference_base (env_p, name ("x")), env_p);
 
   EXPECT_EQ (ecma_op_delete_binding (env_p, name ("x")), ECMA_VALUE_BOOLEAN_TRUE);
-  EXPECT_EQ (take_error_type (ecma_op_put_value_lex_env_base (env_p, name ("x"), true, integer (1))),
+  EXPECT_EQ (error_kind (ecma_op_put_value_lex_env_base (env_p, name ("x"), true, integer (1))),
              ECMA_STD_ERROR_REFERENCE);
   EXPECT_FALSE (ecma_op_has_binding (env_p, name ("x")));
-  EXPECT_EQ (take_error_type (ecma_op_get_value_lex_env_base (env_p, name ("x"), true)), ECMA_STD_ERROR_REFERENCE);
+  EXPECT_EQ (error_kind (ecma_op_get_value_lex_env_base (env_p, name ("x"), true)), ECMA_STD_ERROR_REFERENCE);
   EXPECT_EQ (ecma_op_get_value_lex_env_base (env_p, name ("x"), false), ECMA_VALUE_UNDEFINED);
 
   EXPECT_EQ (ecma_op_put_value_lex_env_base (env_p, name ("x"), false, integer (2)), ECMA_VALUE_EMPTY);
@@ -147,13 +147,13 @@ TEST_F (lex_env_test, object_bound_bindings_use_the_binding_object)
 
   /* Stores go through [[Put]]: a refusal is silent unless strict. */
   EXPECT_EQ (ecma_op_set_mutable_binding (env_p, name ("read_only"), integer (9), false), ECMA_VALUE_EMPTY);
-  EXPECT_EQ (take_error_type (ecma_op_set_mutable_binding (env_p, name ("read_only"), integer (9), true)),
+  EXPECT_EQ (error_kind (ecma_op_set_mutable_binding (env_p, name ("read_only"), integer (9), true)),
              ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (ecma_op_get_binding_value (env_p, name ("read_only"), true), integer (2));
 
   /* A vanished binding reads undefined, or raises in strict code. */
   EXPECT_EQ (ecma_op_get_binding_value (env_p, name ("gone"), false), ECMA_VALUE_UNDEFINED);
-  EXPECT_EQ (take_error_type (ecma_op_get_binding_value (env_p, name ("gone"), true)), ECMA_STD_ERROR_REFERENCE);
+  EXPECT_EQ (error_kind (ecma_op_get_binding_value (env_p, name ("gone"), true)), ECMA_STD_ERROR_REFERENCE);
 
   /* A with environment provides its object as this, with a reference. */
   ecma_object_t *with_p = object_env (env_p, binding_p, true);
@@ -182,7 +182,7 @@ TEST_F (lex_env_test, identifiers_resolve_outwards)
 
   EXPECT_EQ (ecma_op_resolve_reference_value (inner_p, name ("local")), integer (1));
   EXPECT_EQ (ecma_op_resolve_reference_value (inner_p, name ("shadowed")), integer (2));
-  EXPECT_EQ (take_error_type (ecma_op_resolve_reference_value (inner_p, name ("none"))), ECMA_STD_ERROR_REFERENCE);
+  EXPECT_EQ (error_kind (ecma_op_resolve_reference_value (inner_p, name ("none"))), ECMA_STD_ERROR_REFERENCE);
 
   /* A getter of the with object sees it as this, found through the lookup cache or not. */
   EXPECT_EQ (ecma_op_resolve_reference_value (inner_p, name ("acc")), integer (8));
@@ -202,7 +202,7 @@ TEST_F (lex_env_test, put_value_without_a_base_goes_to_the_global_object)
 {
   ecma_object_t *global_p = builtin (ECMA_BUILTIN_ID_GLOBAL);
 
-  EXPECT_EQ (take_error_type (ecma_op_put_value_lex_env_base (NULL, name ("undeclared"), true, integer (1))),
+  EXPECT_EQ (error_kind (ecma_op_put_value_lex_env_base (NULL, name ("undeclared"), true, integer (1))),
              ECMA_STD_ERROR_REFERENCE);
   EXPECT_EQ (ecma_find_named_property (global_p, name ("undeclared")), nullptr);
   EXPECT_EQ (ecma_op_put_value_lex_env_base (NULL, name ("undeclared"), false, integer (1)), ECMA_VALUE_EMPTY);
@@ -210,7 +210,7 @@ TEST_F (lex_env_test, put_value_without_a_base_goes_to_the_global_object)
   EXPECT_EQ (*ecma_find_named_property (global_p, name ("undeclared")) & ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
              ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE);
 
-  EXPECT_EQ (take_error_type (ecma_op_get_value_lex_env_base (NULL, name ("undeclared"), false)),
+  EXPECT_EQ (error_kind (ecma_op_get_value_lex_env_base (NULL, name ("undeclared"), false)),
              ECMA_STD_ERROR_REFERENCE);
 
   /* A refusal is dropped; a setter's error on the way is not. */
@@ -218,7 +218,7 @@ TEST_F (lex_env_test, put_value_without_a_base_goes_to_the_global_object)
   ecma_create_named_accessor_property (object_prototype_p, name ("trap"), NULL, host_function (throwing_setter), 0, NULL);
   put_data (object_prototype_p, name ("fixed"), integer (0), 0);
   EXPECT_EQ (ecma_op_put_value_lex_env_base (NULL, name ("fixed"), false, integer (1)), ECMA_VALUE_EMPTY);
-  EXPECT_EQ (take_error_type (ecma_op_put_value_lex_env_base (NULL, name ("trap"), false, integer (1))),
+  EXPECT_EQ (error_kind (ecma_op_put_value_lex_env_base (NULL, name ("trap"), false, integer (1))),
              ECMA_STD_ERROR_EVAL);
 }
 

@@ -101,7 +101,7 @@ TEST_F (object_methods_test, get_follows_the_chain_and_getters_see_the_receiver)
   ecma_create_named_accessor_property (object_p, name ("no_getter"), NULL, getter_p, 0, NULL);
   ecma_create_named_accessor_property (object_p, name ("throws"), throwing_p, NULL, 0, NULL);
   EXPECT_EQ (get (object_p, name ("no_getter")), ECMA_VALUE_UNDEFINED);
-  EXPECT_EQ (take_error_type (get (object_p, name ("throws"))), ECMA_STD_ERROR_URI);
+  EXPECT_EQ (error_kind (get (object_p, name ("throws"))), ECMA_STD_ERROR_URI);
 
   EXPECT_TRUE (ecma_op_object_has_property (object_p, name ("data")));
   EXPECT_FALSE (ecma_op_object_has_own_property (object_p, name ("data")));
@@ -184,7 +184,7 @@ TEST_F (object_methods_test, put_writes_own_inherits_refusals_and_calls_setters)
 
     if (c.expected == ECMA_VALUE_BOOLEAN_FALSE)
     {
-      EXPECT_EQ (take_error_type (ecma_op_object_put (object_p, name (c.name_p), ecma_make_integer_value (42), true)),
+      EXPECT_EQ (error_kind (ecma_op_object_put (object_p, name (c.name_p), ecma_make_integer_value (42), true)),
                  ECMA_STD_ERROR_TYPE);
     }
   }
@@ -208,7 +208,7 @@ TEST_F (object_methods_test, put_writes_own_inherits_refusals_and_calls_setters)
 
   /* A throwing setter's error is the result. */
   ecma_create_named_accessor_property (object_p, name ("throws"), NULL, host_function (throwing_function), 0, NULL);
-  EXPECT_EQ (take_error_type (ecma_op_object_put (object_p, name ("throws"), ECMA_VALUE_UNDEFINED, false)),
+  EXPECT_EQ (error_kind (ecma_op_object_put (object_p, name ("throws"), ECMA_VALUE_UNDEFINED, false)),
              ECMA_STD_ERROR_URI);
 }
 
@@ -258,11 +258,11 @@ TEST_F (object_methods_test, string_wrappers_answer_length_and_indices)
   EXPECT_EQ (ecma_get_property_list (wrapper_p), nullptr); /* nothing was stored */
 
   EXPECT_EQ (ecma_op_object_put (wrapper_p, name ("0"), ECMA_VALUE_UNDEFINED, false), ECMA_VALUE_BOOLEAN_FALSE);
-  EXPECT_EQ (take_error_type (ecma_op_object_put (wrapper_p, name ("0"), ECMA_VALUE_UNDEFINED, true)),
+  EXPECT_EQ (error_kind (ecma_op_object_put (wrapper_p, name ("0"), ECMA_VALUE_UNDEFINED, true)),
              ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (ecma_op_object_put (wrapper_p, name ("5"), ECMA_VALUE_UNDEFINED, false), ECMA_VALUE_BOOLEAN_TRUE);
   EXPECT_EQ (ecma_op_object_delete (wrapper_p, name ("1"), false), ECMA_VALUE_BOOLEAN_FALSE);
-  EXPECT_EQ (take_error_type (ecma_op_object_delete (wrapper_p, name ("1"), true)), ECMA_STD_ERROR_TYPE);
+  EXPECT_EQ (error_kind (ecma_op_object_delete (wrapper_p, name ("1"), true)), ECMA_STD_ERROR_TYPE);
   EXPECT_EQ (ecma_op_object_delete (wrapper_p, name ("absent"), true), ECMA_VALUE_BOOLEAN_TRUE);
 
   /* Redefining a virtual property with its own value succeeds without change. */
@@ -460,7 +460,7 @@ TEST_F (define_own_property_test, every_attribute_change_of_the_table)
       {
         if (is_throw)
         {
-          EXPECT_EQ (take_error_type (result), ECMA_STD_ERROR_TYPE);
+          EXPECT_EQ (error_kind (result), ECMA_STD_ERROR_TYPE);
         }
         else
         {
@@ -506,7 +506,7 @@ TEST_F (define_own_property_test, same_value_decides_for_read_only_data)
   ecma_set_object_extensible (sealed_p, false);
   ecma_prop_descriptor_t desc = ecma_make_empty_property_descriptor ();
   EXPECT_EQ (ecma_op_object_define_own_property (sealed_p, name ("p"), &desc, false), ECMA_VALUE_BOOLEAN_FALSE);
-  EXPECT_EQ (take_error_type (ecma_op_object_define_own_property (sealed_p, name ("p"), &desc, true)),
+  EXPECT_EQ (error_kind (ecma_op_object_define_own_property (sealed_p, name ("p"), &desc, true)),
              ECMA_STD_ERROR_TYPE);
 }
 
@@ -550,7 +550,7 @@ TEST_F (object_methods_test, delete_removes_configurable_properties_only)
   EXPECT_EQ (ecma_find_named_property (object_p, name ("c")), nullptr);
   EXPECT_EQ (ecma_op_object_delete (object_p, name ("c"), true), ECMA_VALUE_BOOLEAN_TRUE);
   EXPECT_EQ (ecma_op_object_delete (object_p, name ("fixed"), false), ECMA_VALUE_BOOLEAN_FALSE);
-  EXPECT_EQ (take_error_type (ecma_op_object_delete (object_p, name ("fixed"), true)), ECMA_STD_ERROR_TYPE);
+  EXPECT_EQ (error_kind (ecma_op_object_delete (object_p, name ("fixed"), true)), ECMA_STD_ERROR_TYPE);
 
   /* A deleted built-in property does not come back, in lookups or listings. */
   ecma_object_t *proto_p = builtin (ECMA_BUILTIN_ID_OBJECT_PROTOTYPE);
@@ -623,7 +623,7 @@ TEST_F (object_methods_test, default_value_tries_both_methods_in_hint_order)
     ecma_value_t result = ecma_op_object_default_value (object_p, c.hint);
     if (c.expected == ECMA_VALUE_ERROR_MARK)
     {
-      EXPECT_EQ (take_error_type (result), ECMA_STD_ERROR_TYPE);
+      EXPECT_EQ (error_kind (result), ECMA_STD_ERROR_TYPE);
     }
     else
     {
@@ -692,7 +692,7 @@ TEST_F (object_methods_test, class_names_and_instance_tests)
   EXPECT_FALSE (ecma_object_class_is (array_p, LIT_MAGIC_STRING_ARRAY_UL));
 
   /* Only functions have [[HasInstance]]. */
-  EXPECT_EQ (take_error_type (ecma_op_object_has_instance (object (), ECMA_VALUE_UNDEFINED)), ECMA_STD_ERROR_TYPE);
+  EXPECT_EQ (error_kind (ecma_op_object_has_instance (object (), ECMA_VALUE_UNDEFINED)), ECMA_STD_ERROR_TYPE);
 }
 
 /* ------------------------------------------------------------ listings */
