@@ -1133,6 +1133,31 @@ ecma_name_set_insert_from (ecma_name_set_t *set_p, ecma_values_collection_t *col
   }
 }
 
+/* Moves indices_p[root] down the max-heap of the first count indices. */
+static void
+ecma_op_object_sift_down_index (uint32_t *indices_p, uint32_t root, uint32_t count)
+{
+  while (2 * root + 1 < count)
+  {
+    uint32_t child = 2 * root + 1;
+
+    if (child + 1 < count && indices_p[child] < indices_p[child + 1])
+    {
+      child++;
+    }
+
+    if (indices_p[root] >= indices_p[child])
+    {
+      return;
+    }
+
+    const uint32_t swap = indices_p[root];
+    indices_p[root] = indices_p[child];
+    indices_p[child] = swap;
+    root = child;
+  }
+}
+
 /* Sorts array indices in ascending order (heap sort: no recursion, no extra memory). */
 static void
 ecma_op_object_sort_indices (uint32_t *indices_p, uint32_t count)
@@ -1144,25 +1169,7 @@ ecma_op_object_sort_indices (uint32_t *indices_p, uint32_t count)
 
   for (uint32_t start = count / 2; start-- > 0;)
   {
-    for (uint32_t root = start; 2 * root + 1 < count;)
-    {
-      uint32_t child = 2 * root + 1;
-
-      if (child + 1 < count && indices_p[child] < indices_p[child + 1])
-      {
-        child++;
-      }
-
-      if (indices_p[root] >= indices_p[child])
-      {
-        break;
-      }
-
-      const uint32_t swap = indices_p[root];
-      indices_p[root] = indices_p[child];
-      indices_p[child] = swap;
-      root = child;
-    }
+    ecma_op_object_sift_down_index (indices_p, start, count);
   }
 
   for (uint32_t end = count - 1; end > 0; end--)
@@ -1170,26 +1177,7 @@ ecma_op_object_sort_indices (uint32_t *indices_p, uint32_t count)
     const uint32_t top = indices_p[0];
     indices_p[0] = indices_p[end];
     indices_p[end] = top;
-
-    for (uint32_t root = 0; 2 * root + 1 < end;)
-    {
-      uint32_t child = 2 * root + 1;
-
-      if (child + 1 < end && indices_p[child] < indices_p[child + 1])
-      {
-        child++;
-      }
-
-      if (indices_p[root] >= indices_p[child])
-      {
-        break;
-      }
-
-      const uint32_t swap = indices_p[root];
-      indices_p[root] = indices_p[child];
-      indices_p[child] = swap;
-      root = child;
-    }
+    ecma_op_object_sift_down_index (indices_p, 0, end);
   }
 }
 
