@@ -726,30 +726,28 @@ ecma_find_index_property (ecma_object_t *object_p, uint32_t index)
 }
 
 /* Shrinking by a few elements (a pop, a length one less) looks each index up
- * in the map instead of walking every element of a long array. */
+ * in the map instead of walking every element of a long array.  Deleting
+ * from the top down, the first non-configurable element met is the highest
+ * one and keeps the length above it, as if it had been searched for first;
+ * each index is looked up once. */
 static uint32_t
 ecma_delete_array_properties_by_index (ecma_object_t *object_p, uint32_t new_length, uint32_t old_length)
 {
-  /* The highest non-configurable element keeps the length above it. */
   for (uint32_t index = old_length; index > new_length; index--)
   {
     ecma_property_t *property_p = ecma_find_index_property (object_p, index - 1);
 
-    if (property_p != NULL && !ecma_is_property_configurable (*property_p))
+    if (property_p == NULL)
     {
-      new_length = index;
-      break;
+      continue;
     }
-  }
 
-  for (uint32_t index = new_length; index < old_length; index++)
-  {
-    ecma_property_t *property_p = ecma_find_index_property (object_p, index);
-
-    if (property_p != NULL)
+    if (!ecma_is_property_configurable (*property_p))
     {
-      ecma_delete_property (object_p, ECMA_PROPERTY_VALUE_PTR (property_p));
+      return index;
     }
+
+    ecma_delete_property (object_p, ECMA_PROPERTY_VALUE_PTR (property_p));
   }
 
   return new_length;
