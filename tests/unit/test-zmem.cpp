@@ -266,6 +266,71 @@ TEST_F (zmem_bare_test, fragmented_heap_places_by_first_fit_and_coalesces_in_any
   zmem_heap_verify ();
 }
 
+TEST_F (zmem_bare_test, runs_of_small_requests_past_many_holes_stay_first_fit)
+{
+  /* 32 holes of 8 bytes below the tail, more than a walk from the head looks at. */
+  static void *units[64];
+  for (size_t i = 0; i < 64; i++)
+  {
+    units[i] = zmem_heap_alloc_block (8);
+  }
+  for (size_t i = 0; i < 64; i += 2)
+  {
+    zmem_heap_free_block (units[i], 8);
+  }
+  const size_t tail = 64 * 8;
+
+  std::vector<std::pair<void *, size_t>> live;
+  auto place = [&] (size_t size, size_t offset) {
+    ASSERT_EQ (first_fit_offset (size), offset) << size;
+    void *block = zmem_heap_alloc_block (size);
+    ASSERT_EQ (area_offset (block), offset) << size;
+    live.push_back ({ block, size });
+  };
+
+  /* A run of first fits at the tail, each past the one before. */
+  for (size_t i = 0; i < 6; i++)
+  {
+    place (16, tail + 16 * i);
+  }
+  place (24, tail + 96);
+  place (16, tail + 120);
+
+  /* A hole below the run that grows by a merge with the one before it, and
+   * one made by a free inside the run, are each the next fit of their size. */
+  zmem_heap_free_block (units[41], 8); /* 320..344: 24 bytes, past 20 holes */
+  place (24, 320);
+  place (16, tail + 136);
+  zmem_heap_free_block (live[2].first, 16);
+  live.erase (live.begin () + 2);
+  place (16, tail + 32);
+
+  /* So is the tail a shrinking block gives back. */
+  void *wide = zmem_heap_alloc_block (64);
+  ASSERT_EQ (area_offset (wide), tail + 152);
+  place (16, tail + 216);
+  zmem_heap_shrink_block (wide, 64, 16);
+  place (40, tail + 168);
+  place (8, 0);
+  place (16, tail + 232);
+  zmem_heap_verify ();
+
+  zmem_heap_free_block (wide, 16);
+  for (const auto &block : live)
+  {
+    zmem_heap_free_block (block.first, block.second);
+  }
+  for (size_t i = 1; i < 64; i += 2)
+  {
+    if (i != 41)
+    {
+      zmem_heap_free_block (units[i], 8);
+    }
+  }
+  EXPECT_EQ (free_regions (), (std::vector<region_t>{ { 0, 0x3FFFFF8u } }));
+  zmem_heap_verify ();
+}
+
 TEST_F (zmem_bare_test, random_work_matches_a_walk_of_the_list)
 {
   /* Sizes from single units to blocks spanning many 4 KiB stretches, each placement

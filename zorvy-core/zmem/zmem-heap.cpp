@@ -42,6 +42,14 @@
  * and order, so the placements are those of a walk from the head, and
  * zmem_heap_search_start_p names the predecessor the last operation used.
  *
+ *   cursors  for each request size from 16 to 64 bytes, a unit below which no
+ *            free region is large enough for it.  A first fit of that size
+ *            leaves its cursor just past the block it took, where the next one
+ *            usually is (the start of the region it was cut from), so a run of
+ *            such allocations past a crowd of smaller regions costs a look at
+ *            one bucket rather than a climb through the tree; a region that
+ *            appears or grows below a cursor it fits lowers that cursor.
+ *
  * Only the part of the index that regions ever reached is cleared on start
  * (it is 1.1 MiB, and a small script touches a few KiB of it). */
 #include <string.h>
@@ -220,6 +228,26 @@ static uint32_t zmem_heap_starts_top_word; /* no bit above this word has been se
  * a region shrank or left), an inner node exactly the larger of its children. */
 static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS];
 
+#define ZMEM_HEAP_CURSOR_MIN_SIZE (2 * ZMEM_ALIGNMENT) /* single units never search */
+#define ZMEM_HEAP_CURSOR_MAX_SIZE 64u
+#define ZMEM_HEAP_CURSORS ((ZMEM_HEAP_CURSOR_MAX_SIZE - ZMEM_HEAP_CURSOR_MIN_SIZE) / ZMEM_ALIGNMENT + 1)
+
+/* zmem_heap_fit_cursor[c]: no free region below this unit has
+ * ZMEM_HEAP_CURSOR_MIN_SIZE + c * ZMEM_ALIGNMENT bytes or more. */
+static uint32_t zmem_heap_fit_cursor[ZMEM_HEAP_CURSORS];
+
+static inline bool
+zmem_heap_has_cursor (uint32_t size)
+{
+  return size >= ZMEM_HEAP_CURSOR_MIN_SIZE && size <= ZMEM_HEAP_CURSOR_MAX_SIZE;
+}
+
+static inline uint32_t
+zmem_heap_cursor_of (uint32_t size)
+{
+  return (size - ZMEM_HEAP_CURSOR_MIN_SIZE) / ZMEM_ALIGNMENT;
+}
+
 static inline uint32_t
 zmem_heap_unit_of (const zmem_heap_region_t *region_p)
 {
@@ -265,15 +293,23 @@ zmem_heap_index_clear (void)
     high >>= 1;
   }
   zmem_heap_starts_top_word = 0;
+  memset (zmem_heap_fit_cursor, 0, sizeof (zmem_heap_fit_cursor));
 }
 
-/* A region of size bytes now begins in the bucket. */
+/* A region of size bytes now begins at the unit. */
 static inline ZORVY_ATTR_ALWAYS_INLINE void
-zmem_heap_index_raise (uint32_t bucket, uint32_t size)
+zmem_heap_index_raise (uint32_t unit, uint32_t size)
 {
-  for (uint32_t node = ZMEM_HEAP_BUCKETS + bucket; node > 0 && zmem_heap_bucket_max[node] < size; node >>= 1)
+  for (uint32_t node = ZMEM_HEAP_BUCKETS + zmem_heap_bucket_of (unit); node > 0 && zmem_heap_bucket_max[node] < size;
+       node >>= 1)
   {
     zmem_heap_bucket_max[node] = size;
+  }
+
+  for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS && ZMEM_HEAP_CURSOR_MIN_SIZE + cursor * ZMEM_ALIGNMENT <= size;
+       cursor++)
+  {
+    zmem_heap_fit_cursor[cursor] = unit < zmem_heap_fit_cursor[cursor] ? unit : zmem_heap_fit_cursor[cursor];
   }
 }
 
@@ -330,7 +366,7 @@ zmem_heap_index_insert (const zmem_heap_region_t *region_p)
     zmem_heap_starts_top_word = (unit / 64 > zmem_heap_starts_top_word) ? unit / 64 : zmem_heap_starts_top_word;
     zmem_heap_index_summarise (unit / 64, true);
   }
-  zmem_heap_index_raise (zmem_heap_bucket_of (unit), region_p->size);
+  zmem_heap_index_raise (unit, region_p->size);
 }
 
 /* The region that began at unit is no longer free.  The leaf of its bucket
@@ -361,7 +397,7 @@ zmem_heap_index_move (uint32_t from_unit, const zmem_heap_region_t *to_p)
     const uint64_t bits = ((uint64_t) 1 << (from_unit % 64)) | ((uint64_t) 1 << (to_unit % 64));
     ZORVY_ASSERT ((zmem_heap_starts[from_unit / 64] & bits) == ((uint64_t) 1 << (from_unit % 64)));
     zmem_heap_starts[from_unit / 64] ^= bits;
-    zmem_heap_index_raise (zmem_heap_bucket_of (to_unit), to_p->size);
+    zmem_heap_index_raise (to_unit, to_p->size);
   }
   else
   {
@@ -433,6 +469,12 @@ zmem_heap_index_scan_bucket (uint32_t from, uint32_t size, zmem_heap_region_t **
 static zmem_heap_region_t *
 zmem_heap_index_first_fit (uint32_t from, uint32_t size, zmem_heap_region_t **prev_p)
 {
+  if (zmem_heap_has_cursor (size) && zmem_heap_fit_cursor[zmem_heap_cursor_of (size)] > from)
+  {
+    from = zmem_heap_fit_cursor[zmem_heap_cursor_of (size)]; /* nothing in between fits */
+    *prev_p = NULL;
+  }
+
   uint32_t largest;
   zmem_heap_region_t *found_p = zmem_heap_index_scan_bucket (from, size, prev_p, &largest);
   if (found_p != NULL)
@@ -492,6 +534,12 @@ zmem_heap_verify (void)
 
     const uint32_t unit = zmem_heap_unit_of (region_p);
     ZORVY_ASSERT (((zmem_heap_starts[unit / 64] >> (unit % 64)) & 1) != 0);
+
+    for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS; cursor++)
+    {
+      ZORVY_ASSERT (region_p->size < ZMEM_HEAP_CURSOR_MIN_SIZE + cursor * ZMEM_ALIGNMENT
+                    || unit >= zmem_heap_fit_cursor[cursor]);
+    }
     ZORVY_ASSERT (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + zmem_heap_bucket_of (unit)] >= region_p->size);
 
     previous_end = (uintptr_t) region_p + region_p->size;
@@ -655,6 +703,13 @@ zmem_heap_alloc_block_internal (size_t size)
       }
 
       ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p;
+
+      if (zmem_heap_has_cursor ((uint32_t) required_size))
+      {
+        /* This was the first fit, and what was left of it starts past the block. */
+        zmem_heap_fit_cursor[zmem_heap_cursor_of ((uint32_t) required_size)] =
+          zmem_heap_unit_of (data_space_p) + (uint32_t) (required_size / ZMEM_ALIGNMENT);
+      }
     }
   }
 
@@ -778,7 +833,7 @@ zmem_heap_release (void *ptr, uint32_t aligned_size)
   if (joins_prev)
   {
     prev_p->size += aligned_size + (joins_next ? next_p->size : 0);
-    zmem_heap_index_raise (zmem_heap_bucket_of (zmem_heap_unit_of (prev_p)), prev_p->size);
+    zmem_heap_index_raise (zmem_heap_unit_of (prev_p), prev_p->size);
     if (joins_next)
     {
       prev_p->next_offset = next_p->next_offset;
