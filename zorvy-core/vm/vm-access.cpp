@@ -1,6 +1,7 @@
 /* Interpreter property access: reads and stores through references, the in-place string append, and object and array literal elements. */
 #include "vm-internal.h"
 
+#include "ecma-array-object.h"
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
@@ -30,6 +31,19 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
       if (index >= 0)
       {
         property_name_p = ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index);
+
+        /* An array's only virtual property is its length: an own data element is the value. */
+        if (ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY)
+        {
+          ecma_property_t *property_p = ecma_find_index_property (object_p, property_name_p);
+
+          if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+          {
+            return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+          }
+
+          return ecma_op_object_get (object_p, property_name_p);
+        }
       }
     }
     else if (ecma_is_value_string (property))
@@ -241,6 +255,21 @@ vm_op_set_value_primitive_base (ecma_value_t base,
 ecma_value_t
 vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
 {
+  if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0)
+  {
+    ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
+    const uint32_t index = (uint32_t) vm_integer_of (property);
+
+    if (!ecma_is_lexical_environment (object_p) && ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY
+        && ecma_op_array_object_put_index (object_p,
+                                           ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
+                                           index,
+                                           value))
+    {
+      return ECMA_VALUE_EMPTY;
+    }
+  }
+
   ecma_value_t object_value = object;
   ecma_value_t name_value = property;
 

@@ -519,6 +519,64 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
   return property_p;
 }
 
+/* Array elements are many and mostly visited once per pass of a loop:
+ * entering each into the lookup cache would cost more than it saves and push
+ * out the names that are read again and again.  Element access finds them
+ * here instead, in the hash map or along the list, comparing stored names
+ * with the index immediate only. */
+ecma_property_t *
+ecma_find_index_property (ecma_object_t *object_p, ecma_string_t *name_p)
+{
+  ZORVY_ASSERT (ECMA_IS_DIRECT_STRING_WITH_TYPE (name_p, ECMA_DIRECT_STRING_INDEX_IMM));
+
+  ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p);
+
+  if (prop_iter_p == NULL)
+  {
+    return NULL;
+  }
+
+  if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
+  {
+    zmem_cpointer_t property_name_cp;
+    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p, name_p, &property_name_cp);
+  }
+
+  const zmem_cpointer_t index_cp = ECMA_GET_DIRECT_STRING_VALUE (name_p);
+  constexpr uint32_t index_kind = (uint32_t) ECMA_DIRECT_STRING_INDEX_IMM << ECMA_PROPERTY_NAME_KIND_SHIFT;
+  ecma_property_t *property_p = NULL;
+  uint32_t steps = 0;
+
+  ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
+
+  do
+  {
+    ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+    if (prop_pair_p->names_cp[0] == index_cp && (prop_iter_p->types[0] & ECMA_PROPERTY_NAME_KIND_MASK) == index_kind)
+    {
+      property_p = prop_iter_p->types + 0;
+      break;
+    }
+
+    if (prop_pair_p->names_cp[1] == index_cp && (prop_iter_p->types[1] & ECMA_PROPERTY_NAME_KIND_MASK) == index_kind)
+    {
+      property_p = prop_iter_p->types + 1;
+      break;
+    }
+
+    steps++;
+    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
+  } while (prop_iter_p != NULL);
+
+  if (steps > ECMA_PROPERTY_HASHMAP_MINIMUM_STEPS)
+  {
+    ecma_property_hashmap_create (object_p);
+  }
+
+  return property_p;
+}
+
 extern "C" ecma_property_slot_t *
 ecma_get_named_data_property (ecma_object_t *object_p, ecma_string_t *name_p)
 {

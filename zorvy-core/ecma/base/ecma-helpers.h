@@ -169,6 +169,11 @@ void ecma_bytecode_ref (ecma_compiled_code_t *bytecode_p);
 void ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p);
 }
 
+/* The stored own property of a direct array index name, as
+ * ecma_find_named_property finds it but without the lookup cache (C++
+ * linkage: not exported). */
+ecma_property_t *ecma_find_index_property (ecma_object_t *object_p, ecma_string_t *name_p);
+
 /* Native handles and native pointers: host data in hidden properties. */
 extern "C" {
 bool ecma_native_property_attach (ecma_object_t *object_p,

@@ -159,6 +159,51 @@ ecma_op_array_object_set_length (ecma_object_t *object_p, ecma_value_t new_value
   return ecma_op_array_object_set_length_to (object_p, new_length, flags);
 }
 
+/* [[Put]] of an element in its common cases: a writable own element takes
+ * the value, and an absent one is created when nothing on the prototype
+ * chain has its name and the length allows it to grow.  False, with nothing
+ * changed, when the general [[Put]] has to decide (accessors, read-only
+ * elements or length, a sealed array, a chain that has or may have the name). */
+bool
+ecma_op_array_object_put_index (ecma_object_t *array_p, ecma_string_t *index_name_p, uint32_t index, ecma_value_t value)
+{
+  ZORVY_ASSERT (ecma_get_object_type (array_p) == ECMA_OBJECT_TYPE_ARRAY);
+  ZORVY_ASSERT (index_name_p == ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index));
+
+  ecma_property_t *property_p = ecma_find_index_property (array_p, index_name_p);
+
+  if (property_p != NULL)
+  {
+    if (ECMA_PROPERTY_GET_TYPE (*property_p) != ECMA_PROPERTY_TYPE_NAMEDDATA || !ecma_is_property_writable (*property_p))
+    {
+      return false;
+    }
+
+    ecma_value_assign_value (&ECMA_PROPERTY_VALUE_PTR (property_p)->value, value); /* just found as an own data property */
+    return true;
+  }
+
+  ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) array_p;
+  const bool is_append = index >= ext_object_p->u.array_info.elem_length;
+
+  if ((is_append && !(ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE))
+      || !ecma_get_object_extensible (array_p)
+      || !ecma_op_object_chain_lacks_index (ecma_get_object_prototype (array_p), index_name_p))
+  {
+    return false;
+  }
+
+  if (is_append)
+  {
+    ext_object_p->u.array_info.elem_length = index + 1; /* an index is below 2^32 - 1 */
+  }
+
+  ecma_property_slot_t *slot_p =
+    ecma_create_named_data_property (array_p, index_name_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+  slot_p->value = ecma_copy_value_if_not_object (value);
+  return true;
+}
+
 extern "C" ecma_value_t
 ecma_op_array_object_define_own_property (ecma_object_t *object_p,
                                           ecma_string_t *property_name_p,

@@ -380,6 +380,56 @@ ecma_op_object_get_property (ecma_object_t *object_p,
   return ECMA_PROPERTY_NOT_FOUND;
 }
 
+/* Whether nothing on the chain that starts at proto_p has a property of this
+ * array index name (a direct one) or could make one up, so that a [[Put]] of it creates a
+ * plain own property.  Only kinds whose index properties are all stored ones
+ * can tell (built-ins make up only magic names); a String wrapper, a typed
+ * array, an arguments object or a function on the chain gives false, and so
+ * does a chain too long to walk, which sends the caller the general way. */
+bool
+ecma_op_object_chain_lacks_index (ecma_object_t *proto_p, ecma_string_t *index_name_p)
+{
+  ZORVY_ASSERT (ECMA_IS_DIRECT_STRING_WITH_TYPE (index_name_p, ECMA_DIRECT_STRING_INDEX_IMM));
+
+  for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; proto_p != NULL; max_depth--)
+  {
+    if (max_depth == 0)
+    {
+      return false;
+    }
+
+    switch (ecma_get_object_type (proto_p))
+    {
+      case ECMA_OBJECT_TYPE_GENERAL:
+      case ECMA_OBJECT_TYPE_ARRAY:
+      {
+        break;
+      }
+      case ECMA_OBJECT_TYPE_CLASS:
+      {
+        if (ecma_op_object_is_string_wrapper (proto_p))
+        {
+          return false;
+        }
+        break;
+      }
+      default:
+      {
+        return false;
+      }
+    }
+
+    if (ecma_find_index_property (proto_p, index_name_p) != NULL)
+    {
+      return false;
+    }
+
+    proto_p = ecma_get_object_prototype (proto_p);
+  }
+
+  return true;
+}
+
 extern "C" bool
 ecma_op_object_has_own_property (ecma_object_t *object_p, ecma_string_t *property_name_p)
 {
@@ -540,6 +590,15 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
   {
     case ECMA_OBJECT_TYPE_ARRAY:
     {
+      if (ECMA_IS_DIRECT_STRING_WITH_TYPE (property_name_p, ECMA_DIRECT_STRING_INDEX_IMM)
+          && ecma_op_array_object_put_index (object_p,
+                                             property_name_p,
+                                             (uint32_t) ECMA_GET_DIRECT_STRING_VALUE (property_name_p),
+                                             value))
+      {
+        return ECMA_VALUE_BOOLEAN_TRUE;
+      }
+
       if (ecma_string_is_length (property_name_p))
       {
         if (ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE)

@@ -121,4 +121,7 @@ lit_magic_string_id_t ecma_object_get_class_name (ecma_object_t *obj_p);
 bool ecma_object_class_is (ecma_object_t *object_p, uint32_t class_id);
 }
 
+/* C++ linkage: the array element fast paths share it, and it is not exported. */
+bool ecma_op_object_chain_lacks_index (ecma_object_t *proto_p, ecma_string_t *index_name_p);
+
 #endif /* !ECMA_OBJECTS_H */
