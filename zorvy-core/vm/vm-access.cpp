@@ -32,19 +32,35 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
       {
         property_name_p = ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index);
 
-        /* An array's only virtual property is its length: an own data element is the value. */
-        if (ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY)
+        /* An array's only virtual property is its length: an element is
+         * a stored property of the array or of its chain. */
+        if (ecma_object_is_array (object_p))
         {
-          ecma_property_t *property_p = ecma_find_index_property (object_p, property_name_p);
+          ecma_property_t *property_p = ecma_find_element_property (object_p, property_name_p);
 
-          if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+          if (property_p == NULL
+              && !ecma_op_object_find_index_on_chain (ecma_get_object_prototype (object_p), property_name_p, &property_p))
+          {
+            return ecma_op_object_get (object_p, property_name_p);
+          }
+
+          if (property_p == NULL)
+          {
+            return ECMA_VALUE_UNDEFINED;
+          }
+
+          if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
           {
             return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
           }
 
-          return ecma_op_object_get (object_p, property_name_p);
+          return ecma_op_object_get (object_p, property_name_p); /* a getter sees the array as this */
         }
       }
+    }
+    else if (property == ecma_make_magic_string_value (LIT_MAGIC_STRING_LENGTH) && ecma_object_is_array (object_p))
+    {
+      return ecma_make_uint32_value (((ecma_object_ext_t *) object_p)->u.array_info.elem_length);
     }
     else if (ecma_is_value_string (property))
     {
@@ -260,7 +276,7 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
     ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
     const uint32_t index = (uint32_t) vm_integer_of (property);
 
-    if (!ecma_is_lexical_environment (object_p) && ecma_get_object_type (object_p) == ECMA_OBJECT_TYPE_ARRAY
+    if (ecma_object_is_array (object_p)
         && ecma_op_array_object_put_index (object_p,
                                            ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
                                            index,

@@ -525,7 +525,7 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
  * here instead, in the hash map or along the list, comparing stored names
  * with the index immediate only. */
 ecma_property_t *
-ecma_find_index_property (ecma_object_t *object_p, ecma_string_t *name_p)
+ecma_find_element_property (ecma_object_t *object_p, ecma_string_t *name_p)
 {
   ZORVY_ASSERT (ECMA_IS_DIRECT_STRING_WITH_TYPE (name_p, ECMA_DIRECT_STRING_INDEX_IMM));
 

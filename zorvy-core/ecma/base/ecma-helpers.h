@@ -95,6 +95,16 @@ bool ecma_get_lex_env_provide_this (const ecma_object_t *object_p);
 ecma_object_t *ecma_get_lex_env_binding_object (const ecma_object_t *object_p);
 }
 
+/* Whether an object or a lexical environment is an array, without a call:
+ * an environment's kind bits never read as the array kind. */
+static inline bool
+ecma_object_is_array (const ecma_object_t *object_p)
+{
+  static_assert (((ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV | ECMA_LEXICAL_ENVIRONMENT_TYPE_START) & ECMA_OBJECT_TYPE_MASK)
+                 > ECMA_OBJECT_TYPE_ARRAY);
+  return (object_p->type_flags_refs & ECMA_OBJECT_TYPE_MASK) == ECMA_OBJECT_TYPE_ARRAY;
+}
+
 /* The built-in part of a built-in object: after the class or array part for
  * those kinds, else directly after the header. */
 static inline ecma_builtin_obj_info_t *
@@ -172,7 +182,7 @@ void ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p);
 /* The stored own property of a direct array index name, as
  * ecma_find_named_property finds it but without the lookup cache (C++
  * linkage: not exported). */
-ecma_property_t *ecma_find_index_property (ecma_object_t *object_p, ecma_string_t *name_p);
+ecma_property_t *ecma_find_element_property (ecma_object_t *object_p, ecma_string_t *name_p);
 
 /* Native handles and native pointers: host data in hidden properties. */
 extern "C" {

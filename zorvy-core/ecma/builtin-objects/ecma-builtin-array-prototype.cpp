@@ -105,6 +105,15 @@ ecma_builtin_array_prototype_get_index (ecma_object_t *obj_p, uint32_t index)
 static ecma_value_t
 ecma_builtin_array_prototype_put_index (ecma_object_t *obj_p, uint64_t index, ecma_value_t value)
 {
+  if (index <= ECMA_DIRECT_STRING_MAX_IMM && ecma_object_is_array (obj_p)
+      && ecma_op_array_object_put_index (obj_p,
+                                         ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
+                                         (uint32_t) index,
+                                         value))
+  {
+    return ECMA_VALUE_BOOLEAN_TRUE;
+  }
+
   ecma_string_t *name_p = ecma_builtin_array_prototype_index_name (index);
   const ecma_value_t ret_value = ecma_op_object_put (obj_p, name_p, value, true);
   ecma_deref_ecma_string (name_p);
@@ -132,6 +141,18 @@ ecma_builtin_array_prototype_has_index (ecma_object_t *obj_p, uint32_t index)
 static ecma_value_t
 ecma_builtin_array_prototype_put_length (ecma_object_t *obj_p, ecma_number_t length)
 {
+  if (ecma_object_is_array (obj_p))
+  {
+    ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) obj_p;
+
+    /* A writable length that already has the value: the store changes nothing. */
+    if ((ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE)
+        && (ecma_number_t) ext_object_p->u.array_info.elem_length == length)
+    {
+      return ECMA_VALUE_BOOLEAN_TRUE;
+    }
+  }
+
   const ecma_value_t length_value = ecma_make_number_value (length);
   const ecma_value_t ret_value =
     ecma_op_object_put (obj_p, ecma_get_magic_string (LIT_MAGIC_STRING_LENGTH), length_value, true);

@@ -467,6 +467,12 @@ ecma_builtin_helper_array_concat_value (ecma_object_t *array_obj_p, uint32_t *le
 extern "C" ecma_value_t
 ecma_builtin_helper_get_length (ecma_object_t *obj_p, ecma_number_t *length_number_p)
 {
+  if (ecma_object_is_array (obj_p)) /* its length is kept beside its properties */
+  {
+    *length_number_p = (ecma_number_t) ((ecma_object_ext_t *) obj_p)->u.array_info.elem_length;
+    return ECMA_VALUE_EMPTY;
+  }
+
   const ecma_value_t length_value = ecma_op_object_get_by_magic_id (obj_p, LIT_MAGIC_STRING_LENGTH);
 
   if (ecma_is_value_error_mark (length_value))

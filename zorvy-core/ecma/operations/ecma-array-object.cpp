@@ -167,10 +167,10 @@ ecma_op_array_object_set_length (ecma_object_t *object_p, ecma_value_t new_value
 bool
 ecma_op_array_object_put_index (ecma_object_t *array_p, ecma_string_t *index_name_p, uint32_t index, ecma_value_t value)
 {
-  ZORVY_ASSERT (ecma_get_object_type (array_p) == ECMA_OBJECT_TYPE_ARRAY);
+  ZORVY_ASSERT (ecma_object_is_array (array_p));
   ZORVY_ASSERT (index_name_p == ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index));
 
-  ecma_property_t *property_p = ecma_find_index_property (array_p, index_name_p);
+  ecma_property_t *property_p = ecma_find_element_property (array_p, index_name_p);
 
   if (property_p != NULL)
   {
@@ -185,10 +185,14 @@ ecma_op_array_object_put_index (ecma_object_t *array_p, ecma_string_t *index_nam
 
   ecma_object_ext_t *ext_object_p = (ecma_object_ext_t *) array_p;
   const bool is_append = index >= ext_object_p->u.array_info.elem_length;
+  ecma_property_t *inherited_p;
 
   if ((is_append && !(ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE))
-      || !ecma_get_object_extensible (array_p)
-      || !ecma_op_object_chain_lacks_index (ecma_get_object_prototype (array_p), index_name_p))
+      || !(array_p->type_flags_refs & ECMA_OBJECT_FLAG_CAN_EXTEND)
+      || !ecma_op_object_find_index_on_chain (zmem_cp_get_or_null<ecma_object_t> (array_p->proto_or_outer_cp),
+                                              index_name_p,
+                                              &inherited_p)
+      || inherited_p != NULL)
   {
     return false;
   }

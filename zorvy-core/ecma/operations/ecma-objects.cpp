@@ -380,14 +380,15 @@ ecma_op_object_get_property (ecma_object_t *object_p,
   return ECMA_PROPERTY_NOT_FOUND;
 }
 
-/* Whether nothing on the chain that starts at proto_p has a property of this
- * array index name (a direct one) or could make one up, so that a [[Put]] of it creates a
- * plain own property.  Only kinds whose index properties are all stored ones
- * can tell (built-ins make up only magic names); a String wrapper, a typed
- * array, an arguments object or a function on the chain gives false, and so
- * does a chain too long to walk, which sends the caller the general way. */
+/* The first stored property of an array index name (a direct one) on the
+ * chain that starts at proto_p, or NULL in *property_p when no object of it
+ * has one, for chains where stored properties are all there is to see: only
+ * kinds whose index properties are all stored ones can tell (built-ins make
+ * up only magic names).  False when a String wrapper, a typed array, an
+ * arguments object or a function is on the chain, or the chain is too long to
+ * walk: then the caller takes the general way. */
 bool
-ecma_op_object_chain_lacks_index (ecma_object_t *proto_p, ecma_string_t *index_name_p)
+ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, ecma_string_t *index_name_p, ecma_property_t **property_p)
 {
   ZORVY_ASSERT (ECMA_IS_DIRECT_STRING_WITH_TYPE (index_name_p, ECMA_DIRECT_STRING_INDEX_IMM));
 
@@ -398,7 +399,7 @@ ecma_op_object_chain_lacks_index (ecma_object_t *proto_p, ecma_string_t *index_n
       return false;
     }
 
-    switch (ecma_get_object_type (proto_p))
+    switch ((ecma_object_kind_t) (proto_p->type_flags_refs & ECMA_OBJECT_TYPE_MASK)) /* never an environment */
     {
       case ECMA_OBJECT_TYPE_GENERAL:
       case ECMA_OBJECT_TYPE_ARRAY:
@@ -419,14 +420,18 @@ ecma_op_object_chain_lacks_index (ecma_object_t *proto_p, ecma_string_t *index_n
       }
     }
 
-    if (ecma_find_index_property (proto_p, index_name_p) != NULL)
+    ecma_property_t *found_p = ecma_find_element_property (proto_p, index_name_p);
+
+    if (found_p != NULL)
     {
-      return false;
+      *property_p = found_p;
+      return true;
     }
 
-    proto_p = ecma_get_object_prototype (proto_p);
+    proto_p = zmem_cp_get_or_null<ecma_object_t> (proto_p->proto_or_outer_cp);
   }
 
+  *property_p = NULL;
   return true;
 }
 
