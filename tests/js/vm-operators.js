@@ -370,4 +370,49 @@ catch (e)
 }
 check ("delete on null", null_delete_error instanceof TypeError, true);
 
+/* ------------------------------------------------- comparisons in branches */
+
+// A comparison that only feeds a branch takes it at once; the outcome must be
+// the boolean the comparison gives as a value.
+var branch_pairs = [[1, 2], [2, 1], [3, 3], [0.5, 1.5], [1.5, 0.5], [2.5, 2.5], [1, 1.5], [NaN, 1], [1, NaN],
+                    [NaN, NaN], [-0, 0], [MAX, MIN], ["a", "b"], [1, "1"], [null, undefined]];
+for (var bp = 0; bp < branch_pairs.length; bp++)
+{
+  var a = branch_pairs[bp][0], b = branch_pairs[bp][1];
+  var as_values = [a < b, a > b, a <= b, a >= b, a == b, a != b, a === b, a !== b].join ();
+  var in_branches = [];
+
+  if (a < b) in_branches.push (true); else in_branches.push (false);
+  if (a > b) in_branches.push (true); else in_branches.push (false);
+  if (!(a <= b)) in_branches.push (false); else in_branches.push (true);
+  if (a >= b) in_branches.push (true); else in_branches.push (false);
+  if (a == b) in_branches.push (true); else in_branches.push (false);
+  if (a != b) in_branches.push (true); else in_branches.push (false);
+  if (a === b) in_branches.push (true); else in_branches.push (false);
+  if (!(a !== b)) in_branches.push (false); else in_branches.push (true);
+  check ("branches on " + a + ", " + b, in_branches.join (), as_values);
+}
+
+var loop_steps = 0;
+for (var lx = 0.5; lx < 3; lx += 1)
+{
+  loop_steps++;
+}
+check ("boxed loop bound", loop_steps, 3);
+
+var down_steps = 0, dx = 2.25;
+do
+{
+  down_steps++;
+  dx -= 0.5;
+} while (dx > 0);
+check ("boxed do-while", down_steps, 5);
+
+var nan_steps = 0;
+while (!(NaN >= nan_steps) && nan_steps < 4)
+{
+  nan_steps++;
+}
+check ("NaN in a loop test", nan_steps, 4);
+
 finish ();

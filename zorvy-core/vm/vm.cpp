@@ -130,6 +130,47 @@ vm_jump_through_finally (vm_frame_ctx_t *frame_ctx_p, ecma_value_t **stack_top_r
   return frame_ctx_p->byte_code_start_p + jump_target;
 }
 
+/* A comparison whose boolean only feeds the conditional branch right after
+ * it: the branch is taken here and the boolean never reaches the stack.
+ * Returns where execution goes on, or NULL when the next instruction is no
+ * conditional branch. */
+static inline ZORVY_ATTR_ALWAYS_INLINE const uint8_t *
+vm_branch_on (const uint8_t *branch_p, bool condition)
+{
+  /* The four conditional families are 4 apart, their members 1 to 3 (the
+   * offset length) above a multiple of 4: true forward, true backward,
+   * false forward, false backward. */
+  static_assert (CBC_BRANCH_IF_TRUE_BACKWARD == CBC_BRANCH_IF_TRUE_FORWARD + 4
+                 && CBC_BRANCH_IF_FALSE_FORWARD == CBC_BRANCH_IF_TRUE_FORWARD + 8
+                 && CBC_BRANCH_IF_FALSE_BACKWARD == CBC_BRANCH_IF_TRUE_FORWARD + 12
+                 && CBC_BRANCH_IF_FALSE_BACKWARD_3 == CBC_BRANCH_IF_FALSE_BACKWARD + 2
+                 && CBC_BRANCH_OFFSET_LENGTH (CBC_BRANCH_IF_TRUE_FORWARD) == 1);
+
+  const uint32_t opcode = *branch_p;
+
+  if (opcode < CBC_BRANCH_IF_TRUE_FORWARD || opcode > CBC_BRANCH_IF_FALSE_BACKWARD_3
+      || CBC_BRANCH_OFFSET_LENGTH (opcode) == 0)
+  {
+    return NULL;
+  }
+
+  const uint32_t family = (opcode - CBC_BRANCH_IF_TRUE_FORWARD) >> 2;
+  const uint32_t length = CBC_BRANCH_OFFSET_LENGTH (opcode);
+
+  if (condition != (family < 2))
+  {
+    return branch_p + 1 + length;
+  }
+
+  uint32_t offset = branch_p[1];
+
+  for (uint32_t i = 2; i <= length; i++)
+  {
+    offset = (offset << 8) | branch_p[i];
+  }
+  return (family & 1) ? branch_p - offset : branch_p + offset;
+}
+
 /* ------------------------------------------------------------ dispatch loop */
 
 /* A branch target as a byte distance from the first instruction. */
@@ -1085,6 +1126,14 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             result = ecma_invert_boolean_value (result);
           }
 
+          const uint8_t *next_p = vm_branch_on (byte_code_p, result == ECMA_VALUE_BOOLEAN_TRUE);
+
+          if (next_p != NULL)
+          {
+            byte_code_p = next_p;
+            goto free_both_values;
+          }
+
           *stack_top_p++ = result;
           goto free_both_values;
         }
@@ -1092,9 +1141,16 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         case VM_OC_STRICT_NOT_EQUAL:
         {
           const bool is_equal = left_value == right_value || ecma_op_strict_equality_compare (left_value, right_value);
+          const bool is_true = is_equal == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_STRICT_EQUAL);
+          const uint8_t *next_p = vm_branch_on (byte_code_p, is_true);
 
-          *stack_top_p++ =
-            ecma_make_boolean_value (is_equal == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_STRICT_EQUAL));
+          if (next_p != NULL)
+          {
+            byte_code_p = next_p;
+            goto free_both_values;
+          }
+
+          *stack_top_p++ = ecma_make_boolean_value (is_true);
           goto free_both_values;
         }
         case VM_OC_LESS:
@@ -1102,27 +1158,11 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           if (vm_are_direct_integers (left_value, right_value))
           {
             const bool is_less = (ecma_integer_value_t) left_value < (ecma_integer_value_t) right_value;
+            const uint8_t *next_p = vm_branch_on (byte_code_p, is_less);
 
-            /* a < b closing a loop: one step, no boolean. */
-            if (*byte_code_p >= CBC_BRANCH_IF_TRUE_BACKWARD && *byte_code_p <= CBC_BRANCH_IF_TRUE_BACKWARD_3)
+            if (next_p != NULL)
             {
-              const uint8_t *branch_p = byte_code_p;
-              const uint32_t length = CBC_BRANCH_OFFSET_LENGTH (*branch_p);
-
-              if (is_less)
-              {
-                uint32_t offset = branch_p[1];
-
-                for (uint32_t i = 2; i <= length; i++)
-                {
-                  offset = (offset << 8) | branch_p[i];
-                }
-                byte_code_p = branch_p - offset;
-              }
-              else
-              {
-                byte_code_p = branch_p + 1 + length;
-              }
+              byte_code_p = next_p;
               continue;
             }
 
@@ -1149,6 +1189,14 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
               case VM_OC_GREATER: is_true = left_number > right_number; break;
               case VM_OC_LESS_EQUAL: is_true = left_number <= right_number; break;
               default: is_true = left_number >= right_number; break;
+            }
+
+            const uint8_t *next_p = vm_branch_on (byte_code_p, is_true);
+
+            if (next_p != NULL)
+            {
+              byte_code_p = next_p;
+              goto free_both_values;
             }
 
             *stack_top_p++ = ecma_make_boolean_value (is_true);
