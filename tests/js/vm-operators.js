@@ -165,6 +165,30 @@ check ("shift boxed", 4294967296 << 1, 0);
 check ("shift by string", 1 << "3", 8);
 check ("shift fraction", 5.7 >> 1, 2);
 
+// Number operands that are not direct integers, held in variables:
+// & | ^ << >> >>> in one row each.
+var bit_rows = [
+  [5.5, 1, "1,5,4,10,2,2"],
+  [-6.5, 28, "24,-2,-26,-1610612736,-1,15"],
+  [-0.5, 33, "0,33,33,0,0,0"],
+  [3, 2.5, "2,3,1,12,0,0"],
+  [NaN, 2, "0,2,2,0,0,0"],
+  [Infinity, 1, "0,1,1,0,0,0"],
+];
+if (wide)
+{
+  bit_rows.push ([-5.5, 1, "1,-5,-6,-10,-3,2147483645"], /* results a 32-bit number would round */
+                 [2147483648, 31, "0,-2147483617,-2147483617,0,-1,1"],
+                 [4294967295.5, 3, "3,-1,-4,-8,-1,536870911"],
+                 [-2147483648.5, 0, "0,-2147483648,-2147483648,-2147483648,-2147483648,2147483648"],
+                 [1e20, 4, "0,1661992964,1661992964,822083584,103874560,103874560"]);
+}
+for (var br = 0; br < bit_rows.length; br++)
+{
+  var bl = bit_rows[br][0], bs = bit_rows[br][1];
+  check ("bitwise " + bl + ", " + bs, [bl & bs, bl | bs, bl ^ bs, bl << bs, bl >> bs, bl >>> bs].join (), bit_rows[br][2]);
+}
+
 /* ------------------------------------------------- relational and equality */
 
 check ("1<2", 1 < 2, true);

@@ -7,6 +7,7 @@
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-conversion.h"
 #include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers.h"
@@ -1247,6 +1248,17 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             break;
           }
 
+          if (vm_is_number (left_value) && vm_is_number (right_value))
+          {
+            const uint32_t left_bits = ecma_number_to_uint32 (ecma_get_number_from_value_inline (left_value));
+            const uint32_t right_bits = ecma_number_to_uint32 (ecma_get_number_from_value_inline (right_value));
+
+            result = vm_make_int32 ((int32_t) (group == VM_OC_BIT_OR    ? (left_bits | right_bits)
+                                               : group == VM_OC_BIT_XOR ? (left_bits ^ right_bits)
+                                                                        : (left_bits & right_bits)));
+            break;
+          }
+
           const vm_bitwise_op_t op =
             group == VM_OC_BIT_OR ? VM_BITWISE_OP_OR : (group == VM_OC_BIT_XOR ? VM_BITWISE_OP_XOR : VM_BITWISE_OP_AND);
           result = do_number_bitwise_logic (op, left_value, right_value);
@@ -1279,6 +1291,26 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             else
             {
               result = ecma_make_uint32_value ((uint32_t) left_integer >> shift);
+            }
+            break;
+          }
+
+          if (vm_is_number (left_value) && vm_is_number (right_value))
+          {
+            const uint32_t left_bits = ecma_number_to_uint32 (ecma_get_number_from_value_inline (left_value));
+            const uint32_t shift = ecma_number_to_uint32 (ecma_get_number_from_value_inline (right_value)) & 0x1fu;
+
+            if (group == VM_OC_LEFT_SHIFT)
+            {
+              result = vm_make_int32 ((int32_t) (left_bits << shift));
+            }
+            else if (group == VM_OC_RIGHT_SHIFT)
+            {
+              result = vm_make_int32 ((int32_t) left_bits >> shift);
+            }
+            else
+            {
+              result = ecma_make_uint32_value (left_bits >> shift);
             }
             break;
           }
