@@ -111,4 +111,21 @@ ecma_string_t *ecma_string_substr (const ecma_string_t *string_p, ecma_length_t 
 ecma_string_t *ecma_string_trim (const ecma_string_t *string_p);
 }
 
+/* Shared by the string units only; C++ linkage keeps them out of the export list. */
+
+/* The text of any string.  A number string's digits are printed into the
+ * record's own buffer, so the record must stay where it is while text_p is used. */
+typedef struct
+{
+  const lit_utf8_octet_t *text_p;
+  lit_utf8_byte_count_t size;
+  ecma_length_t length;
+  lit_utf8_octet_t digits[ECMA_MAX_CHARS_IN_STRINGIFIED_UINT32];
+} ecma_string_text_t;
+
+bool ecma_string_get_text (const ecma_string_t *string_p, ecma_string_text_t *text_p);
+/* Byte offset of code unit index in a non-ASCII text. */
+lit_utf8_byte_count_t
+ecma_string_walk_to (const ecma_string_t *string_p, const ecma_string_text_t *text_p, ecma_length_t index);
+
 #endif /* !ECMA_HELPERS_STRING_H */
