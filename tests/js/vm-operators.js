@@ -340,6 +340,41 @@ check ("prop +=", compound.a, 10);
 check ("nested *=", compound.b.c, 22);
 check ("result of +=", (compound.a += 5), 15);
 
+var not_a_local_number = 1;
+
+// The same on function locals, which live in registers: x op= y with a
+// register or constant operand updates x in place.
+(function ()
+{
+  var half = 0.5, x = 1.5, kept = x, n = MAX, zero = 0, neg = -2, text = "s", obj = { valueOf: function () { return 4; } };
+
+  x += half;
+  check ("local += boxed to int", x, 2);
+  x -= 0.25;
+  check ("local -= constant", x, 1.75);
+  x *= x;
+  check ("local *= itself", x, 3.0625);
+  x /= half;
+  check ("local /= boxed", x, 6.125);
+  check ("copy kept", kept, 1.5);
+  n += 1;
+  check ("local += past the direct range", n, MAX + 1);
+  n -= 1;
+  check ("local -= back", n, MAX);
+  zero *= neg;
+  check ("local *= to -0", zero, -0);
+  neg /= zero;
+  check ("local /= -0", neg, Infinity);
+  text += half;
+  check ("string local +=", text, "s0.5");
+  half += obj;
+  check ("local += object", half, 4.5);
+  half -= not_a_local_number;
+  check ("local -= global", half, 3.5);
+  check ("result of local +=", (kept += 1), 2.5);
+  check ("local after used +=", kept, 2.5);
+}) ();
+
 var chained_a, chained_b;
 chained_a = chained_b = 3;
 check ("chained", chained_a + chained_b, 6);

@@ -68,6 +68,20 @@ vm_is_number (ecma_value_t value)
   return vm_is_direct_integer (value) || vm_is_boxed_number (value);
 }
 
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_number_t
+vm_number_operation (uint32_t group, ecma_number_t left_number, ecma_number_t right_number)
+{
+  static_assert (VM_OC_SUB == VM_OC_ADD + 1 && VM_OC_MUL == VM_OC_ADD + 2 && VM_OC_DIV == VM_OC_ADD + 3);
+
+  switch (group)
+  {
+    case VM_OC_ADD: return left_number + right_number;
+    case VM_OC_SUB: return left_number - right_number;
+    case VM_OC_MUL: return left_number * right_number;
+    default: return left_number / right_number;
+  }
+}
+
 /* + - * / of two numbers.  The result goes into the box of a boxed operand
  * (the left one first), which the operand gives up; only two direct integers
  * need a new value.  False when an operand is no number. */
@@ -85,17 +99,9 @@ vm_number_arithmetic (uint32_t group,
     return false;
   }
 
-  const ecma_number_t left_number = ecma_get_number_from_value_inline (left_value);
-  const ecma_number_t right_number = ecma_get_number_from_value_inline (right_value);
-  ecma_number_t number;
-
-  switch (group)
-  {
-    case VM_OC_ADD: number = left_number + right_number; break;
-    case VM_OC_SUB: number = left_number - right_number; break;
-    case VM_OC_MUL: number = left_number * right_number; break;
-    default: number = left_number / right_number; break;
-  }
+  const ecma_number_t number = vm_number_operation (group,
+                                                    ecma_get_number_from_value_inline (left_value),
+                                                    ecma_get_number_from_value_inline (right_value));
 
   if (vm_is_boxed_number (left_value))
   {
@@ -129,6 +135,35 @@ vm_jump_through_finally (vm_frame_ctx_t *frame_ctx_p, ecma_value_t **stack_top_r
   }
 
   return frame_ctx_p->byte_code_start_p + jump_target;
+}
+
+/* A register or constant literal that holds a number, read in place: an
+ * arithmetic operand needs its number only, not a copy of its box. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_peek_number_literal (const vm_frame_ctx_t *frame_ctx_p,
+                        uint32_t literal_index,
+                        uint32_t register_end,
+                        uint32_t ident_end,
+                        uint32_t const_literal_end,
+                        ecma_value_t *value_p)
+{
+  ecma_value_t value;
+
+  if (literal_index < register_end)
+  {
+    value = frame_ctx_p->registers_p[literal_index];
+  }
+  else if (literal_index >= ident_end && literal_index < const_literal_end)
+  {
+    value = frame_ctx_p->literal_start_p[literal_index];
+  }
+  else
+  {
+    return false; /* a name to resolve or a function to make */
+  }
+
+  *value_p = value;
+  return vm_is_number (value);
 }
 
 /* A comparison whose boolean only feeds the conditional branch right after
@@ -518,9 +553,58 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (literal_index < register_end)
           {
+            /* x += y, -=, *= or /= with x a register, y a register or a
+             * constant, both numbers, and the result not used: x takes the
+             * result in place, into its own box when it has one, and the
+             * reference never reaches the stack. */
+            static_assert (CBC_ASSIGN_SUBTRACT_LITERAL == CBC_ASSIGN_ADD_LITERAL + 2
+                           && CBC_ASSIGN_MULTIPLY_LITERAL == CBC_ASSIGN_ADD_LITERAL + 4
+                           && CBC_ASSIGN_DIVIDE_LITERAL == CBC_ASSIGN_ADD_LITERAL + 6);
+
+            const uint32_t compound = (uint32_t) *byte_code_p - CBC_ASSIGN_ADD_LITERAL;
+            const ecma_value_t target_value = registers_p[literal_index];
+
+            if (compound <= CBC_ASSIGN_DIVIDE_LITERAL - CBC_ASSIGN_ADD_LITERAL && (compound & 1) == 0
+                && vm_is_number (target_value))
+            {
+              const uint8_t *operand_p = byte_code_p + 1;
+              uint32_t operand_index;
+              ecma_value_t operand_value;
+
+              VM_READ_LITERAL_INDEX (operand_p, operand_index);
+
+              if (vm_peek_number_literal (frame_ctx_p, operand_index, register_end, ident_end, const_literal_end,
+                                          &operand_value))
+              {
+                const uint32_t group = VM_OC_ADD + (compound >> 1);
+
+                if (vm_are_direct_integers (target_value, operand_value) && group <= VM_OC_SUB)
+                {
+                  const ecma_integer_value_t target_integer = vm_integer_of (target_value);
+                  const ecma_integer_value_t operand_integer = vm_integer_of (operand_value);
+
+                  registers_p[literal_index] = vm_make_int32 (group == VM_OC_ADD ? target_integer + operand_integer
+                                                                                  : target_integer - operand_integer);
+                }
+                else
+                {
+                  const ecma_number_t number = vm_number_operation (group,
+                                                                    ecma_get_number_from_value_inline (target_value),
+                                                                    ecma_get_number_from_value_inline (operand_value));
+
+                  registers_p[literal_index] = vm_is_boxed_number (target_value)
+                                                 ? ecma_update_float_number_inline (target_value, number)
+                                                 : ecma_make_number_value_inline (number);
+                }
+
+                byte_code_p = operand_p;
+                continue;
+              }
+            }
+
             *stack_top_p++ = ECMA_VALUE_REGISTER_REF;
             *stack_top_p++ = literal_index;
-            *stack_top_p++ = ecma_copy_value_inline (registers_p[literal_index]);
+            *stack_top_p++ = ecma_copy_value_inline (target_value);
             continue;
           }
 
