@@ -680,6 +680,7 @@ using properties_death = properties_test;
 
 TEST_F (properties_death, faults_in_property_use_are_refused)
 {
+#if ZORVY_DEEP_CHECKS /* the absence check is a lookup: checked builds only */
   EXPECT_EXIT (
     {
       ecma_object_t *object_p = ecma_create_object (NULL, 0, ECMA_OBJECT_TYPE_GENERAL);
@@ -688,6 +689,7 @@ TEST_F (properties_death, faults_in_property_use_are_refused)
     },
     testing::ExitedWithCode (120),
     "ecma_find_named_property \\(object_p, name_p\\) == NULL");
+#endif /* ZORVY_DEEP_CHECKS */
 
   EXPECT_EXIT (
     {

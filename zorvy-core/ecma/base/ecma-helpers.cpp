@@ -361,7 +361,9 @@ ecma_create_named_data_property (ecma_object_t *object_p,
                                  ecma_property_t **out_prop_p)
 {
   ZORVY_ASSERT (object_p != NULL && name_p != NULL);
-  ZORVY_ASSERT (ecma_find_named_property (object_p, name_p) == NULL);
+#if ZORVY_DEEP_CHECKS
+  ZORVY_ASSERT (ecma_find_named_property (object_p, name_p) == NULL); /* a lookup: checked builds only */
+#endif /* ZORVY_DEEP_CHECKS */
   ZORVY_ASSERT ((prop_attributes & ~ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE) == 0);
 
   ecma_property_slot_t value;
@@ -383,7 +385,9 @@ ecma_create_named_accessor_property (ecma_object_t *object_p,
                                      ecma_property_t **out_prop_p)
 {
   ZORVY_ASSERT (object_p != NULL && name_p != NULL);
-  ZORVY_ASSERT (ecma_find_named_property (object_p, name_p) == NULL);
+#if ZORVY_DEEP_CHECKS
+  ZORVY_ASSERT (ecma_find_named_property (object_p, name_p) == NULL); /* a lookup: checked builds only */
+#endif /* ZORVY_DEEP_CHECKS */
   ZORVY_ASSERT ((prop_attributes & ~ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE) == 0);
 
   ecma_accessor_pair_t *getter_setter_pair_p = ecma_alloc_getter_setter_pointers ();
@@ -406,7 +410,7 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
   ZORVY_ASSERT (object_p != NULL);
   ZORVY_ASSERT (name_p != NULL);
 
-  ecma_property_t *property_p = ecma_lcache_lookup (object_p, name_p);
+  ecma_property_t *property_p = ecma_lcache_lookup_inline (object_p, name_p);
 
   if (property_p != NULL)
   {
@@ -471,6 +475,10 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
   }
   else
   {
+    /* Names of equal text have equal hashes: a differing hash settles most
+     * names of the list without a call. */
+    const lit_str_hash_t name_hash = name_p->text_hash;
+
     do
     {
       ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
@@ -481,7 +489,8 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
       {
         ecma_string_t *prop_name_p = zmem_cp_get<ecma_string_t> (prop_pair_p->names_cp[0]);
 
-        if (prop_name_p == name_p || ecma_compare_ecma_non_direct_strings (prop_name_p, name_p))
+        if (prop_name_p == name_p
+            || (prop_name_p->text_hash == name_hash && ecma_compare_ecma_non_direct_strings (prop_name_p, name_p)))
         {
           property_p = prop_iter_p->types + 0;
           property_name_cp = prop_pair_p->names_cp[0];
@@ -493,7 +502,8 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
       {
         ecma_string_t *prop_name_p = zmem_cp_get<ecma_string_t> (prop_pair_p->names_cp[1]);
 
-        if (prop_name_p == name_p || ecma_compare_ecma_non_direct_strings (prop_name_p, name_p))
+        if (prop_name_p == name_p
+            || (prop_name_p->text_hash == name_hash && ecma_compare_ecma_non_direct_strings (prop_name_p, name_p)))
         {
           property_p = prop_iter_p->types + 1;
           property_name_cp = prop_pair_p->names_cp[1];

@@ -67,46 +67,7 @@ ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma
 extern "C" ecma_property_t *
 ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p)
 {
-  ZORVY_ASSERT (object_p != NULL && name_p != NULL);
-
-  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
-  uint32_t name_key;
-  uint32_t name_kind;
-  lit_str_hash_t name_hash;
-
-  if (ECMA_IS_DIRECT_STRING (name_p))
-  {
-    name_key = ECMA_GET_DIRECT_STRING_VALUE (name_p);
-    name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
-    name_hash = (lit_str_hash_t) (name_kind == ECMA_DIRECT_STRING_MAGIC_EX ? name_key + LIT_MAGIC_STRING__COUNT
-                                                                          : name_key);
-  }
-  else
-  {
-    name_key = zmem_compress_pointer_inline (name_p);
-    name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
-    name_hash = name_p->text_hash;
-  }
-
-  ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, name_hash);
-
-  for (uint32_t i = 0; i < ECMA_LCACHE_ROW_SLOTS; i++)
-  {
-    ecma_lcache_slot_t *entry_p = row_p + i;
-
-    if (entry_p->object_cp == object_cp && entry_p->name_key == name_key)
-    {
-      ecma_property_t *prop_p = entry_p->prop_p;
-      ZORVY_ASSERT (prop_p != NULL && ecma_is_property_lcached (prop_p));
-
-      if (ECMA_PROPERTY_GET_NAME_TYPE (*prop_p) == name_kind)
-      {
-        return prop_p;
-      }
-    }
-  }
-
-  return NULL;
+  return ecma_lcache_lookup_inline (object_p, name_p);
 }
 
 extern "C" void

@@ -3,6 +3,7 @@
 #define ECMA_LCACHE_H
 
 #include "ecma-globals.h"
+#include "ecma-helpers.h"
 
 #define ECMA_LCACHE_ROWS 128u
 #define ECMA_LCACHE_ROW_SLOTS 2u
@@ -30,6 +31,53 @@ void ecma_lcache_init (void);
 void ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
 ecma_property_t *ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p);
 void ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
+}
+
+/* The body of ecma_lcache_lookup, for the property lookups that run on every
+ * read: a hit is a row computation and two compares, cheaper than a call. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_lcache_lookup_inline (const ecma_object_t *object_p, const ecma_string_t *name_p)
+{
+  ZORVY_ASSERT (object_p != NULL && name_p != NULL);
+
+  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
+  uint32_t name_key;
+  uint32_t name_kind;
+  lit_str_hash_t name_hash;
+
+  if (ECMA_IS_DIRECT_STRING (name_p))
+  {
+    name_key = ECMA_GET_DIRECT_STRING_VALUE (name_p);
+    name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
+    name_hash = (lit_str_hash_t) (name_kind == ECMA_DIRECT_STRING_MAGIC_EX ? name_key + LIT_MAGIC_STRING__COUNT
+                                                                          : name_key);
+  }
+  else
+  {
+    name_key = zmem_compress_pointer_inline (name_p);
+    name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
+    name_hash = name_p->text_hash;
+  }
+
+  ecma_lcache_slot_t *row_p = zorvy_global_hash_table.rows[(object_cp ^ name_hash) & (ECMA_LCACHE_ROWS - 1)];
+
+  for (uint32_t i = 0; i < ECMA_LCACHE_ROW_SLOTS; i++)
+  {
+    ecma_lcache_slot_t *entry_p = row_p + i;
+
+    if (entry_p->object_cp == object_cp && entry_p->name_key == name_key)
+    {
+      ecma_property_t *prop_p = entry_p->prop_p;
+      ZORVY_ASSERT (prop_p != NULL && ecma_is_property_lcached (prop_p));
+
+      if (ECMA_PROPERTY_GET_NAME_TYPE (*prop_p) == name_kind)
+      {
+        return prop_p;
+      }
+    }
+  }
+
+  return NULL;
 }
 
 #endif /* !ECMA_LCACHE_H */

@@ -9,6 +9,7 @@
 #include "ecma-exceptions.h"
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
 #include "ecma-lex-env.h"
@@ -495,7 +496,7 @@ ecma_op_object_find_own (ecma_value_t base_value, ecma_object_t *object_p, ecma_
 
   if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
   {
-    return ecma_fast_copy_value (prop_value_p->value);
+    return ecma_copy_value_inline (prop_value_p->value);
   }
 
   ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDACCESSOR);
