@@ -328,12 +328,12 @@ ecma_copy_value (ecma_value_t value)
     }
     case ECMA_TYPE_HEAP_STRING:
     {
-      ecma_ref_ecma_string (ecma_get_string_from_value (value));
+      ecma_ref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
       return value;
     }
     case ECMA_TYPE_OBJECT_REF:
     {
-      ecma_ref_object (ecma_get_object_from_value (value));
+      ecma_ref_object_inline (ecma_get_object_from_value_inline (value));
       return value;
     }
     default:
@@ -380,12 +380,12 @@ ecma_free_value (ecma_value_t value)
     }
     case ECMA_TYPE_HEAP_STRING:
     {
-      ecma_deref_ecma_string (ecma_get_string_from_value (value));
+      ecma_deref_ecma_string_inline ((ecma_string_t *) ecma_value_to_pointer (value));
       break;
     }
     case ECMA_TYPE_OBJECT_REF:
     {
-      ecma_deref_object (ecma_get_object_from_value (value));
+      ecma_deref_object_inline (ecma_get_object_from_value_inline (value));
       break;
     }
     default:

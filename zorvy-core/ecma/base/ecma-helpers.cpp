@@ -440,11 +440,15 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
   }
 
   uint32_t steps = 0;
+  lit_str_hash_t name_hash;
 
   if (ECMA_IS_DIRECT_STRING (name_p))
   {
     const uint32_t prop_name_type = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
     const zmem_cpointer_t prop_name_cp = ECMA_GET_DIRECT_STRING_VALUE (name_p);
+
+    name_hash = (lit_str_hash_t) (prop_name_type == ECMA_DIRECT_STRING_MAGIC_EX ? prop_name_cp + LIT_MAGIC_STRING__COUNT
+                                                                                : prop_name_cp);
 
     ZORVY_ASSERT (prop_name_type > 0);
 
@@ -477,7 +481,7 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
   {
     /* Names of equal text have equal hashes: a differing hash settles most
      * names of the list without a call. */
-    const lit_str_hash_t name_hash = name_p->text_hash;
+    name_hash = name_p->text_hash;
 
     do
     {
@@ -521,9 +525,10 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
     ecma_property_hashmap_create (object_p);
   }
 
+  /* Equal names have equal hashes: the stored name's is the one looked up. */
   if (property_p != NULL && !ecma_is_property_lcached (property_p))
   {
-    ecma_lcache_insert (object_p, property_name_cp, property_p);
+    ecma_lcache_insert_inline (object_p, property_name_cp, name_hash, property_p);
   }
 
   return property_p;

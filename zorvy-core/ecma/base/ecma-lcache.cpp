@@ -13,55 +13,17 @@ zorvy_global_hash_table_t zorvy_global_hash_table;
 static_assert ((ECMA_LCACHE_ROWS & (ECMA_LCACHE_ROWS - 1)) == 0);
 static_assert (ECMA_LCACHE_ROW_SLOTS == 2);
 
-static inline ecma_lcache_slot_t *
-ecma_lcache_row (zmem_cpointer_t object_cp, lit_str_hash_t name_hash)
-{
-  return zorvy_global_hash_table.rows[(object_cp ^ name_hash) & (ECMA_LCACHE_ROWS - 1)];
-}
-
-static inline void
-ecma_lcache_invalidate_entry (ecma_lcache_slot_t *entry_p)
-{
-  ZORVY_ASSERT (entry_p->object_cp != ZMEM_CP_NULL);
-  ZORVY_ASSERT (entry_p->prop_p != NULL && ecma_is_property_lcached (entry_p->prop_p));
-
-  entry_p->object_cp = ZMEM_CP_NULL;
-  ecma_set_property_lcached (entry_p->prop_p, false);
-}
-
 extern "C" void
 ecma_lcache_init (void)
 {
   memset (&zorvy_global_hash_table, 0, sizeof (zorvy_global_hash_table));
 }
 
-/* The newest entry of a row is entry 0; the one it replaces moves to entry
- * 1, whose previous occupant (the oldest) leaves the cache. */
 extern "C" void
 ecma_lcache_insert (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p)
 {
-  ZORVY_ASSERT (object_p != NULL);
-  ZORVY_ASSERT (prop_p != NULL && !ecma_is_property_lcached (prop_p));
-  ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
-                || ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDACCESSOR);
-
-  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
-  ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, ecma_string_get_property_name_hash (*prop_p, name_cp));
-
-  if (row_p[0].object_cp != ZMEM_CP_NULL)
-  {
-    if (row_p[1].object_cp != ZMEM_CP_NULL)
-    {
-      ecma_lcache_invalidate_entry (row_p + 1);
-    }
-    row_p[1] = row_p[0];
-  }
-
-  row_p[0].prop_p = prop_p;
-  row_p[0].object_cp = object_cp;
-  row_p[0].name_key = name_cp;
-
-  ecma_set_property_lcached (prop_p, true);
+  ZORVY_ASSERT (prop_p != NULL);
+  ecma_lcache_insert_inline (object_p, name_cp, ecma_string_get_property_name_hash (*prop_p, name_cp), prop_p);
 }
 
 extern "C" ecma_property_t *

@@ -33,6 +33,55 @@ ecma_property_t *ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_s
 void ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
 }
 
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_lcache_slot_t *
+ecma_lcache_row (zmem_cpointer_t object_cp, lit_str_hash_t name_hash)
+{
+  return zorvy_global_hash_table.rows[(object_cp ^ name_hash) & (ECMA_LCACHE_ROWS - 1)];
+}
+
+static inline void
+ecma_lcache_invalidate_entry (ecma_lcache_slot_t *entry_p)
+{
+  ZORVY_ASSERT (entry_p->object_cp != ZMEM_CP_NULL);
+  ZORVY_ASSERT (entry_p->prop_p != NULL && ecma_is_property_lcached (entry_p->prop_p));
+
+  entry_p->object_cp = ZMEM_CP_NULL;
+  ecma_set_property_lcached (entry_p->prop_p, false);
+}
+
+/* The body of ecma_lcache_insert for a caller that has the name's hash at
+ * hand.  The newest entry of a row is entry 0; the one it replaces moves to
+ * entry 1, whose previous occupant (the oldest) leaves the cache. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_lcache_insert_inline (const ecma_object_t *object_p,
+                           zmem_cpointer_t name_cp,
+                           lit_str_hash_t name_hash,
+                           ecma_property_t *prop_p)
+{
+  ZORVY_ASSERT (object_p != NULL);
+  ZORVY_ASSERT (prop_p != NULL && !ecma_is_property_lcached (prop_p));
+  ZORVY_ASSERT (ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
+                || ECMA_PROPERTY_GET_TYPE (*prop_p) == ECMA_PROPERTY_TYPE_NAMEDACCESSOR);
+
+  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
+  ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, name_hash);
+
+  if (row_p[0].object_cp != ZMEM_CP_NULL)
+  {
+    if (row_p[1].object_cp != ZMEM_CP_NULL)
+    {
+      ecma_lcache_invalidate_entry (row_p + 1);
+    }
+    row_p[1] = row_p[0];
+  }
+
+  row_p[0].prop_p = prop_p;
+  row_p[0].object_cp = object_cp;
+  row_p[0].name_key = name_cp;
+
+  ecma_set_property_lcached (prop_p, true);
+}
+
 /* The body of ecma_lcache_lookup, for the property lookups that run on every
  * read: a hit is a row computation and two compares, cheaper than a call. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
@@ -59,7 +108,7 @@ ecma_lcache_lookup_inline (const ecma_object_t *object_p, const ecma_string_t *n
     name_hash = name_p->text_hash;
   }
 
-  ecma_lcache_slot_t *row_p = zorvy_global_hash_table.rows[(object_cp ^ name_hash) & (ECMA_LCACHE_ROWS - 1)];
+  ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, name_hash);
 
   for (uint32_t i = 0; i < ECMA_LCACHE_ROW_SLOTS; i++)
   {

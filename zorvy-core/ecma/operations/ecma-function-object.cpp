@@ -6,6 +6,7 @@
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
@@ -47,7 +48,7 @@ ecma_op_is_callable (ecma_value_t value)
     return false;
   }
 
-  ecma_object_t *obj_p = ecma_get_object_from_value (value);
+  ecma_object_t *obj_p = ecma_get_object_from_value_inline (value);
   ZORVY_ASSERT (obj_p != NULL && !ecma_is_lexical_environment (obj_p));
 
   switch (ecma_get_object_type (obj_p))
@@ -74,7 +75,7 @@ ecma_is_constructor (ecma_value_t value)
     return false;
   }
 
-  ecma_object_t *obj_p = ecma_get_object_from_value (value);
+  ecma_object_t *obj_p = ecma_get_object_from_value_inline (value);
   ZORVY_ASSERT (obj_p != NULL && !ecma_is_lexical_environment (obj_p));
 
   switch (ecma_get_object_type (obj_p))

@@ -517,7 +517,7 @@ ecma_op_object_find (ecma_object_t *object_p, ecma_string_t *property_name_p)
   ZORVY_ASSERT (object_p != NULL && !ecma_is_lexical_environment (object_p));
   ZORVY_ASSERT (property_name_p != NULL);
 
-  const ecma_value_t base_value = ecma_make_object_value (object_p);
+  const ecma_value_t base_value = ecma_make_object_value_inline (object_p);
 
   for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; max_depth > 0 && object_p != NULL; max_depth--)
   {
