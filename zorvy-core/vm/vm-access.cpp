@@ -64,16 +64,41 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
     }
     else if (ecma_is_value_string (property))
     {
-      property_name_p = ecma_get_string_from_value (property);
+      property_name_p = ecma_get_string_from_value_inline (property);
     }
 
     if (property_name_p != NULL)
     {
-      ecma_property_t *property_p = ecma_lcache_lookup (object_p, property_name_p);
+      ecma_property_t *property_p = ecma_lcache_lookup_inline (object_p, property_name_p);
 
       if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
       {
         return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      }
+
+      /* A plain object has neither virtual nor lazy properties: after the
+       * cache missed, its own part of the lookup is the list search alone,
+       * and most method reads go on to the prototypes from here. */
+      if (property_p == NULL
+          && (object_p->type_flags_refs & (ECMA_OBJECT_TYPE_MASK | ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
+               == ECMA_OBJECT_TYPE_GENERAL)
+      {
+        property_p = ecma_find_named_property_in_list (object_p, property_name_p);
+
+        if (property_p == NULL)
+        {
+          const ecma_value_t value =
+            ecma_op_object_find_along (object,
+                                       zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
+                                       property_name_p,
+                                       ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
+          return ecma_is_value_found (value) ? value : ECMA_VALUE_UNDEFINED;
+        }
+
+        if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+        {
+          return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+        }
       }
 
       return ecma_op_object_get (object_p, property_name_p);

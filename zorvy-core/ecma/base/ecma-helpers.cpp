@@ -417,6 +417,15 @@ ecma_find_named_property (ecma_object_t *object_p, ecma_string_t *name_p)
     return property_p;
   }
 
+  return ecma_find_named_property_in_list (object_p, name_p);
+}
+
+/* The list (or hash map) search of ecma_find_named_property, for a caller
+ * whose own look into the lookup cache has just missed. */
+ecma_property_t *
+ecma_find_named_property_in_list (ecma_object_t *object_p, ecma_string_t *name_p)
+{
+  ecma_property_t *property_p = NULL;
   ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p);
 
   if (prop_iter_p == NULL)

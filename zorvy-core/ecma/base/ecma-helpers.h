@@ -184,6 +184,10 @@ void ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p);
  * linkage: not exported). */
 ecma_property_t *ecma_find_element_property (ecma_object_t *object_p, ecma_string_t *name_p);
 
+/* ecma_find_named_property after its look into the lookup cache missed (C++
+ * linkage: not exported). */
+ecma_property_t *ecma_find_named_property_in_list (ecma_object_t *object_p, ecma_string_t *name_p);
+
 /* Native handles and native pointers: host data in hidden properties. */
 extern "C" {
 bool ecma_native_property_attach (ecma_object_t *object_p,

@@ -511,15 +511,15 @@ ecma_op_object_find_own (ecma_value_t base_value, ecma_object_t *object_p, ecma_
   return ecma_op_function_call (getter_p, base_value, NULL, 0);
 }
 
-extern "C" ecma_value_t
-ecma_op_object_find (ecma_object_t *object_p, ecma_string_t *property_name_p)
+/* The value lookup from object_p along its prototypes, visiting at most
+ * max_depth objects, with base_value as the this of a getter. */
+ecma_value_t
+ecma_op_object_find_along (ecma_value_t base_value,
+                           ecma_object_t *object_p,
+                           ecma_string_t *property_name_p,
+                           uint32_t max_depth)
 {
-  ZORVY_ASSERT (object_p != NULL && !ecma_is_lexical_environment (object_p));
-  ZORVY_ASSERT (property_name_p != NULL);
-
-  const ecma_value_t base_value = ecma_make_object_value_inline (object_p);
-
-  for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; max_depth > 0 && object_p != NULL; max_depth--)
+  for (; max_depth > 0 && object_p != NULL; max_depth--)
   {
     ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
 
@@ -528,10 +528,22 @@ ecma_op_object_find (ecma_object_t *object_p, ecma_string_t *property_name_p)
       return value;
     }
 
-    object_p = ecma_get_object_prototype (object_p);
+    object_p = zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp);
   }
 
   return ECMA_VALUE_LOOKUP_MISS;
+}
+
+extern "C" ecma_value_t
+ecma_op_object_find (ecma_object_t *object_p, ecma_string_t *property_name_p)
+{
+  ZORVY_ASSERT (object_p != NULL && !ecma_is_lexical_environment (object_p));
+  ZORVY_ASSERT (property_name_p != NULL);
+
+  return ecma_op_object_find_along (ecma_make_object_value_inline (object_p),
+                                    object_p,
+                                    property_name_p,
+                                    ECMA_PROTOTYPE_CHAIN_LIMIT);
 }
 
 extern "C" ecma_value_t

@@ -126,4 +126,11 @@ bool ecma_op_object_find_index_on_chain (ecma_object_t *proto_p,
                                          ecma_string_t *index_name_p,
                                          ecma_property_t **property_p);
 
+/* The value lookup from an object along its chain with a given receiver
+ * (C++ linkage: not exported). */
+ecma_value_t ecma_op_object_find_along (ecma_value_t base_value,
+                                        ecma_object_t *object_p,
+                                        ecma_string_t *property_name_p,
+                                        uint32_t max_depth);
+
 #endif /* !ECMA_OBJECTS_H */
