@@ -343,7 +343,7 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
   }
 
   ecma_object_t *object_p = ecma_get_object_from_value_inline (object_value);
-  ecma_string_t *name_p = ecma_get_string_from_value (name_value);
+  ecma_string_t *name_p = ecma_get_string_from_value_inline (name_value);
   ecma_value_t completion;
 
   if (object_value != object)
@@ -356,7 +356,22 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
   }
   else
   {
-    completion = ecma_op_object_put (object_p, name_p, value, is_strict);
+    /* An own writable data property in the cache takes the value as [[Put]]
+     * would give it; arguments objects and typed arrays keep theirs elsewhere. */
+    ecma_property_t *property_p = ecma_get_object_type (object_p) != ECMA_OBJECT_TYPE_ARRAY_LIKE
+                                    ? ecma_lcache_lookup_inline (object_p, name_p)
+                                    : NULL;
+
+    if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA
+        && ecma_is_property_writable (*property_p))
+    {
+      ecma_named_data_property_assign_value (object_p, ECMA_PROPERTY_VALUE_PTR (property_p), value);
+      completion = ECMA_VALUE_BOOLEAN_TRUE;
+    }
+    else
+    {
+      completion = ecma_op_object_put (object_p, name_p, value, is_strict);
+    }
   }
 
   if (object_value != object)

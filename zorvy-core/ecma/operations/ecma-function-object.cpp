@@ -177,11 +177,12 @@ ecma_op_create_external_function_object (zorvy_host_handler_t handler_cb)
   return func_p;
 }
 
-extern "C" const ecma_compiled_code_t *
-ecma_op_function_get_compiled_code (const ecma_object_t *function_p)
+/* Every call reads it: the body is inlined into the call path. */
+static inline ZORVY_ATTR_ALWAYS_INLINE const ecma_compiled_code_t *
+ecma_op_function_get_compiled_code_inline (const ecma_object_t *function_p)
 {
   ZORVY_ASSERT (ecma_get_object_type (function_p) == ECMA_OBJECT_TYPE_FUNCTION);
-  ZORVY_ASSERT (!ecma_get_object_is_builtin (function_p));
+  ZORVY_ASSERT (!(function_p->type_flags_refs & ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV));
 
   const ecma_object_ext_t *ext_func_p = (const ecma_object_ext_t *) function_p;
 
@@ -190,6 +191,12 @@ ecma_op_function_get_compiled_code (const ecma_object_t *function_p)
     return zmem_cp_get<const ecma_compiled_code_t> (ext_func_p->u.script_func.code_cp);
   }
   return *ECMA_FUNCTION_STATIC_CODE_P (ext_func_p);
+}
+
+extern "C" const ecma_compiled_code_t *
+ecma_op_function_get_compiled_code (const ecma_object_t *function_p)
+{
+  return ecma_op_function_get_compiled_code_inline (function_p);
 }
 
 extern "C" const ecma_compiled_code_t *
@@ -339,13 +346,14 @@ ecma_op_function_call_script (ecma_object_t *func_obj_p,
                               const ecma_value_t *arguments_list_p,
                               ecma_length_t arguments_list_len)
 {
-  const ecma_compiled_code_t *bytecode_p = ecma_op_function_get_compiled_code (func_obj_p);
+  const ecma_compiled_code_t *bytecode_p = ecma_op_function_get_compiled_code_inline (func_obj_p);
   ecma_object_t *scope_p = zmem_cp_get<ecma_object_t> (((ecma_object_ext_t *) func_obj_p)->u.script_func.env_cp);
   ecma_value_t this_binding;
 
-  if (bytecode_p->status_flags & CBC_CODE_FLAGS_STRICT)
+  /* An object is its own this in either mode: most calls are method calls. */
+  if (ecma_is_value_object (this_arg_value) || (bytecode_p->status_flags & CBC_CODE_FLAGS_STRICT))
   {
-    this_binding = ecma_copy_value (this_arg_value);
+    this_binding = ecma_copy_value_inline (this_arg_value);
   }
   else if (ecma_is_value_undefined (this_arg_value) || ecma_is_value_null (this_arg_value))
   {
