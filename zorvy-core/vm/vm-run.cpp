@@ -272,7 +272,7 @@ vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
 
   ecma_value_t completion;
 
-  if (ecma_op_is_callable (func_value))
+  if (ecma_op_is_callable_inline (func_value))
   {
     completion =
       ecma_op_function_call (ecma_get_object_from_value_inline (func_value), this_value, stack_top_p, arguments_list_len);

@@ -43,28 +43,7 @@ ecma_is_normal_or_arrow_function (ecma_object_kind_t type)
 extern "C" bool
 ecma_op_is_callable (ecma_value_t value)
 {
-  if (!ecma_is_value_object (value))
-  {
-    return false;
-  }
-
-  ecma_object_t *obj_p = ecma_get_object_from_value_inline (value);
-  ZORVY_ASSERT (obj_p != NULL && !ecma_is_lexical_environment (obj_p));
-
-  switch (ecma_get_object_type (obj_p))
-  {
-    case ECMA_OBJECT_TYPE_FUNCTION:
-    case ECMA_OBJECT_TYPE_EXTERNAL_FUNCTION:
-    case ECMA_OBJECT_TYPE_BOUND_FUNCTION:
-    case ECMA_OBJECT_TYPE_LEXICAL_THIS_FUNCTION:
-    {
-      return true;
-    }
-    default:
-    {
-      return false;
-    }
-  }
+  return ecma_op_is_callable_inline (value);
 }
 
 extern "C" bool
@@ -442,7 +421,7 @@ ecma_op_function_call_unchecked (ecma_object_t *func_obj_p,
   {
     case ECMA_OBJECT_TYPE_FUNCTION:
     {
-      if (ecma_get_object_is_builtin (func_obj_p))
+      if (func_obj_p->type_flags_refs & ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV) /* a built-in routine */
       {
         ret_value =
           ecma_builtin_dispatch_call (func_obj_p, this_arg_value, args.arguments_list_p, args.arguments_list_len);
@@ -484,7 +463,7 @@ ecma_op_function_call (ecma_object_t *func_obj_p,
                        ecma_length_t arguments_list_len)
 {
   ZORVY_ASSERT (func_obj_p != NULL && !ecma_is_lexical_environment (func_obj_p));
-  ZORVY_ASSERT (ecma_op_is_callable (ecma_make_object_value (func_obj_p)));
+  ZORVY_ASSERT (ecma_op_is_callable_inline (ecma_make_object_value_inline (func_obj_p)));
   ZORVY_ASSERT (arguments_list_len == 0 || arguments_list_p != NULL);
 
   /* Every nested call passes here, so the native stack that a call chain

@@ -4,6 +4,8 @@
 
 #include "ecma-globals.h"
 #include "ecma-helpers-collection.h"
+#include "ecma-helpers-inline.h"
+#include "ecma-helpers.h"
 
 /* Native stack that a chain of calls may use, measured from the outermost
  * call into the engine; a call beyond it raises a RangeError.  It must leave
@@ -55,6 +57,27 @@ void ecma_op_bound_function_list_lazy_property_names (ecma_object_t *object_p,
                                                       bool separate_enumerable,
                                                       ecma_values_collection_t *main_collection_p,
                                                       ecma_values_collection_t *non_enum_collection_p);
+}
+
+/* The body of ecma_op_is_callable, for the call paths (every call tests it
+ * once before and once inside [[Call]]): script, host, bound and arrow
+ * functions are the callable kinds. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+ecma_op_is_callable_inline (ecma_value_t value)
+{
+  if (ecma_get_value_type_field (value) != ECMA_TYPE_OBJECT_REF)
+  {
+    return false;
+  }
+
+  const ecma_object_t *obj_p = ecma_get_object_from_value_inline (value);
+  ZORVY_ASSERT (obj_p != NULL && !ecma_is_lexical_environment (obj_p));
+
+  const uint32_t kind = obj_p->type_flags_refs & ECMA_OBJECT_TYPE_MASK;
+  return ((1u << kind)
+          & ((1u << ECMA_OBJECT_TYPE_FUNCTION) | (1u << ECMA_OBJECT_TYPE_EXTERNAL_FUNCTION)
+             | (1u << ECMA_OBJECT_TYPE_BOUND_FUNCTION) | (1u << ECMA_OBJECT_TYPE_LEXICAL_THIS_FUNCTION)))
+         != 0;
 }
 
 #endif /* !ECMA_FUNCTION_OBJECT_H */
