@@ -413,7 +413,7 @@ TEST_F (hashmap, probes_pass_deleted_entries_and_stop_at_never_used_ones)
   const ecma_property_t *a_byte_p = ecma_find_named_property (object_p, name (a));
   const uint32_t a_entry = ecma_property_hashmap_start_entry (32, ecma_string_full_hash (name (a)));
   ASSERT_NE (entries_p[a_entry], 0u);
-  ASSERT_EQ (zmem_cp_get<ecma_property_pair_block_t> (entries_p[a_entry])->header.types
+  ASSERT_EQ (zmem_cp_get<ecma_property_pair_block_t> (ECMA_PROPERTY_HASHMAP_ENTRY_CP (entries_p[a_entry]))->header.types
                + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, a_entry),
              a_byte_p);
 
@@ -467,7 +467,7 @@ TEST_F (hashmap, names_sharing_a_text_hash_start_apart)
   {
     const uint32_t start = ecma_property_hashmap_start_entry (128, ecma_string_full_hash (name (i)));
     first_probe_hits += (entries_p[start] != 0
-                         && zmem_cp_get<ecma_property_pair_block_t> (entries_p[start])->header.types
+                         && zmem_cp_get<ecma_property_pair_block_t> (ECMA_PROPERTY_HASHMAP_ENTRY_CP (entries_p[start]))->header.types
                                 + ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, start)
                               == ecma_find_named_property (object_p, name (i)))
                           ? 1

@@ -9,7 +9,8 @@
  * open-addressing table of a power-of-two capacity, at most two thirds full;
  * a probe starts at an entry given by the key and steps by an odd amount,
  * so it reaches every entry.  Each entry holds the compressed
- * pointer of the pair and a bit for the slot in it; deleted entries stay as
+ * pointer of the pair (with a few key bits above it where they fit) and a
+ * bit for the slot in it; deleted entries stay as
  * tombstones, and when fewer than an eighth of the entries were never used
  * the map is built again at the size the live properties need.  The list stays the truth: the map is
  * a cache of it that the collector drops under memory pressure (or while
@@ -210,7 +211,7 @@ ecma_property_hashmap_create (ecma_object_t *object_p)
         ZORVY_ASSERT (entry_index != start_entry_index);
       }
 
-      entries_p[entry_index] = zmem_compress_pointer_inline (property_pair_p);
+      entries_p[entry_index] = zmem_compress_pointer_inline (property_pair_p) | ecma_property_hashmap_tag (key);
       ecma_property_hashmap_set_bit (bits_p, entry_index, i);
     }
   }
@@ -292,7 +293,7 @@ ecma_property_hashmap_insert (ecma_object_t *object_p,
     ZORVY_ASSERT (entry_index != start_entry_index);
   }
 
-  entries_p[entry_index] = zmem_compress_pointer_inline (property_pair_p);
+  entries_p[entry_index] = zmem_compress_pointer_inline (property_pair_p) | ecma_property_hashmap_tag (key);
 
   if (!ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index))
   {
@@ -332,7 +333,8 @@ ecma_property_hashmap_delete (ecma_object_t *object_p, zmem_cpointer_t name_cp, 
     if (entries_p[entry_index] != ZMEM_CP_NULL)
     {
       const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
-      ecma_property_pair_block_t *property_pair_p = zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+      ecma_property_pair_block_t *property_pair_p =
+        zmem_cp_get<ecma_property_pair_block_t> (ECMA_PROPERTY_HASHMAP_ENTRY_CP (entries_p[entry_index]));
 
       if (property_pair_p->header.types + offset == property_p)
       {
@@ -428,6 +430,7 @@ ecma_property_hashmap_probe (ecma_property_hashmap_block_t *hashmap_p,
   const uint32_t mask = hashmap_p->slot_capacity - 1;
   const uint32_t key = ecma_property_hashmap_key (name_p);
   const uint32_t step = ecma_property_hashmap_step (key);
+  const uint32_t tag = ecma_property_hashmap_tag (key);
   const uint32_t start_entry_index = ecma_property_hashmap_start (hashmap_p, key);
   uint32_t entry_index = start_entry_index;
 
@@ -440,10 +443,20 @@ ecma_property_hashmap_probe (ecma_property_hashmap_block_t *hashmap_p,
 
     while (true)
     {
-      if (entries_p[entry_index] != ZMEM_CP_NULL)
+      const zmem_cpointer_t entry = entries_p[entry_index];
+
+      if (entry != ZMEM_CP_NULL)
       {
+        if ((entry & ~ECMA_PROPERTY_HASHMAP_ENTRY_CP_MASK) != tag)
+        {
+          entry_index = (entry_index + step) & mask; /* another name's entry */
+          ZORVY_ASSERT (entry_index != start_entry_index);
+          continue;
+        }
+
         const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
-        ecma_property_pair_block_t *property_pair_p = zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+        ecma_property_pair_block_t *property_pair_p =
+          zmem_cp_get<ecma_property_pair_block_t> (ECMA_PROPERTY_HASHMAP_ENTRY_CP (entry));
         ecma_property_t *property_p = property_pair_p->header.types + offset;
 
         ZORVY_ASSERT (ECMA_PROPERTY_IS_NAMED_PROPERTY (*property_p));
@@ -466,10 +479,20 @@ ecma_property_hashmap_probe (ecma_property_hashmap_block_t *hashmap_p,
 
   while (true)
   {
-    if (entries_p[entry_index] != ZMEM_CP_NULL)
+    const zmem_cpointer_t entry = entries_p[entry_index];
+
+    if (entry != ZMEM_CP_NULL)
     {
+      if ((entry & ~ECMA_PROPERTY_HASHMAP_ENTRY_CP_MASK) != tag)
+      {
+        entry_index = (entry_index + step) & mask; /* another name's entry */
+        ZORVY_ASSERT (entry_index != start_entry_index);
+        continue;
+      }
+
       const uint32_t offset = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
-      ecma_property_pair_block_t *property_pair_p = zmem_cp_get<ecma_property_pair_block_t> (entries_p[entry_index]);
+      ecma_property_pair_block_t *property_pair_p =
+        zmem_cp_get<ecma_property_pair_block_t> (ECMA_PROPERTY_HASHMAP_ENTRY_CP (entry));
       ecma_property_t *property_p = property_pair_p->header.types + offset;
 
       ZORVY_ASSERT (ECMA_PROPERTY_IS_NAMED_PROPERTY (*property_p));

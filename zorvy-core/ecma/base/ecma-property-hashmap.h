@@ -62,6 +62,30 @@ ecma_property_hashmap_step (uint32_t key)
   return ((key * 0x9e3779b1u) >> 7) | 1u; /* 2^32 divided by the golden ratio */
 }
 
+/* Where compressed pointers leave their top bits unused, an entry keeps
+ * eight bits of the key there above the pair's pointer: a probe passes the
+ * entries of other names without reading their pairs, which in a large map
+ * is a cache miss each.  Where a compressed pointer is the address itself
+ * there is no room, the tag is 0 and every entry is compared. */
+#if ZORVY_CPOINTER_IS_ADDRESS
+#define ECMA_PROPERTY_HASHMAP_TAG_BITS 0u
+#else /* !ZORVY_CPOINTER_IS_ADDRESS */
+#define ECMA_PROPERTY_HASHMAP_TAG_BITS 8u
+static_assert (ZMEM_CP_LIMIT < ((uintptr_t) 1 << (32 - ECMA_PROPERTY_HASHMAP_TAG_BITS)));
+#endif /* ZORVY_CPOINTER_IS_ADDRESS */
+
+#define ECMA_PROPERTY_HASHMAP_ENTRY_CP_MASK (UINT32_MAX >> ECMA_PROPERTY_HASHMAP_TAG_BITS)
+
+/* The pair's compressed pointer in a non-empty entry. */
+#define ECMA_PROPERTY_HASHMAP_ENTRY_CP(entry) ((zmem_cpointer_t) ((entry) & ECMA_PROPERTY_HASHMAP_ENTRY_CP_MASK))
+
+/* The tag bits of a key, in place above the pointer. */
+static inline uint32_t
+ecma_property_hashmap_tag (uint32_t key)
+{
+  return (key * 0x85ebca6bu) & ~ECMA_PROPERTY_HASHMAP_ENTRY_CP_MASK;
+}
+
 /* What a deletion leaves to its caller. */
 typedef enum
 {
