@@ -110,6 +110,13 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
     return ecma_raise_type_error (NULL);
   }
 
+  /* A method read from a primitive (objects with string names returned
+   * above): the name is already the string. */
+  if (ecma_is_value_string (property))
+  {
+    return ecma_op_get_value_object_base (object, ecma_get_string_from_value_inline (property));
+  }
+
   const ecma_value_t name_value = ecma_op_to_string (property);
 
   if (ecma_is_value_error_mark (name_value))

@@ -3,6 +3,7 @@
 #include "ecma-conversion.h"
 #include "ecma-exceptions.h"
 #include "ecma-gc.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers.h"
 #include "ecma-lex-env.h"
 #include "ecma-objects.h"
@@ -33,7 +34,7 @@ ecma_op_get_value_object_base (ecma_value_t base_value, ecma_string_t *property_
 
   if (ecma_is_value_string (base_value))
   {
-    ecma_string_t *string_p = ecma_get_string_from_value (base_value);
+    ecma_string_t *string_p = ecma_get_string_from_value_inline (base_value);
 
     if (ecma_string_is_length (property_name_p))
     {
@@ -61,22 +62,13 @@ ecma_op_get_value_object_base (ecma_value_t base_value, ecma_string_t *property_
 
   /* The built-in prototypes live as long as the engine, so no reference is kept. */
   ecma_object_t *object_p = ecma_builtin_get (prototype_id);
-  ecma_deref_object (object_p);
+  ecma_deref_object_inline (object_p);
 
   /* The wrapper would have been the first object of the chain. */
-  for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT - 1; max_depth > 0 && object_p != NULL; max_depth--)
-  {
-    ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
+  const ecma_value_t value =
+    ecma_op_object_find_along (base_value, object_p, property_name_p, ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
 
-    if (ecma_is_value_found (value))
-    {
-      return value;
-    }
-
-    object_p = ecma_get_object_prototype (object_p);
-  }
-
-  return ECMA_VALUE_UNDEFINED;
+  return ecma_is_value_found (value) ? value : ECMA_VALUE_UNDEFINED;
 }
 
 extern "C" ecma_value_t
