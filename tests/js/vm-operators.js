@@ -373,6 +373,25 @@ var not_a_local_number = 1;
   check ("local -= global", half, 3.5);
   check ("result of local +=", (kept += 1), 2.5);
   check ("local after used +=", kept, 2.5);
+
+  // x = a op b straight into a register, whatever the register held before.
+  var r = "old", q = { p: 1 }, f = 0.25, g = 2.5, saved = f;
+  r = g * f;
+  check ("= * into a string local", r, 0.625);
+  q = f - g;
+  check ("= - into an object local", q, -2.25);
+  r = q / f;
+  check ("= / into a boxed local", r, -9);
+  f = f + g;
+  check ("= + onto an operand", f, 2.75);
+  check ("copy of the operand kept", saved, 0.25);
+  r = g ? f * 2 : 0;
+  check ("= through a conditional", r, 5.5);
+  r = g ? 1 : f * 2;
+  check ("= through a conditional's first branch", r, 1);
+  var chain = g;
+  r = chain = f - 0.75;
+  check ("= = chained", [r, chain].join (), "2,2");
 }) ();
 
 var chained_a, chained_b;

@@ -166,6 +166,40 @@ vm_peek_number_literal (const vm_frame_ctx_t *frame_ctx_p,
   return vm_is_number (value);
 }
 
+/* The register of an x = ... right after an instruction whose result would
+ * only be pushed for it, with the instruction pointer moved past the
+ * assignment; NULL when the next instruction is anything else. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t *
+vm_assigned_register (const uint8_t **byte_code_ref_p,
+                      uint32_t opcode_data,
+                      ecma_value_t *registers_p,
+                      uint32_t register_end,
+                      uint32_t encoding_limit,
+                      uint32_t encoding_delta)
+{
+  const uint8_t *next_p = *byte_code_ref_p;
+
+  if (*next_p != CBC_ASSIGN_SET_IDENT
+      || (opcode_data & (VM_OC_PUT_STACK | VM_OC_PUT_IDENT | VM_OC_PUT_REFERENCE | VM_OC_PUT_BLOCK)) != VM_OC_PUT_STACK)
+  {
+    return NULL;
+  }
+
+  next_p++;
+
+  uint32_t target_index;
+
+  VM_READ_LITERAL_INDEX (next_p, target_index);
+
+  if (target_index >= register_end)
+  {
+    return NULL;
+  }
+
+  *byte_code_ref_p = next_p;
+  return registers_p + target_index;
+}
+
 /* A comparison whose boolean only feeds the conditional branch right after
  * it: the branch is taken here and the boolean never reaches the stack.
  * Returns where execution goes on, or NULL when the next instruction is no
@@ -1035,7 +1069,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (vm_number_arithmetic (VM_OC_ADD, &left_value, &right_value, &result))
           {
-            break;
+            goto number_result;
           }
 
           if (ecma_is_value_string (left_value) && !ecma_is_value_object (right_value)
@@ -1103,7 +1137,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (vm_number_arithmetic (VM_OC_SUB, &left_value, &right_value, &result))
           {
-            break;
+            goto number_result;
           }
 
           result = do_number_arithmetic (VM_NUMBER_OP_SUB, left_value, right_value);
@@ -1136,7 +1170,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (vm_number_arithmetic (VM_OC_MUL, &left_value, &right_value, &result))
           {
-            break;
+            goto number_result;
           }
 
           result = do_number_arithmetic (VM_NUMBER_OP_MUL, left_value, right_value);
@@ -1151,6 +1185,17 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           if (vm_number_arithmetic (VM_OC_DIV, &left_value, &right_value, &result))
           {
+          number_result:
+            /* x = a op b with x a register: the result goes there at once. */
+            ecma_value_t *const slot_p =
+              vm_assigned_register (&byte_code_p, opcode_data, registers_p, register_end, encoding_limit, encoding_delta);
+
+            if (slot_p != NULL)
+            {
+              ecma_free_value_inline (*slot_p);
+              *slot_p = result;
+              goto free_both_values;
+            }
             break;
           }
 
