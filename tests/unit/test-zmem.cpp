@@ -313,6 +313,13 @@ TEST_F (zmem_bare_test, runs_of_small_requests_past_many_holes_stay_first_fit)
   place (40, tail + 168);
   place (8, 0);
   place (16, tail + 232);
+
+  /* A region too small for the run opens between the run's last predecessor and it. */
+  place (16, tail + 248);
+  place (16, tail + 264);
+  zmem_heap_shrink_block (live[live.size () - 2].first, 16, 8);
+  live[live.size () - 2].second = 8;
+  place (16, tail + 280);
   zmem_heap_verify ();
 
   zmem_heap_free_block (wide, 16);

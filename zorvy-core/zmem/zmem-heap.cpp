@@ -236,6 +236,10 @@ static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS];
  * ZMEM_HEAP_CURSOR_MIN_SIZE + c * ZMEM_ALIGNMENT bytes or more. */
 static uint32_t zmem_heap_fit_cursor[ZMEM_HEAP_CURSORS];
 
+/* The predecessor of the block the cursor's last fit took, which is then
+ * the predecessor of what follows it: a hint, checked before it is used. */
+static zmem_heap_region_t *zmem_heap_fit_prev[ZMEM_HEAP_CURSORS];
+
 static inline bool
 zmem_heap_has_cursor (uint32_t size)
 {
@@ -294,6 +298,7 @@ zmem_heap_index_clear (void)
   }
   zmem_heap_starts_top_word = 0;
   memset (zmem_heap_fit_cursor, 0, sizeof (zmem_heap_fit_cursor));
+  memset (zmem_heap_fit_prev, 0, sizeof (zmem_heap_fit_prev));
 }
 
 /* A region of size bytes now begins at the unit. */
@@ -472,7 +477,23 @@ zmem_heap_index_first_fit (uint32_t from, uint32_t size, zmem_heap_region_t **pr
   if (zmem_heap_has_cursor (size) && zmem_heap_fit_cursor[zmem_heap_cursor_of (size)] > from)
   {
     from = zmem_heap_fit_cursor[zmem_heap_cursor_of (size)]; /* nothing in between fits */
-    *prev_p = NULL;
+
+    /* The hint is the free region just below from when it is still a free
+     * region (the head, or a start in the index) whose successor is not below from. */
+    zmem_heap_region_t *hint_p = zmem_heap_fit_prev[zmem_heap_cursor_of (size)];
+    bool hint_is_region = hint_p == zmem_heap_list_head ();
+
+    if (!hint_is_region && hint_p != NULL && zmem_heap_unit_of (hint_p) < from)
+    {
+      const uint32_t hint_unit = zmem_heap_unit_of (hint_p);
+      hint_is_region = ((zmem_heap_starts[hint_unit / 64] >> (hint_unit % 64)) & 1) != 0;
+    }
+
+    *prev_p = (hint_is_region
+               && (hint_p->next_offset == ZMEM_HEAP_END_OF_LIST
+                   || zmem_heap_unit_of (ZMEM_HEAP_GET_ADDR_FROM_OFFSET (hint_p->next_offset)) >= from))
+                ? hint_p
+                : NULL;
   }
 
   uint32_t largest;
@@ -709,6 +730,7 @@ zmem_heap_alloc_block_internal (size_t size)
         /* This was the first fit, and what was left of it starts past the block. */
         zmem_heap_fit_cursor[zmem_heap_cursor_of ((uint32_t) required_size)] =
           zmem_heap_unit_of (data_space_p) + (uint32_t) (required_size / ZMEM_ALIGNMENT);
+        zmem_heap_fit_prev[zmem_heap_cursor_of ((uint32_t) required_size)] = prev_p;
       }
     }
   }
