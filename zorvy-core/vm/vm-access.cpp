@@ -36,10 +36,10 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
          * a stored property of the array or of its chain. */
         if (ecma_object_is_array (object_p))
         {
-          ecma_property_t *property_p = ecma_find_element_property (object_p, property_name_p);
+          ecma_property_t *property_p = ecma_find_element_property (object_p, (uint32_t) index);
 
           if (property_p == NULL
-              && !ecma_op_object_find_index_on_chain (ecma_get_object_prototype (object_p), property_name_p, &property_p))
+              && !ecma_op_object_find_index_on_chain (ecma_get_object_prototype (object_p), (uint32_t) index, &property_p))
           {
             return ecma_op_object_get (object_p, property_name_p);
           }
@@ -309,10 +309,7 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
     const uint32_t index = (uint32_t) vm_integer_of (property);
 
     if (ecma_object_is_array (object_p)
-        && ecma_op_array_object_put_index (object_p,
-                                           ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
-                                           index,
-                                           value))
+        && ecma_op_array_object_put_index (object_p, index, value))
     {
       return ECMA_VALUE_EMPTY;
     }

@@ -1662,8 +1662,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           {
             const ecma_value_t set_value_result = vm_op_set_value (object, property, result, is_strict);
 
-            ecma_free_value (property);
-            ecma_free_value (object);
+            ecma_free_value_inline (property);
+            ecma_free_value_inline (object);
 
             if (ECMA_IS_VALUE_ERROR (set_value_result))
             {

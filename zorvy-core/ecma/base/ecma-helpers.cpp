@@ -549,9 +549,9 @@ ecma_find_named_property_in_list (ecma_object_t *object_p, ecma_string_t *name_p
  * here instead, in the hash map or along the list, comparing stored names
  * with the index immediate only. */
 ecma_property_t *
-ecma_find_element_property (ecma_object_t *object_p, ecma_string_t *name_p)
+ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
 {
-  ZORVY_ASSERT (ECMA_IS_DIRECT_STRING_WITH_TYPE (name_p, ECMA_DIRECT_STRING_INDEX_IMM));
+  ZORVY_ASSERT (index <= ECMA_DIRECT_STRING_MAX_IMM);
 
   ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p);
 
@@ -563,10 +563,12 @@ ecma_find_element_property (ecma_object_t *object_p, ecma_string_t *name_p)
   if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
     zmem_cpointer_t property_name_cp;
-    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p, name_p, &property_name_cp);
+    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p,
+                                       ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
+                                       &property_name_cp);
   }
 
-  const zmem_cpointer_t index_cp = ECMA_GET_DIRECT_STRING_VALUE (name_p);
+  const zmem_cpointer_t index_cp = index; /* the stored name of a direct index name */
   constexpr uint32_t index_kind = (uint32_t) ECMA_DIRECT_STRING_INDEX_IMM << ECMA_PROPERTY_NAME_KIND_SHIFT;
   ecma_property_t *property_p = NULL;
   uint32_t steps = 0;
@@ -800,6 +802,11 @@ ecma_delete_property (ecma_object_t *object_p, ecma_property_slot_t *prop_value_
 static ecma_property_t *
 ecma_find_index_property (ecma_object_t *object_p, uint32_t index)
 {
+  if (index <= ECMA_DIRECT_STRING_MAX_IMM) /* about to be deleted: no use caching it */
+  {
+    return ecma_find_element_property (object_p, index);
+  }
+
   ecma_string_t *name_p = ecma_new_ecma_string_from_uint32 (index);
   ecma_property_t *property_p = ecma_find_named_property (object_p, name_p);
 

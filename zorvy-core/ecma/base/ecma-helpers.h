@@ -179,10 +179,10 @@ void ecma_bytecode_ref (ecma_compiled_code_t *bytecode_p);
 void ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p);
 }
 
-/* The stored own property of a direct array index name, as
- * ecma_find_named_property finds it but without the lookup cache (C++
- * linkage: not exported). */
-ecma_property_t *ecma_find_element_property (ecma_object_t *object_p, ecma_string_t *name_p);
+/* The stored own property of an array index up to ECMA_DIRECT_STRING_MAX_IMM
+ * (whose name is a direct string), as ecma_find_named_property finds it but
+ * without the lookup cache (C++ linkage: not exported). */
+ecma_property_t *ecma_find_element_property (ecma_object_t *object_p, uint32_t index);
 
 /* ecma_find_named_property after its look into the lookup cache missed (C++
  * linkage: not exported). */

@@ -106,10 +106,7 @@ static ecma_value_t
 ecma_builtin_array_prototype_put_index (ecma_object_t *obj_p, uint64_t index, ecma_value_t value)
 {
   if (index <= ECMA_DIRECT_STRING_MAX_IMM && ecma_object_is_array (obj_p)
-      && ecma_op_array_object_put_index (obj_p,
-                                         ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
-                                         (uint32_t) index,
-                                         value))
+      && ecma_op_array_object_put_index (obj_p, (uint32_t) index, value))
   {
     return ECMA_VALUE_BOOLEAN_TRUE;
   }

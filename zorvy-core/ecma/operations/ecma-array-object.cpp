@@ -165,12 +165,11 @@ ecma_op_array_object_set_length (ecma_object_t *object_p, ecma_value_t new_value
  * changed, when the general [[Put]] has to decide (accessors, read-only
  * elements or length, a sealed array, a chain that has or may have the name). */
 bool
-ecma_op_array_object_put_index (ecma_object_t *array_p, ecma_string_t *index_name_p, uint32_t index, ecma_value_t value)
+ecma_op_array_object_put_index (ecma_object_t *array_p, uint32_t index, ecma_value_t value)
 {
   ZORVY_ASSERT (ecma_object_is_array (array_p));
-  ZORVY_ASSERT (index_name_p == ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index));
 
-  ecma_property_t *property_p = ecma_find_element_property (array_p, index_name_p);
+  ecma_property_t *property_p = ecma_find_element_property (array_p, index);
 
   if (property_p != NULL)
   {
@@ -190,7 +189,7 @@ ecma_op_array_object_put_index (ecma_object_t *array_p, ecma_string_t *index_nam
   if ((is_append && !(ext_object_p->u.array_info.length_prop & ECMA_PROPERTY_ATTR_WRITABLE))
       || !(array_p->type_flags_refs & ECMA_OBJECT_FLAG_CAN_EXTEND)
       || !ecma_op_object_find_index_on_chain (zmem_cp_get_or_null<ecma_object_t> (array_p->proto_or_outer_cp),
-                                              index_name_p,
+                                              index,
                                               &inherited_p)
       || inherited_p != NULL)
   {
@@ -202,8 +201,10 @@ ecma_op_array_object_put_index (ecma_object_t *array_p, ecma_string_t *index_nam
     ext_object_p->u.array_info.elem_length = index + 1; /* an index is below 2^32 - 1 */
   }
 
-  ecma_property_slot_t *slot_p =
-    ecma_create_named_data_property (array_p, index_name_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+  ecma_property_slot_t *slot_p = ecma_create_named_data_property (array_p,
+                                                                 ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
+                                                                 ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
+                                                                 NULL);
   slot_p->value = ecma_copy_value_if_not_object (value);
   return true;
 }

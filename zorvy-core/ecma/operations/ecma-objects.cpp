@@ -381,7 +381,7 @@ ecma_op_object_get_property (ecma_object_t *object_p,
   return ECMA_PROPERTY_NOT_FOUND;
 }
 
-/* The first stored property of an array index name (a direct one) on the
+/* The first stored property of an array index (one with a direct name) on the
  * chain that starts at proto_p, or NULL in *property_p when no object of it
  * has one, for chains where stored properties are all there is to see: only
  * kinds whose index properties are all stored ones can tell (built-ins make
@@ -389,9 +389,8 @@ ecma_op_object_get_property (ecma_object_t *object_p,
  * arguments object or a function is on the chain, or the chain is too long to
  * walk: then the caller takes the general way. */
 bool
-ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, ecma_string_t *index_name_p, ecma_property_t **property_p)
+ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, uint32_t index, ecma_property_t **property_p)
 {
-  ZORVY_ASSERT (ECMA_IS_DIRECT_STRING_WITH_TYPE (index_name_p, ECMA_DIRECT_STRING_INDEX_IMM));
 
   for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; proto_p != NULL; max_depth--)
   {
@@ -421,7 +420,7 @@ ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, ecma_string_t *index
       }
     }
 
-    ecma_property_t *found_p = ecma_find_element_property (proto_p, index_name_p);
+    ecma_property_t *found_p = ecma_find_element_property (proto_p, index);
 
     if (found_p != NULL)
     {
@@ -609,10 +608,7 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
     case ECMA_OBJECT_TYPE_ARRAY:
     {
       if (ECMA_IS_DIRECT_STRING_WITH_TYPE (property_name_p, ECMA_DIRECT_STRING_INDEX_IMM)
-          && ecma_op_array_object_put_index (object_p,
-                                             property_name_p,
-                                             (uint32_t) ECMA_GET_DIRECT_STRING_VALUE (property_name_p),
-                                             value))
+          && ecma_op_array_object_put_index (object_p, (uint32_t) ECMA_GET_DIRECT_STRING_VALUE (property_name_p), value))
       {
         return ECMA_VALUE_BOOLEAN_TRUE;
       }

@@ -122,9 +122,7 @@ bool ecma_object_class_is (ecma_object_t *object_p, uint32_t class_id);
 }
 
 /* C++ linkage: the array element fast paths share it, and it is not exported. */
-bool ecma_op_object_find_index_on_chain (ecma_object_t *proto_p,
-                                         ecma_string_t *index_name_p,
-                                         ecma_property_t **property_p);
+bool ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, uint32_t index, ecma_property_t **property_p);
 
 /* The value lookup from an object along its chain with a given receiver
  * (C++ linkage: not exported). */
