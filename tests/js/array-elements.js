@@ -145,6 +145,22 @@ for (var s = 0; s < sizes.length; s++)
   }
 }
 
+/* Named reads on arrays: own properties shadow the prototype's, getters on
+ * the prototype see the array, and the prototype's own lazy methods appear. */
+var named = [ 1, 2, 3 ];
+check ("method from the prototype", named.push === AP.push && typeof AP.join, "function");
+named.push = "own";
+check ("own shadows", named.push, "own");
+Object.defineProperty (named, "join", { get: function () { return this.length; } });
+check ("own getter", named.join, 3);
+Object.defineProperty (AP, "reverse", { get: function () { return "len " + this.length; }, configurable: true });
+check ("prototype getter sees the array", [ 7, 8 ].reverse, "len 2");
+delete AP.reverse;
+check ("deleted built-in", [].reverse, undefined);
+OP.shared = "object";
+check ("inherited from Object.prototype", named.shared + [].missing, "objectundefined");
+delete OP.shared;
+
 /* Integer keys on objects that are not arrays take the general way. */
 var plain = {};
 plain[3] = "p";

@@ -65,6 +65,30 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
     else if (ecma_is_value_string (property))
     {
       property_name_p = ecma_get_string_from_value_inline (property);
+
+      /* A method of an array: the array itself, unless it is the built-in
+       * prototype with its lazy properties, holds only elements and what a
+       * program stored. */
+      if (ECMA_IS_DIRECT_STRING (property_name_p) && ecma_object_is_array (object_p)
+          && !(object_p->type_flags_refs & ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
+      {
+        ecma_property_t *property_p = ecma_find_direct_property (object_p, property_name_p);
+
+        if (property_p == NULL)
+        {
+          const ecma_value_t value =
+            ecma_op_object_find_along (object,
+                                       zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
+                                       property_name_p,
+                                       ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
+          return ecma_is_value_found (value) ? value : ECMA_VALUE_UNDEFINED;
+        }
+
+        if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+        {
+          return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+        }
+      }
     }
 
     if (property_name_p != NULL)

@@ -546,13 +546,12 @@ ecma_find_named_property_in_list (ecma_object_t *object_p, ecma_string_t *name_p
 /* Array elements are many and mostly visited once per pass of a loop:
  * entering each into the lookup cache would cost more than it saves and push
  * out the names that are read again and again.  Element access finds them
- * here instead, in the hash map or along the list, comparing stored names
- * with the index immediate only. */
-ecma_property_t *
-ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
+ * here instead, in the hash map or along the list, comparing the stored names
+ * with the name's immediate only; so do the method names an array lacks,
+ * whose walk along its elements would otherwise compare every name twice. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_find_direct_property_of (ecma_object_t *object_p, ecma_string_t *name_p)
 {
-  ZORVY_ASSERT (index <= ECMA_DIRECT_STRING_MAX_IMM);
-
   ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p);
 
   if (prop_iter_p == NULL)
@@ -563,13 +562,11 @@ ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
   if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
     zmem_cpointer_t property_name_cp;
-    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p,
-                                       ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
-                                       &property_name_cp);
+    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p, name_p, &property_name_cp);
   }
 
-  const zmem_cpointer_t index_cp = index; /* the stored name of a direct index name */
-  constexpr uint32_t index_kind = (uint32_t) ECMA_DIRECT_STRING_INDEX_IMM << ECMA_PROPERTY_NAME_KIND_SHIFT;
+  const zmem_cpointer_t name_cp = (zmem_cpointer_t) ECMA_GET_DIRECT_STRING_VALUE (name_p);
+  const uint32_t name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p) << ECMA_PROPERTY_NAME_KIND_SHIFT;
   ecma_property_t *property_p = NULL;
   uint32_t steps = 0;
 
@@ -579,13 +576,13 @@ ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
   {
     ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
 
-    if (prop_pair_p->names_cp[0] == index_cp && (prop_iter_p->types[0] & ECMA_PROPERTY_NAME_KIND_MASK) == index_kind)
+    if (prop_pair_p->names_cp[0] == name_cp && (prop_iter_p->types[0] & ECMA_PROPERTY_NAME_KIND_MASK) == name_kind)
     {
       property_p = prop_iter_p->types + 0;
       break;
     }
 
-    if (prop_pair_p->names_cp[1] == index_cp && (prop_iter_p->types[1] & ECMA_PROPERTY_NAME_KIND_MASK) == index_kind)
+    if (prop_pair_p->names_cp[1] == name_cp && (prop_iter_p->types[1] & ECMA_PROPERTY_NAME_KIND_MASK) == name_kind)
     {
       property_p = prop_iter_p->types + 1;
       break;
@@ -601,6 +598,23 @@ ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
   }
 
   return property_p;
+}
+
+ecma_property_t *
+ecma_find_direct_property (ecma_object_t *object_p, ecma_string_t *name_p)
+{
+  ZORVY_ASSERT (ECMA_IS_DIRECT_STRING (name_p) && ECMA_GET_DIRECT_STRING_TYPE (name_p) != ECMA_DIRECT_STRING_HEAP_NAME);
+
+  return ecma_find_direct_property_of (object_p, name_p);
+}
+
+/* Elements get their own copy of the walk, with the name kind a constant. */
+ecma_property_t *
+ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
+{
+  ZORVY_ASSERT (index <= ECMA_DIRECT_STRING_MAX_IMM);
+
+  return ecma_find_direct_property_of (object_p, ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index));
 }
 
 extern "C" ecma_property_slot_t *

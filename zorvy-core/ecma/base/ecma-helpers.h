@@ -179,9 +179,11 @@ void ecma_bytecode_ref (ecma_compiled_code_t *bytecode_p);
 void ecma_bytecode_deref (ecma_compiled_code_t *bytecode_p);
 }
 
-/* The stored own property of an array index up to ECMA_DIRECT_STRING_MAX_IMM
- * (whose name is a direct string), as ecma_find_named_property finds it but
- * without the lookup cache (C++ linkage: not exported). */
+/* The stored own property of a direct string name, as ecma_find_named_property
+ * finds it but without the lookup cache (C++ linkage: not exported). */
+ecma_property_t *ecma_find_direct_property (ecma_object_t *object_p, ecma_string_t *name_p);
+
+/* The same for an array index up to ECMA_DIRECT_STRING_MAX_IMM, whose name is a direct string. */
 ecma_property_t *ecma_find_element_property (ecma_object_t *object_p, uint32_t index);
 
 /* ecma_find_named_property after its look into the lookup cache missed (C++
