@@ -9,6 +9,7 @@
 #include "ecma-gc.h"
 #include "ecma-helpers.h"
 #include "ecma-lcache.h"
+#include "ecma-objects.h"
 
 namespace
 {
@@ -284,6 +285,41 @@ TEST_F (lcache_test, collection_and_array_shrinking_leave_no_stale_entry)
 
   ecma_deref_object (kept_p);
   ecma_deref_object (array_p);
+}
+
+/* A prototype's miss is remembered with its name held, so that the record can
+ * neither be freed and reused nor grow into another text while it is a key;
+ * the receiver's own miss is not kept.  Creating the name, or a collection,
+ * lets the name go. */
+TEST_F (lcache_test, a_prototype_miss_holds_its_heap_name_until_it_is_made_or_collected)
+{
+  ecma_object_t *proto_p = ecma_create_object (NULL, 0, ECMA_OBJECT_TYPE_GENERAL);
+  ecma_object_t *object_p = ecma_create_object (proto_p, 0, ECMA_OBJECT_TYPE_GENERAL);
+  ecma_create_named_data_property (proto_p, heap_name ("present"), 0x1c, NULL);
+  ecma_create_named_data_property (object_p, heap_name ("own"), 0x1c, NULL);
+
+  auto refs = [] (ecma_string_t *name_p) { return name_p->refs_and_container / ECMA_STRING_REF_ONE; };
+  ecma_string_t *absent_p = heap_name ("absent");
+  ecma_string_t *other_p = heap_name ("other absent");
+
+  EXPECT_EQ (ecma_op_object_find (object_p, absent_p), ECMA_VALUE_LOOKUP_MISS);
+  EXPECT_EQ (refs (absent_p), 2u); /* one entry: the prototype's */
+  EXPECT_EQ (ecma_op_object_find (object_p, absent_p), ECMA_VALUE_LOOKUP_MISS);
+  EXPECT_EQ (refs (absent_p), 2u);
+
+  /* Made on the prototype under another record of the same text: the miss goes. */
+  ecma_property_slot_t *slot_p = ecma_create_named_data_property (proto_p, heap_name ("absent"), 0x1c, NULL);
+  slot_p->value = ecma_make_integer_value (7);
+  EXPECT_EQ (refs (absent_p), 1u);
+  EXPECT_EQ (ecma_op_object_get (object_p, absent_p), ecma_make_integer_value (7));
+
+  EXPECT_EQ (ecma_op_object_get (object_p, other_p), ECMA_VALUE_UNDEFINED);
+  EXPECT_EQ (refs (other_p), 2u);
+  ecma_gc_run (ZMEM_FREE_UNUSED_MEMORY_SEVERITY_NORMAL);
+  EXPECT_EQ (refs (other_p), 1u);
+
+  ecma_deref_object (object_p);
+  ecma_deref_object (proto_p);
 }
 
 using lcache_death = lcache_test;

@@ -26,6 +26,7 @@
 #include "ecma-helpers-string.h"
 #include "ecma-helpers-inline.h"
 #include "ecma-helpers.h"
+#include "ecma-lcache.h"
 #include "ecma-promise-object.h"
 #include "ecma-property-hashmap.h"
 #include "re-compiler.h"
@@ -956,6 +957,7 @@ ecma_gc_run (zmem_severity_t severity)
   ZORVY_CONTEXT (ecma_status_word) &= ~ECMA_STATUS_GC_RUNNING;
 
   re_cache_gc_run (); /* programs that only the cache still holds */
+  ecma_lcache_miss_clear (); /* also releases the names it holds, last: after every callback */
 
   ecma_gc_set_pace ();
 }

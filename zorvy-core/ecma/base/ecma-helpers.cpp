@@ -271,6 +271,10 @@ ecma_create_property (ecma_object_t *object_p,
 {
   static_assert (ECMA_PROPERTY_PAIR_ITEM_COUNT == 2);
 
+  /* A lookup during a collection below may note the miss again, but every
+   * collection ends by dropping all misses. */
+  ecma_lcache_miss_drop (object_p, name_p);
+
   /* Taking the name's reference and allocating the pair may both collect,
    * and a collection may drop the hash map: the list is read after them. */
   ecma_property_t name_type;

@@ -33,6 +33,24 @@ ecma_property_t *ecma_lcache_lookup (const ecma_object_t *object_p, const ecma_s
 void ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_property_t *prop_p);
 }
 
+/* Misses: a second table, of the same two-entry rows, remembers recent
+ * lookups of a name that a prototype has neither stored nor lazily (a plain
+ * or built-in general object), so that reads going through it and stores
+ * checking it for setters do not search it again.  Receivers are not noted:
+ * most are short-lived, and each misses only a few times.  An entry stays
+ * true until the object gets a property of that name, and creating any
+ * property drops the entries of its row for that object.  A heap-string name
+ * is held by a reference while it is a key, so its record keeps its text and
+ * is not reused.  A freed object's entries need no care: a record that later
+ * takes its place has only properties created since, and each creation
+ * dropped what it contradicts.  The entries go at every collection. */
+#define ECMA_LCACHE_MISS_ROWS 256u
+
+bool ecma_lcache_miss_lookup (const ecma_object_t *object_p, const ecma_string_t *name_p);
+void ecma_lcache_miss_insert (const ecma_object_t *object_p, ecma_string_t *name_p);
+void ecma_lcache_miss_drop (const ecma_object_t *object_p, const ecma_string_t *name_p);
+void ecma_lcache_miss_clear (void);
+
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_lcache_slot_t *
 ecma_lcache_row (zmem_cpointer_t object_cp, lit_str_hash_t name_hash)
 {

@@ -12,6 +12,7 @@
 #include "ecma-helpers-inline.h"
 #include "ecma-helpers-string.h"
 #include "ecma-helpers.h"
+#include "ecma-lcache.h"
 #include "ecma-lex-env.h"
 #include "ecma-objects-arguments.h"
 #include "ecma-objects-general.h"
@@ -510,8 +511,16 @@ ecma_op_object_find_own (ecma_value_t base_value, ecma_object_t *object_p, ecma_
   return ecma_op_function_call (getter_p, base_value, NULL, 0);
 }
 
-/* The value lookup from object_p along its prototypes, visiting at most
- * max_depth objects, with base_value as the this of a getter. */
+/* General objects, built-in or not, answer a name from stored or lazily
+ * created properties only: a miss on one stays true until it gets the name. */
+static inline bool
+ecma_op_object_misses_are_noted (const ecma_object_t *object_p)
+{
+  return (object_p->type_flags_refs & ECMA_OBJECT_TYPE_MASK) == ECMA_OBJECT_TYPE_GENERAL;
+}
+
+/* The value lookup from the prototype object_p along its chain, visiting at
+ * most max_depth objects, with base_value as the this of a getter. */
 ecma_value_t
 ecma_op_object_find_along (ecma_value_t base_value,
                            ecma_object_t *object_p,
@@ -520,11 +529,21 @@ ecma_op_object_find_along (ecma_value_t base_value,
 {
   for (; max_depth > 0 && object_p != NULL; max_depth--)
   {
-    ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
+    const bool is_noted = ecma_op_object_misses_are_noted (object_p);
 
-    if (ecma_is_value_found (value))
+    if (!is_noted || !ecma_lcache_miss_lookup (object_p, property_name_p))
     {
-      return value;
+      ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
+
+      if (ecma_is_value_found (value))
+      {
+        return value;
+      }
+
+      if (is_noted)
+      {
+        ecma_lcache_miss_insert (object_p, property_name_p);
+      }
     }
 
     object_p = zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp);
@@ -539,10 +558,18 @@ ecma_op_object_find (ecma_object_t *object_p, ecma_string_t *property_name_p)
   ZORVY_ASSERT (object_p != NULL && !ecma_is_lexical_environment (object_p));
   ZORVY_ASSERT (property_name_p != NULL);
 
-  return ecma_op_object_find_along (ecma_make_object_value_inline (object_p),
-                                    object_p,
+  const ecma_value_t base_value = ecma_make_object_value_inline (object_p);
+  const ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
+
+  if (ecma_is_value_found (value))
+  {
+    return value;
+  }
+
+  return ecma_op_object_find_along (base_value,
+                                    zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
                                     property_name_p,
-                                    ECMA_PROTOTYPE_CHAIN_LIMIT);
+                                    ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
 }
 
 extern "C" ecma_value_t
@@ -573,6 +600,44 @@ ecma_op_object_get_own_data_prop (ecma_object_t *object_p, ecma_string_t *proper
 }
 
 /* ----------------------------------------------------------------- [[Put]] */
+
+/* [[GetProperty]] from the prototype proto_p on, for a store that adds a
+ * property: prototypes noted to lack the name are passed over. */
+static ecma_property_t
+ecma_op_object_get_inherited_property (ecma_object_t *proto_p,
+                                       ecma_string_t *property_name_p,
+                                       ecma_extended_property_ref_t *property_ref_p)
+{
+  for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; max_depth > 0 && proto_p != NULL; max_depth--)
+  {
+    const bool is_noted = ecma_op_object_misses_are_noted (proto_p);
+
+    if (!is_noted || !ecma_lcache_miss_lookup (proto_p, property_name_p))
+    {
+      const ecma_property_t property =
+        ecma_op_object_get_own_property (proto_p, property_name_p, property_ref_p, ECMA_PROPERTY_GET_NO_OPTIONS);
+
+      if (ECMA_PROPERTY_IS_FOUND (property))
+      {
+        return property;
+      }
+
+      if (property == ECMA_PROPERTY_LOOKUP_STOP)
+      {
+        break;
+      }
+
+      if (is_noted)
+      {
+        ecma_lcache_miss_insert (proto_p, property_name_p);
+      }
+    }
+
+    proto_p = zmem_cp_get_or_null<ecma_object_t> (proto_p->proto_or_outer_cp);
+  }
+
+  return ECMA_PROPERTY_NOT_FOUND;
+}
 
 /* Calls a setter with the object as this and the value as its one argument. */
 static ecma_value_t
@@ -696,7 +761,7 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
     {
       ecma_extended_property_ref_t property_ref;
       const ecma_property_t inherited_property =
-        ecma_op_object_get_property (proto_p, property_name_p, &property_ref, ECMA_PROPERTY_GET_NO_OPTIONS);
+        ecma_op_object_get_inherited_property (proto_p, property_name_p, &property_ref);
 
       if (ECMA_PROPERTY_IS_FOUND (inherited_property))
       {
