@@ -43,12 +43,14 @@
  * zmem_heap_search_start_p names the predecessor the last operation used.
  *
  *   cursors  for each request size from 16 to 64 bytes, a unit below which no
- *            free region is large enough for it.  A first fit of that size
- *            leaves its cursor just past the block it took, where the next one
- *            usually is (the start of the region it was cut from), so a run of
- *            such allocations past a crowd of smaller regions costs a look at
- *            one bucket rather than a climb through the tree; a region that
- *            appears or grows below a cursor it fits lowers that cursor.
+ *            free region is large enough for it.  A first fit the index
+ *            found leaves its cursor just past the block it took, where the
+ *            next one usually is (the start of the region it was cut from), so
+ *            a run of such allocations past a crowd of smaller regions costs a
+ *            look at one bucket rather than a climb through the tree.  Every
+ *            region that appears or grows only lowers one shared mark, which
+ *            bounds all cursors until the next such fit folds it into them:
+ *            frees stay a compare dearer, however many cursors there are.
  *
  * Only the part of the index that regions ever reached is cleared on start
  * (it is 1.1 MiB, and a small script touches a few KiB of it). */
@@ -232,9 +234,10 @@ static uint32_t zmem_heap_bucket_max[2 * ZMEM_HEAP_BUCKETS];
 #define ZMEM_HEAP_CURSOR_MAX_SIZE 64u
 #define ZMEM_HEAP_CURSORS ((ZMEM_HEAP_CURSOR_MAX_SIZE - ZMEM_HEAP_CURSOR_MIN_SIZE) / ZMEM_ALIGNMENT + 1)
 
-/* zmem_heap_fit_cursor[c]: no free region below this unit has
- * ZMEM_HEAP_CURSOR_MIN_SIZE + c * ZMEM_ALIGNMENT bytes or more. */
+/* No free region below min (zmem_heap_fit_cursor[c], zmem_heap_raised_low)
+ * has ZMEM_HEAP_CURSOR_MIN_SIZE + c * ZMEM_ALIGNMENT bytes or more. */
 static uint32_t zmem_heap_fit_cursor[ZMEM_HEAP_CURSORS];
+static uint32_t zmem_heap_raised_low; /* the lowest region that appeared or grew since the last fold */
 
 /* The predecessor of the block the cursor's last fit took, which is then
  * the predecessor of what follows it: a hint, checked before it is used. */
@@ -250,6 +253,13 @@ static inline uint32_t
 zmem_heap_cursor_of (uint32_t size)
 {
   return (size - ZMEM_HEAP_CURSOR_MIN_SIZE) / ZMEM_ALIGNMENT;
+}
+
+static inline uint32_t
+zmem_heap_cursor_bound (uint32_t cursor)
+{
+  const uint32_t unit = zmem_heap_fit_cursor[cursor];
+  return unit < zmem_heap_raised_low ? unit : zmem_heap_raised_low;
 }
 
 static inline uint32_t
@@ -299,6 +309,7 @@ zmem_heap_index_clear (void)
   zmem_heap_starts_top_word = 0;
   memset (zmem_heap_fit_cursor, 0, sizeof (zmem_heap_fit_cursor));
   memset (zmem_heap_fit_prev, 0, sizeof (zmem_heap_fit_prev));
+  zmem_heap_raised_low = 0;
 }
 
 /* A region of size bytes now begins at the unit. */
@@ -311,10 +322,9 @@ zmem_heap_index_raise (uint32_t unit, uint32_t size)
     zmem_heap_bucket_max[node] = size;
   }
 
-  for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS && ZMEM_HEAP_CURSOR_MIN_SIZE + cursor * ZMEM_ALIGNMENT <= size;
-       cursor++)
+  if (size >= ZMEM_HEAP_CURSOR_MIN_SIZE && unit < zmem_heap_raised_low)
   {
-    zmem_heap_fit_cursor[cursor] = unit < zmem_heap_fit_cursor[cursor] ? unit : zmem_heap_fit_cursor[cursor];
+    zmem_heap_raised_low = unit;
   }
 }
 
@@ -474,9 +484,9 @@ zmem_heap_index_scan_bucket (uint32_t from, uint32_t size, zmem_heap_region_t **
 static zmem_heap_region_t *
 zmem_heap_index_first_fit (uint32_t from, uint32_t size, zmem_heap_region_t **prev_p)
 {
-  if (zmem_heap_has_cursor (size) && zmem_heap_fit_cursor[zmem_heap_cursor_of (size)] > from)
+  if (zmem_heap_has_cursor (size) && zmem_heap_cursor_bound (zmem_heap_cursor_of (size)) > from)
   {
-    from = zmem_heap_fit_cursor[zmem_heap_cursor_of (size)]; /* nothing in between fits */
+    from = zmem_heap_cursor_bound (zmem_heap_cursor_of (size)); /* nothing in between fits */
 
     /* The hint is the free region just below from when it is still a free
      * region (the head, or a start in the index) whose successor is not below from. */
@@ -559,7 +569,7 @@ zmem_heap_verify (void)
     for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS; cursor++)
     {
       ZORVY_ASSERT (region_p->size < ZMEM_HEAP_CURSOR_MIN_SIZE + cursor * ZMEM_ALIGNMENT
-                    || unit >= zmem_heap_fit_cursor[cursor]);
+                    || unit >= zmem_heap_cursor_bound (cursor));
     }
     ZORVY_ASSERT (zmem_heap_bucket_max[ZMEM_HEAP_BUCKETS + zmem_heap_bucket_of (unit)] >= region_p->size);
 
@@ -690,10 +700,13 @@ zmem_heap_alloc_block_internal (size_t size)
       current_offset = current_p->next_offset;
     }
 
+    bool found_by_index = false;
+
     if (data_space_p == NULL && current_offset != ZMEM_HEAP_END_OF_LIST)
     {
       const uint32_t from = zmem_heap_unit_of (ZMEM_HEAP_GET_ADDR_FROM_OFFSET (current_offset));
       data_space_p = zmem_heap_index_first_fit (from, (uint32_t) required_size, &prev_p);
+      found_by_index = true;
     }
 
     if (data_space_p != NULL)
@@ -725,8 +738,14 @@ zmem_heap_alloc_block_internal (size_t size)
 
       ZORVY_CONTEXT (zmem_heap_search_start_p) = prev_p;
 
-      if (zmem_heap_has_cursor ((uint32_t) required_size))
+      if (found_by_index && zmem_heap_has_cursor ((uint32_t) required_size))
       {
+        for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS; cursor++)
+        {
+          zmem_heap_fit_cursor[cursor] = zmem_heap_cursor_bound (cursor);
+        }
+        zmem_heap_raised_low = UINT32_MAX;
+
         /* This was the first fit, and what was left of it starts past the block. */
         zmem_heap_fit_cursor[zmem_heap_cursor_of ((uint32_t) required_size)] =
           zmem_heap_unit_of (data_space_p) + (uint32_t) (required_size / ZMEM_ALIGNMENT);
