@@ -708,8 +708,8 @@ TEST_F (gc, normal_requests_collect_only_after_enough_new_records_and_growth)
   const size_t live_bytes = ZORVY_CONTEXT (zmem_heap_allocated_size);
 
   /* The next collection waits for the heap to grow by a quarter of what is
-   * left alive, at least 32 KiB. */
-  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), live_bytes + std::max (live_bytes / 4, (size_t) 32 * 1024));
+   * left alive, at least 16 KiB. */
+  EXPECT_EQ (ZORVY_CONTEXT (ecma_gc_paced_size), live_bytes + std::max (live_bytes / 4, (size_t) 16 * 1024));
   void *growth_p = grow_heap_to (ZORVY_CONTEXT (ecma_gc_paced_size));
   const size_t growth_size = ZORVY_CONTEXT (zmem_heap_allocated_size) - live_bytes;
 

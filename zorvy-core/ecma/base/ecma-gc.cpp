@@ -759,8 +759,10 @@ ecma_gc_move_to_black (ecma_object_t **white_head_p,
  * would mean fewer collections, but also more garbage between them, and the
  * heap's walks over its free regions grow with that.  The growth never takes
  * more than half of the heap left free, so a heap close to full is collected
- * before an allocation fails. */
-#define ECMA_GC_MIN_GROWTH ((size_t) 32u * 1024u)
+ * before an allocation fails.  The floor is what a small program's garbage
+ * may add to its footprint: 16 KiB costs such a program four pages, and
+ * collecting a small heap that often costs it no measurable time. */
+#define ECMA_GC_MIN_GROWTH ((size_t) 16u * 1024u)
 
 static void
 ecma_gc_set_pace (void)
