@@ -531,6 +531,17 @@ ecma_op_object_find_along (ecma_value_t base_value,
   {
     const bool is_noted = ecma_op_object_misses_are_noted (object_p);
 
+    if (is_noted)
+    {
+      /* Most methods are found here: a cached data property is the value. */
+      ecma_property_t *property_p = ecma_lcache_lookup_inline (object_p, property_name_p);
+
+      if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+      {
+        return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      }
+    }
+
     if (!is_noted || !ecma_lcache_miss_lookup (object_p, property_name_p))
     {
       ecma_value_t value = ecma_op_object_find_own (base_value, object_p, property_name_p);
