@@ -173,12 +173,22 @@ ecma_op_array_object_put_index (ecma_object_t *array_p, uint32_t index, ecma_val
 
   if (property_p != NULL)
   {
-    if (ECMA_PROPERTY_GET_TYPE (*property_p) != ECMA_PROPERTY_TYPE_NAMEDDATA || !ecma_is_property_writable (*property_p))
+    if ((*property_p & (ECMA_PROPERTY_TYPE_MASK | ECMA_PROPERTY_ATTR_WRITABLE))
+        != (ECMA_PROPERTY_TYPE_NAMEDDATA | ECMA_PROPERTY_ATTR_WRITABLE)) /* not a writable data element */
     {
       return false;
     }
 
-    ecma_value_assign_value (&ECMA_PROPERTY_VALUE_PTR (property_p)->value, value); /* just found as an own data property */
+    ecma_value_t *slot_p = &ECMA_PROPERTY_VALUE_PTR (property_p)->value; /* just found as an own data property */
+
+    if (((*slot_p | value) & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_IMMEDIATE)
+    {
+      *slot_p = value; /* integers and simple values own nothing */
+    }
+    else
+    {
+      ecma_value_assign_value (slot_p, value);
+    }
     return true;
   }
 
