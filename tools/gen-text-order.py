@@ -27,6 +27,21 @@ OUTPUT = os.path.join(ROOT, "cmake", "zorvylite-text-order.ld")
 # Suffixes the compiler adds to clones and local copies; the section of a
 # copy is named after the copy, so patterns match the base name and any suffix.
 CLONE_SUFFIX = re.compile(r"\.(lto_priv|localalias|constprop|part|isra|cold)(\.\d+)?$")
+# A mangled name: _Z or _ZL, the length of the plain name, the plain name, the
+# parameter types.  Patterns stop after the plain name, so a function keeps
+# its place when its parameters change.
+MANGLED = re.compile(r"^(_ZL?)(\d+)")
+
+
+def section_pattern(name, prefix):
+    """The input-section pattern of a function's section, prefix being .text. or .text.unlikely."""
+    base = name
+    while CLONE_SUFFIX.search(base):
+        base = CLONE_SUFFIX.sub("", base)
+    m = MANGLED.match(base)
+    if m:
+        return prefix + base[:m.end() + int(m.group(2))] + "*"
+    return "%s%s %s%s.*" % (prefix, base, prefix, base)
 
 
 def library_of(host):
@@ -125,13 +140,11 @@ def main():
     for start in sorted(users, key=lambda s: (-users[s], names[s][0])):
         total += functions[starts.index(start)][1]
         for name in names[start]:
-            base = name
-            while CLONE_SUFFIX.search(base):
-                base = CLONE_SUFFIX.sub("", base)
-            section = (".text.unlikely." if name.endswith(".cold") else ".text.") + base
-            if section not in placed:
-                placed.add(section)
-                lines.append("*(%s %s.*)" % (section, section))
+            prefix = ".text.unlikely." if name.endswith(".cold") else ".text."
+            pattern = section_pattern(name, prefix)
+            if pattern not in placed:
+                placed.add(pattern)
+                lines.append("*(%s)" % pattern)
     with open(OUTPUT, "w") as f:
         f.write("\n".join(lines) + "\n")
     print("%s: %d functions, %d bytes" % (os.path.relpath(OUTPUT, ROOT), len(users), total))
