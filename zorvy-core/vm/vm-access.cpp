@@ -15,9 +15,9 @@
 #include "ecma-reference.h"
 #include "opcodes.h"
 
-/* The value of base[property] for a property read. */
-ecma_value_t
-vm_op_get_value (ecma_value_t object, ecma_value_t property)
+/* The general read, apart so that the element read before it stays a short function. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
+vm_op_get_value_general (ecma_value_t object, ecma_value_t property)
 {
   if (ecma_is_value_object (object))
   {
@@ -32,29 +32,9 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
       {
         property_name_p = ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index);
 
-        /* An array's only virtual property is its length: an element is
-         * a stored property of the array or of its chain. */
-        if (ecma_object_is_array (object_p))
+        if (ecma_object_is_array (object_p)) /* an element the chain could not settle */
         {
-          ecma_property_t *property_p = ecma_find_element_property (object_p, (uint32_t) index);
-
-          if (property_p == NULL
-              && !ecma_op_object_find_index_on_chain (ecma_get_object_prototype (object_p), (uint32_t) index, &property_p))
-          {
-            return ecma_op_object_get (object_p, property_name_p);
-          }
-
-          if (property_p == NULL)
-          {
-            return ECMA_VALUE_UNDEFINED;
-          }
-
-          if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
-          {
-            return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
-          }
-
-          return ecma_op_object_get (object_p, property_name_p); /* a getter sees the array as this */
+          return ecma_op_object_get (object_p, property_name_p);
         }
       }
     }
@@ -152,6 +132,38 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
   const ecma_value_t result = ecma_op_get_value_object_base (object, name_p);
   ecma_deref_ecma_string (name_p);
   return result;
+}
+
+/* The value of base[property] for a property read. */
+ecma_value_t
+vm_op_get_value (ecma_value_t object, ecma_value_t property)
+{
+  /* An array's only virtual property is its length: an element is a stored
+   * property of the array or of its chain. */
+  if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0
+      && ecma_object_is_array (ecma_get_object_from_value_inline (object)))
+  {
+    ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
+    const uint32_t index = (uint32_t) vm_integer_of (property);
+    ecma_property_t *property_p = ecma_find_element_property (object_p, index);
+
+    if (property_p == NULL
+        && ecma_op_object_find_index_on_chain (zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
+                                               index,
+                                               &property_p)
+        && property_p == NULL)
+    {
+      return ECMA_VALUE_UNDEFINED;
+    }
+
+    if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+    {
+      return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+    }
+    /* a getter, which sees the array as this, or a chain only the general read settles */
+  }
+
+  return vm_op_get_value_general (object, property);
 }
 
 
@@ -323,22 +335,10 @@ vm_op_set_value_primitive_base (ecma_value_t base,
   return ECMA_VALUE_BOOLEAN_TRUE;
 }
 
-/* base[property] = value through a reference whose base is not a register. */
-ecma_value_t
-vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
+/* The general store, apart so that the element store before it stays a short function. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
+vm_op_set_value_general (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
 {
-  if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0)
-  {
-    ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
-    const uint32_t index = (uint32_t) vm_integer_of (property);
-
-    if (ecma_object_is_array (object_p)
-        && ecma_op_array_object_put_index (object_p, index, value))
-    {
-      return ECMA_VALUE_EMPTY;
-    }
-  }
-
   ecma_value_t object_value = object;
   ecma_value_t name_value = property;
 
@@ -412,6 +412,22 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
   }
 
   return ecma_is_value_error_mark (completion) ? completion : ECMA_VALUE_EMPTY;
+}
+
+/* base[property] = value through a reference whose base is not a register. */
+ecma_value_t
+vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
+{
+  if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0
+      && ecma_object_is_array (ecma_get_object_from_value_inline (object))
+      && ecma_op_array_object_put_index (ecma_get_object_from_value_inline (object),
+                                         (uint32_t) vm_integer_of (property),
+                                         value))
+  {
+    return ECMA_VALUE_EMPTY;
+  }
+
+  return vm_op_set_value_general (object, property, value, is_strict);
 }
 
 /* ------------------------------------------------------------ object literals */
