@@ -47,6 +47,23 @@ var cases = [
     }
     return [ found, o[s.slice (0, 153)] ];
   }, [ 152, 150 ] ],
+  [ "a long name noted missing and then appended to", function () {
+    var o = {};
+    var s = "";
+    for (var i = 0; i < 1500; i++) {
+      s += "ab";
+    }
+    var before = o[s]; /* noted on Object.prototype, then grown past the note */
+    s += "c";
+    var old = s.slice (0, 3000);
+    var missing = o[s];
+    Object.prototype[old] = 1;
+    Object.prototype[s] = 2;
+    var found = [ o[old], o[s] ];
+    delete Object.prototype[old];
+    delete Object.prototype[s];
+    return [ before, missing, found[0], found[1], o[old], o[s] ];
+  }, [ undefined, undefined, 1, 2, undefined, undefined ] ],
   [ "the prototype gets it later", function () {
     var f = new F ();
     var before = f.m;

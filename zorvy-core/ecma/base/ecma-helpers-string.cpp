@@ -8,6 +8,7 @@
 #include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers.h"
+#include "ecma-lcache.h"
 #include "ecma-ref-overflow.h"
 #include "lit-char-helpers.h"
 #include "lit-strings.h"
@@ -542,6 +543,10 @@ ecma_new_ecma_string_from_magic_string_ex_id (lit_magic_string_ex_index_t id)
 #define ECMA_STRING_SPARE_MIN_SIZE 128u
 static_assert (ECMA_STRING_SPARE_MIN_SIZE > LIT_MAGIC_STRING_LENGTH_LIMIT);
 
+/* About the bytes of a copy that cost as much as one search of the lookup
+ * cache's table of misses. */
+#define ECMA_STRING_MISS_RELEASE_MIN_SIZE 2048u
+
 /* The block size of a heap string whose exact block would be exact_size,
  * removing its entry if it has one. */
 static size_t
@@ -996,6 +1001,15 @@ ecma_append_chars_with (ecma_string_t *string1_p,
       ecma_deref_ecma_string (string1_p);
       return ecma_new_ecma_string_from_magic_string_ex_id (ex_id);
     }
+  }
+
+  /* A name noted as missing by the lookup cache holds one reference, which
+   * would make every later append copy the whole text: past a size where a
+   * copy costs more than the search of that table, the note is let go. */
+  if (string1_has_hash && text1.size >= ECMA_STRING_MISS_RELEASE_MIN_SIZE
+      && (string1_p->refs_and_container & ~ECMA_STRING_CONTAINER_MASK) == 2 * ECMA_STRING_REF_ONE)
+  {
+    ecma_lcache_miss_release_name (string1_p);
   }
 
   if (string1_has_hash && ECMA_STRING_IS_REF_EQUALS_TO_ONE (string1_p))

@@ -24,6 +24,10 @@ typedef struct
 
 static ecma_lcache_miss_t ecma_lcache_misses[ECMA_LCACHE_MISS_ROWS][ECMA_LCACHE_ROW_SLOTS];
 
+/* How many entries hold a heap-string name, so that letting a name go costs
+ * nothing while none does. */
+static uint32_t ecma_lcache_miss_held_names;
+
 /* A name as a miss key, and the row of the table for it and the object. */
 typedef struct
 {
@@ -67,6 +71,7 @@ ecma_lcache_miss_free_entry (ecma_lcache_miss_t *entry_p)
 
   if (entry_p->name_kind == ECMA_DIRECT_STRING_HEAP_NAME)
   {
+    ecma_lcache_miss_held_names--;
     ecma_deref_ecma_string_inline (zmem_cp_get<ecma_string_t> (entry_p->name_key));
   }
 }
@@ -106,9 +111,38 @@ ecma_lcache_miss_insert (const ecma_object_t *object_p, ecma_string_t *name_p)
 
   if (place.key.name_kind == ECMA_DIRECT_STRING_HEAP_NAME)
   {
+    ecma_lcache_miss_held_names++;
     ecma_ref_ecma_string_inline (name_p);
   }
   place.row_p[0] = place.key;
+}
+
+/* Drops every entry keyed by the heap string, which may sit in any row, one
+ * for each object it was noted for.  A string that is appended to while it
+ * is noted calls this, so that it can grow in place again. */
+void
+ecma_lcache_miss_release_name (const ecma_string_t *name_p)
+{
+  if (ecma_lcache_miss_held_names == 0)
+  {
+    return;
+  }
+
+  const uint32_t name_key = zmem_compress_pointer_inline (name_p);
+
+  for (uint32_t row = 0; row < ECMA_LCACHE_MISS_ROWS; row++)
+  {
+    for (uint32_t i = 0; i < ECMA_LCACHE_ROW_SLOTS; i++)
+    {
+      ecma_lcache_miss_t *entry_p = &ecma_lcache_misses[row][i];
+
+      if (entry_p->object_cp != ZMEM_CP_NULL && entry_p->name_kind == ECMA_DIRECT_STRING_HEAP_NAME
+          && entry_p->name_key == name_key)
+      {
+        ecma_lcache_miss_free_entry (entry_p);
+      }
+    }
+  }
 }
 
 void
@@ -145,6 +179,7 @@ ecma_lcache_init (void)
 {
   memset (&zorvy_global_hash_table, 0, sizeof (zorvy_global_hash_table));
   memset (ecma_lcache_misses, 0, sizeof (ecma_lcache_misses));
+  ecma_lcache_miss_held_names = 0;
 }
 
 extern "C" void

@@ -41,7 +41,8 @@ void ecma_lcache_invalidate (const ecma_object_t *object_p, zmem_cpointer_t name
  * true until the object gets a property of that name, and creating any
  * property drops the entries of its row for that object.  A heap-string name
  * is held by a reference while it is a key, so its record keeps its text and
- * is not reused.  A freed object's entries need no care: a record that later
+ * is not reused; a long name that is appended to is let go first, so that it
+ * can still grow in place.  A freed object's entries need no care: a record that later
  * takes its place has only properties created since, and each creation
  * dropped what it contradicts.  The entries go at every collection. */
 #define ECMA_LCACHE_MISS_ROWS 256u
@@ -50,6 +51,7 @@ bool ecma_lcache_miss_lookup (const ecma_object_t *object_p, const ecma_string_t
 void ecma_lcache_miss_insert (const ecma_object_t *object_p, ecma_string_t *name_p);
 void ecma_lcache_miss_drop (const ecma_object_t *object_p, const ecma_string_t *name_p);
 void ecma_lcache_miss_clear (void);
+void ecma_lcache_miss_release_name (const ecma_string_t *name_p);
 
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_lcache_slot_t *
 ecma_lcache_row (zmem_cpointer_t object_cp, lit_str_hash_t name_hash)
