@@ -683,11 +683,18 @@ zmem_heap_alloc_block_internal (size_t size)
   }
   else if (required_size <= ZMEM_HEAP_AREA_BYTES)
   {
-    /* The first few regions from the head, as a plain walk would; past them the index. */
+    /* The first few regions from the head, as a plain walk would; past them the index.
+     * A cursor above the lowest region says the walk would find nothing. */
     zmem_heap_region_t *prev_p = head_p;
     uint32_t current_offset = head_p->next_offset;
+    const bool walk_is_futile = zmem_heap_has_cursor ((uint32_t) required_size)
+                                && current_offset != ZMEM_HEAP_END_OF_LIST
+                                && zmem_heap_cursor_bound (zmem_heap_cursor_of ((uint32_t) required_size))
+                                     > zmem_heap_unit_of (ZMEM_HEAP_GET_ADDR_FROM_OFFSET (current_offset));
 
-    for (uint32_t step = 0; step < ZMEM_HEAP_SHORT_WALK && current_offset != ZMEM_HEAP_END_OF_LIST; step++)
+    for (uint32_t step = walk_is_futile ? ZMEM_HEAP_SHORT_WALK : 0;
+         step < ZMEM_HEAP_SHORT_WALK && current_offset != ZMEM_HEAP_END_OF_LIST;
+         step++)
     {
       zmem_heap_region_t *current_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (current_offset);
       ZORVY_ASSERT (zmem_is_heap_pointer (current_p));
@@ -740,11 +747,14 @@ zmem_heap_alloc_block_internal (size_t size)
 
       if (found_by_index && zmem_heap_has_cursor ((uint32_t) required_size))
       {
-        for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS; cursor++)
+        if (zmem_heap_raised_low != UINT32_MAX) /* else the cursors already hold their bounds */
         {
-          zmem_heap_fit_cursor[cursor] = zmem_heap_cursor_bound (cursor);
+          for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS; cursor++)
+          {
+            zmem_heap_fit_cursor[cursor] = zmem_heap_cursor_bound (cursor);
+          }
+          zmem_heap_raised_low = UINT32_MAX;
         }
-        zmem_heap_raised_low = UINT32_MAX;
 
         /* This was the first fit, and what was left of it starts past the block. */
         zmem_heap_fit_cursor[zmem_heap_cursor_of ((uint32_t) required_size)] =
