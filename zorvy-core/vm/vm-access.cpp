@@ -145,7 +145,7 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
   {
     ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
     const uint32_t index = (uint32_t) vm_integer_of (property);
-    ecma_property_t *property_p = ecma_find_element_property (object_p, index);
+    ecma_property_t *property_p = ecma_find_element_property_inline (object_p, index);
 
     if (property_p == NULL
         && ecma_op_object_find_index_on_chain (zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),

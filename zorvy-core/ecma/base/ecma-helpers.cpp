@@ -29,9 +29,6 @@
 #include "ecma-property-hashmap.h"
 #include "ecma-ref-overflow.h"
 
-/* Lookups that step over more pairs than this ask for a hash map. */
-#define ECMA_PROPERTY_HASHMAP_MINIMUM_STEPS 15u
-
 /* ------------------------------------ objects and lexical environments */
 
 /* Fills the header of a new object and zeroes its extended part. */
@@ -547,63 +544,6 @@ ecma_find_named_property_in_list (ecma_object_t *object_p, ecma_string_t *name_p
   return property_p;
 }
 
-/* Array elements are many and mostly visited once per pass of a loop:
- * entering each into the lookup cache would cost more than it saves and push
- * out the names that are read again and again.  Element access finds them
- * here instead, in the hash map or along the list, comparing the stored names
- * with the name's immediate only; so do the method names an array lacks,
- * whose walk along its elements would otherwise compare every name twice. */
-static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
-ecma_find_direct_property_of (ecma_object_t *object_p, ecma_string_t *name_p)
-{
-  ecma_property_list_header_t *prop_iter_p = ecma_property_list_first (object_p);
-
-  if (prop_iter_p == NULL)
-  {
-    return NULL;
-  }
-
-  if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
-  {
-    zmem_cpointer_t property_name_cp;
-    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p, name_p, &property_name_cp);
-  }
-
-  const zmem_cpointer_t name_cp = (zmem_cpointer_t) ECMA_GET_DIRECT_STRING_VALUE (name_p);
-  const uint32_t name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p) << ECMA_PROPERTY_NAME_KIND_SHIFT;
-  ecma_property_t *property_p = NULL;
-  uint32_t steps = 0;
-
-  ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
-
-  do
-  {
-    ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
-
-    if (prop_pair_p->names_cp[0] == name_cp && (prop_iter_p->types[0] & ECMA_PROPERTY_NAME_KIND_MASK) == name_kind)
-    {
-      property_p = prop_iter_p->types + 0;
-      break;
-    }
-
-    if (prop_pair_p->names_cp[1] == name_cp && (prop_iter_p->types[1] & ECMA_PROPERTY_NAME_KIND_MASK) == name_kind)
-    {
-      property_p = prop_iter_p->types + 1;
-      break;
-    }
-
-    steps++;
-    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
-  } while (prop_iter_p != NULL);
-
-  if (steps > ECMA_PROPERTY_HASHMAP_MINIMUM_STEPS)
-  {
-    ecma_property_hashmap_create (object_p);
-  }
-
-  return property_p;
-}
-
 ecma_property_t *
 ecma_find_direct_property (ecma_object_t *object_p, ecma_string_t *name_p)
 {
@@ -616,9 +556,7 @@ ecma_find_direct_property (ecma_object_t *object_p, ecma_string_t *name_p)
 ecma_property_t *
 ecma_find_element_property (ecma_object_t *object_p, uint32_t index)
 {
-  ZORVY_ASSERT (index <= ECMA_DIRECT_STRING_MAX_IMM);
-
-  return ecma_find_direct_property_of (object_p, ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index));
+  return ecma_find_element_property_inline (object_p, index);
 }
 
 extern "C" ecma_property_slot_t *

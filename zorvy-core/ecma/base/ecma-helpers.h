@@ -4,6 +4,7 @@
 
 #include "ecma-globals.h"
 #include "ecma-helpers-string.h"
+#include "ecma-property-hashmap.h"
 #include "lit-magic-strings.h"
 
 extern "C" {
@@ -185,6 +186,77 @@ ecma_property_t *ecma_find_direct_property (ecma_object_t *object_p, ecma_string
 
 /* The same for an array index up to ECMA_DIRECT_STRING_MAX_IMM, whose name is a direct string. */
 ecma_property_t *ecma_find_element_property (ecma_object_t *object_p, uint32_t index);
+
+/* Lookups that step over more pairs than this ask for a hash map. */
+#define ECMA_PROPERTY_HASHMAP_MINIMUM_STEPS 15u
+
+/* Array elements are many and mostly visited once per pass of a loop:
+ * entering each into the lookup cache would cost more than it saves and push
+ * out the names that are read again and again.  Element access finds them
+ * here instead, in the hash map or along the list, comparing the stored names
+ * with the name's immediate only; so do the method names an array lacks,
+ * whose walk along its elements would otherwise compare every name twice. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_find_direct_property_of (ecma_object_t *object_p, ecma_string_t *name_p)
+{
+  ecma_property_list_header_t *prop_iter_p =
+    zmem_cp_get_or_null<ecma_property_list_header_t> (object_p->props_or_binding_cp);
+
+  if (prop_iter_p == NULL)
+  {
+    return NULL;
+  }
+
+  if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
+  {
+    zmem_cpointer_t property_name_cp;
+    return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p, name_p, &property_name_cp);
+  }
+
+  const zmem_cpointer_t name_cp = (zmem_cpointer_t) ECMA_GET_DIRECT_STRING_VALUE (name_p);
+  const uint32_t name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p) << ECMA_PROPERTY_NAME_KIND_SHIFT;
+  ecma_property_t *property_p = NULL;
+  uint32_t steps = 0;
+
+  ZORVY_ASSERT (ECMA_PROPERTY_IS_PROPERTY_PAIR (prop_iter_p));
+
+  do
+  {
+    ecma_property_pair_block_t *prop_pair_p = (ecma_property_pair_block_t *) prop_iter_p;
+
+    if (prop_pair_p->names_cp[0] == name_cp && (prop_iter_p->types[0] & ECMA_PROPERTY_NAME_KIND_MASK) == name_kind)
+    {
+      property_p = prop_iter_p->types + 0;
+      break;
+    }
+
+    if (prop_pair_p->names_cp[1] == name_cp && (prop_iter_p->types[1] & ECMA_PROPERTY_NAME_KIND_MASK) == name_kind)
+    {
+      property_p = prop_iter_p->types + 1;
+      break;
+    }
+
+    steps++;
+    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
+  } while (prop_iter_p != NULL);
+
+  if (steps > ECMA_PROPERTY_HASHMAP_MINIMUM_STEPS)
+  {
+    ecma_property_hashmap_create (object_p);
+  }
+
+  return property_p;
+}
+
+/* The element walk inline, for the interpreter's element read: a call costs
+ * about as much as the walk along a short array. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_find_element_property_inline (ecma_object_t *object_p, uint32_t index)
+{
+  ZORVY_ASSERT (index <= ECMA_DIRECT_STRING_MAX_IMM);
+
+  return ecma_find_direct_property_of (object_p, ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index));
+}
 
 /* ecma_find_named_property after its look into the lookup cache missed (C++
  * linkage: not exported). */
