@@ -495,10 +495,17 @@ vm_append_array_values (ecma_object_t *array_obj_p, const ecma_value_t *values_p
       continue;
     }
 
-    ecma_string_t *index_str_p = ecma_new_ecma_string_from_uint32 (old_length + i);
+    const uint32_t index = old_length + i;
+    ecma_string_t *index_str_p = index <= ECMA_DIRECT_STRING_MAX_IMM /* a direct name: no string to make or free */
+                                   ? ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index)
+                                   : ecma_new_ecma_string_from_uint32 (index);
     ecma_property_slot_t *prop_value_p =
       ecma_create_named_data_property (array_obj_p, index_str_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
-    ecma_deref_ecma_string (index_str_p);
+
+    if (!ECMA_IS_DIRECT_STRING (index_str_p))
+    {
+      ecma_deref_ecma_string (index_str_p);
+    }
 
     prop_value_p->value = value;
 

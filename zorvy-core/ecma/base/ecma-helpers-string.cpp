@@ -1326,8 +1326,7 @@ ecma_string_to_property_name (ecma_string_t *prop_name_p, ecma_property_t *name_
 
   if (ECMA_IS_DIRECT_STRING (prop_name_p))
   {
-    *name_type_p = (ecma_property_t) (ECMA_GET_DIRECT_STRING_TYPE (prop_name_p) << ECMA_PROPERTY_NAME_KIND_SHIFT);
-    return ECMA_GET_DIRECT_STRING_VALUE (prop_name_p);
+    return ecma_direct_string_to_property_name (prop_name_p, name_type_p);
   }
 
   *name_type_p = (ecma_property_t) (ECMA_DIRECT_STRING_HEAP_NAME << ECMA_PROPERTY_NAME_KIND_SHIFT);

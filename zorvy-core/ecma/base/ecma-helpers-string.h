@@ -128,4 +128,15 @@ bool ecma_string_get_text (const ecma_string_t *string_p, ecma_string_text_t *te
 lit_utf8_byte_count_t
 ecma_string_walk_to (const ecma_string_t *string_p, const ecma_string_text_t *text_p, ecma_length_t index);
 
+/* ecma_string_to_property_name of a direct string, which holds no reference:
+ * the property stores keep it inline, as most of the names they store are direct. */
+static inline ZORVY_ATTR_ALWAYS_INLINE zmem_cpointer_t
+ecma_direct_string_to_property_name (const ecma_string_t *prop_name_p, ecma_property_t *name_type_p)
+{
+  ZORVY_ASSERT (ECMA_IS_DIRECT_STRING (prop_name_p));
+
+  *name_type_p = (ecma_property_t) (ECMA_GET_DIRECT_STRING_TYPE (prop_name_p) << ECMA_PROPERTY_NAME_KIND_SHIFT);
+  return ECMA_GET_DIRECT_STRING_VALUE (prop_name_p);
+}
+
 #endif /* !ECMA_HELPERS_STRING_H */

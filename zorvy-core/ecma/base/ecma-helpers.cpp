@@ -275,7 +275,8 @@ ecma_create_property (ecma_object_t *object_p,
   /* Taking the name's reference and allocating the pair may both collect,
    * and a collection may drop the hash map: the list is read after them. */
   ecma_property_t name_type;
-  const zmem_cpointer_t name_cp = ecma_string_to_property_name (name_p, &name_type);
+  const zmem_cpointer_t name_cp = ECMA_IS_DIRECT_STRING (name_p) ? ecma_direct_string_to_property_name (name_p, &name_type)
+                                                                 : ecma_string_to_property_name (name_p, &name_type);
 
   ecma_property_list_header_t *first_property_p = ecma_property_list_first (object_p);
   bool has_hashmap = false;

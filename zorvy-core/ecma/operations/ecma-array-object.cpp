@@ -169,7 +169,7 @@ ecma_op_array_object_put_index (ecma_object_t *array_p, uint32_t index, ecma_val
 {
   ZORVY_ASSERT (ecma_object_is_array (array_p));
 
-  ecma_property_t *property_p = ecma_find_element_property (array_p, index);
+  ecma_property_t *property_p = ecma_find_element_property_inline (array_p, index);
 
   if (property_p != NULL)
   {
