@@ -21,6 +21,7 @@
 #include <string.h>
 
 #include "ecma-helpers-string.h"
+#include "ecma-helpers-inline.h"
 
 #include "byte-code.h"
 #include "ecma-alloc.h"
@@ -586,7 +587,12 @@ ecma_free_property (ecma_object_t *object_p, zmem_cpointer_t name_cp, ecma_prope
         break;
       }
 
-      ecma_free_value_if_not_object (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      const ecma_value_t value = ECMA_PROPERTY_VALUE_PTR (property_p)->value;
+
+      if (!ecma_is_value_object (value)) /* a slot does not count the object it names */
+      {
+        ecma_free_value_inline (value); /* the collector frees every element of a dead array here */
+      }
       break;
     }
     case ECMA_PROPERTY_TYPE_NAMEDACCESSOR:
