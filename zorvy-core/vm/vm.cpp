@@ -685,6 +685,21 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_PROP_GET:
         {
+          /* An array's own data element is read here without the call; a
+           * hole, an accessor or any other base takes the full read. */
+          if (ecma_is_value_object (left_value) && vm_is_direct_integer (right_value) && vm_integer_of (right_value) >= 0
+              && ecma_object_is_array (ecma_get_object_from_value_inline (left_value)))
+          {
+            ecma_property_t *property_p = ecma_find_element_property (ecma_get_object_from_value_inline (left_value),
+                                                                      (uint32_t) vm_integer_of (right_value));
+
+            if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+            {
+              result = ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+              break;
+            }
+          }
+
           result = vm_op_get_value (left_value, right_value);
 
           if (ECMA_IS_VALUE_ERROR (result))

@@ -237,8 +237,16 @@ ecma_find_direct_property_of (ecma_object_t *object_p, ecma_string_t *name_p)
     }
 
     steps++;
-    prop_iter_p = zmem_cp_get_or_null<ecma_property_list_header_t> (prop_iter_p->next_item_cp);
-  } while (prop_iter_p != NULL);
+
+    const zmem_cpointer_t next_cp = prop_iter_p->next_item_cp; /* tested as a word: a decompressed one is never null */
+
+    if (next_cp == ZMEM_CP_NULL)
+    {
+      break;
+    }
+
+    prop_iter_p = zmem_cp_get<ecma_property_list_header_t> (next_cp);
+  } while (true);
 
   if (steps > ECMA_PROPERTY_HASHMAP_MINIMUM_STEPS)
   {
