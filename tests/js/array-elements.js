@@ -26,6 +26,20 @@ var cases = [
       a[n - 1] += 1;
       return [ a[0], a[1], a[n - 1], a.length ].join () + "|" + [ 0, "x", (n - 1) * 10 + 1, n ].join ();
     } ],
+  [ "values change kind in place", function (a, n)
+    {
+      var o = { k: "obj" };
+      a[0] = "s" + n;  /* integer to a new string, then back */
+      a[0] = 7;
+      a[1] = 1.5;
+      a[1] = o;
+      a[1] = true;
+      a[2] = o;
+      a[2] = a[2].k + a[0];
+      a[3] = 2.5;
+      a[3] = 3.5;
+      return [ a[0], a[1], a[2], a[3] ].join () + "|" + [ 7, true, "obj7", 3.5 ].join ();
+    } ],
   [ "append grows length", function (a, n)
     {
       a[n] = "end";

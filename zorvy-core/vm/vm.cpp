@@ -1675,7 +1675,35 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           else
           {
-            const ecma_value_t set_value_result = vm_op_set_value (object, property, result, is_strict);
+            ecma_value_t set_value_result = ECMA_VALUE_EMPTY;
+
+            /* An array element by index: an immediate replacing an immediate
+             * in a writable own element is stored here; the array's own store
+             * takes the element as found, and only what it leaves takes the
+             * full path. */
+            if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0
+                && ecma_object_is_array (ecma_get_object_from_value_inline (object)))
+            {
+              ecma_object_t *array_p = ecma_get_object_from_value_inline (object);
+              const uint32_t index = (uint32_t) vm_integer_of (property);
+              ecma_property_t *element_p = ecma_find_element_property (array_p, index);
+
+              if (element_p != NULL
+                  && (*element_p & (ECMA_PROPERTY_TYPE_MASK | ECMA_PROPERTY_ATTR_WRITABLE))
+                       == (ECMA_PROPERTY_TYPE_NAMEDDATA | ECMA_PROPERTY_ATTR_WRITABLE)
+                  && ((ECMA_PROPERTY_VALUE_PTR (element_p)->value | result) & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_IMMEDIATE)
+              {
+                ECMA_PROPERTY_VALUE_PTR (element_p)->value = result; /* integers and simple values own nothing */
+              }
+              else if (!ecma_op_array_object_put_found_index (array_p, index, element_p, result))
+              {
+                set_value_result = vm_op_set_value (object, property, result, is_strict);
+              }
+            }
+            else
+            {
+              set_value_result = vm_op_set_value (object, property, result, is_strict);
+            }
 
             ecma_free_value_inline (property);
             ecma_free_value_inline (object);

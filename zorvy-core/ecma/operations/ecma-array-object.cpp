@@ -167,9 +167,15 @@ ecma_op_array_object_set_length (ecma_object_t *object_p, ecma_value_t new_value
 bool
 ecma_op_array_object_put_index (ecma_object_t *array_p, uint32_t index, ecma_value_t value)
 {
-  ZORVY_ASSERT (ecma_object_is_array (array_p));
+  return ecma_op_array_object_put_found_index (array_p, index, ecma_find_element_property_inline (array_p, index), value);
+}
 
-  ecma_property_t *property_p = ecma_find_element_property_inline (array_p, index);
+/* The same with the own element already looked up: property_p is what the
+ * element lookup gave for index, NULL for an absent one. */
+bool
+ecma_op_array_object_put_found_index (ecma_object_t *array_p, uint32_t index, ecma_property_t *property_p, ecma_value_t value)
+{
+  ZORVY_ASSERT (ecma_object_is_array (array_p));
 
   if (property_p != NULL)
   {

@@ -93,6 +93,8 @@ ecma_value_t ecma_op_array_find_present (ecma_object_t *obj_p,
 
 /* C++ linkage: the interpreter's and the built-ins' element stores share it, and it is not exported. */
 bool ecma_op_array_object_put_index (ecma_object_t *array_p, uint32_t index, ecma_value_t value);
+bool ecma_op_array_object_put_found_index (ecma_object_t *array_p, uint32_t index, ecma_property_t *property_p,
+                                          ecma_value_t value);
 
 /* Called at an absent index k of an upward walk that ends before end: moves
  * k to the index before the next one that may be present; false when none is. */
