@@ -690,7 +690,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           if (ecma_is_value_object (left_value) && vm_is_direct_integer (right_value) && vm_integer_of (right_value) >= 0
               && ecma_object_is_array (ecma_get_object_from_value_inline (left_value)))
           {
-            ecma_property_t *property_p = ecma_find_element_property (ecma_get_object_from_value_inline (left_value),
+            ecma_property_t *property_p = ecma_find_element_property_inline (ecma_get_object_from_value_inline (left_value),
                                                                       (uint32_t) vm_integer_of (right_value));
 
             if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
@@ -1686,7 +1686,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
             {
               ecma_object_t *array_p = ecma_get_object_from_value_inline (object);
               const uint32_t index = (uint32_t) vm_integer_of (property);
-              ecma_property_t *element_p = ecma_find_element_property (array_p, index);
+              ecma_property_t *element_p = ecma_find_element_property_inline (array_p, index);
 
               if (element_p != NULL
                   && (*element_p & (ECMA_PROPERTY_TYPE_MASK | ECMA_PROPERTY_ATTR_WRITABLE))
