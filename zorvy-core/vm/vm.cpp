@@ -687,7 +687,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           /* An array's own data element is read here without the call; a
            * hole, an accessor or any other base takes the full read. */
-          if (ecma_is_value_object (left_value) && vm_is_direct_integer (right_value) && vm_integer_of (right_value) >= 0
+          if (vm_is_direct_integer (right_value) && vm_integer_of (right_value) >= 0 && ecma_is_value_object (left_value)
               && ecma_object_is_array (ecma_get_object_from_value_inline (left_value)))
           {
             ecma_property_t *property_p = ecma_find_element_property_inline (ecma_get_object_from_value_inline (left_value),
@@ -1681,7 +1681,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
              * in a writable own element is stored here; the array's own store
              * takes the element as found, and only what it leaves takes the
              * full path. */
-            if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0
+            if (vm_is_direct_integer (property) && vm_integer_of (property) >= 0 && ecma_is_value_object (object)
                 && ecma_object_is_array (ecma_get_object_from_value_inline (object)))
             {
               ecma_object_t *array_p = ecma_get_object_from_value_inline (object);
