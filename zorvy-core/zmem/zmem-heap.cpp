@@ -5,10 +5,10 @@
  * heap is, and every placement rule (first fit, the lowest region for single
  * units, coalescing on free) is stated in its terms.  Walking it, though, costs
  * one step per free region, and a fragmented heap holds tens of thousands of
- * 8-byte regions below its one large region.  So each search walks only the
- * first few regions (ZMEM_HEAP_SHORT_WALK: an allocation from the head, a
- * free from the place the last operation stopped), which is all most of them
- * need, and beyond that asks an index kept outside the area:
+ * 8-byte regions below its one large region.  So an allocation walks only
+ * the first few regions from the head (ZMEM_HEAP_SHORT_WALK), which is all
+ * most of them need, a free looks only at the place the last operation
+ * stopped, and beyond that both ask an index kept outside the area:
  *
  *   starts   one bit per 8-byte unit of the area, set where a free region
  *            begins, with three summary levels above it (a bit per word of
@@ -847,8 +847,10 @@ zmem_heap_release (void *ptr, uint32_t aligned_size)
   ZORVY_ASSERT (((uintptr_t) block_p & (ZMEM_ALIGNMENT - 1)) == 0);
   ZORVY_ASSERT ((uint8_t *) block_p + aligned_size <= ZORVY_HEAP_CONTEXT (area) + ZMEM_HEAP_AREA_BYTES);
 
-  /* Frees often come in address order: a few steps on from where the last
-   * operation stopped usually reach the predecessor, else the index knows it. */
+  /* The place where the last operation stopped is often the predecessor
+   * itself; when it is not, the index knows the region just below the block
+   * in a few words, where a walk would step through the small regions that
+   * crowd a fragmented heap. */
   zmem_heap_region_t *prev_p = ZORVY_CONTEXT (zmem_heap_search_start_p);
   if ((uintptr_t) prev_p >= (uintptr_t) block_p)
   {
@@ -856,17 +858,11 @@ zmem_heap_release (void *ptr, uint32_t aligned_size)
   }
   ZORVY_ASSERT (prev_p == head_p || zmem_is_heap_pointer (prev_p));
 
-  for (uint32_t step = 0; prev_p->next_offset != ZMEM_HEAP_END_OF_LIST
-                          && (uintptr_t) ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset) < (uintptr_t) block_p;
-       step++)
+  if (prev_p->next_offset != ZMEM_HEAP_END_OF_LIST
+      && (uintptr_t) ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset) < (uintptr_t) block_p)
   {
-    if (step == ZMEM_HEAP_SHORT_WALK)
-    {
-      prev_p = zmem_heap_index_predecessor (zmem_heap_unit_of (block_p));
-      break;
-    }
-    prev_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (prev_p->next_offset);
-    ZORVY_ASSERT (zmem_is_heap_pointer (prev_p));
+    prev_p = zmem_heap_index_predecessor (zmem_heap_unit_of (block_p));
+    ZORVY_ASSERT (prev_p == head_p || zmem_is_heap_pointer (prev_p));
   }
 
   const uint32_t next_offset = prev_p->next_offset;
