@@ -14,6 +14,7 @@ A program counts as passed on an engine when it exits with 0 and, for programs
 that print "CHECK OK", when that line appears."""
 
 import argparse
+import concurrent.futures
 import glob
 import os
 import shutil
@@ -146,11 +147,12 @@ def main():
         print()
         print(f"{'program':34}" + "".join(f"{n + ' Minstr':>14}" for n in names) + "".join(f"{'/' + n:>9}" for n in names[1:]))
         iratios = {n: [] for n in names}
+        # Counts do not depend on load, so every run goes at once.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            pending = {(program, n): pool.submit(icount, cmd + [program])
+                       for program in programs for n, cmd in engines if results[(program, n)]}
         for program in programs:
-            counts = {}
-            for n, cmd in engines:
-                if results[(program, n)]:
-                    counts[n] = icount(cmd + [program])
+            counts = {n: pending[(program, n)].result() for n in names if (program, n) in pending}
             row = f"{os.path.basename(program)[:33]:34}"
             row += "".join(f"{counts[n] / 1e6:14.1f}" if counts.get(n) else f"{'n/a':>14}" for n in names)
             for n in names[1:]:
