@@ -15,6 +15,35 @@
 #include "ecma-reference.h"
 #include "opcodes.h"
 
+/* The read after an own search that settles the object's own part: a data
+ * value, or the prototypes' answer when the object lacks the name; false
+ * when the property is an accessor and the general read must decide. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_get_after_own_search (ecma_value_t object,
+                         ecma_object_t *object_p,
+                         ecma_string_t *property_name_p,
+                         ecma_property_t *property_p,
+                         ecma_value_t *value_p)
+{
+  if (property_p == NULL)
+  {
+    const ecma_value_t value = ecma_op_object_find_along (object,
+                                                          zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
+                                                          property_name_p,
+                                                          ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
+    *value_p = ecma_is_value_found (value) ? value : ECMA_VALUE_UNDEFINED;
+    return true;
+  }
+
+  if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+  {
+    *value_p = ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+    return true;
+  }
+
+  return false;
+}
+
 /* The general read, apart so that the element read before it stays a short function. */
 static ZORVY_ATTR_NOINLINE ecma_value_t
 vm_op_get_value_general (ecma_value_t object, ecma_value_t property)
@@ -52,21 +81,15 @@ vm_op_get_value_general (ecma_value_t object, ecma_value_t property)
       if (ECMA_IS_DIRECT_STRING (property_name_p) && ecma_object_is_array (object_p)
           && !(object_p->type_flags_refs & ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
       {
-        ecma_property_t *property_p = ecma_find_direct_property (object_p, property_name_p);
+        ecma_value_t value;
 
-        if (property_p == NULL)
+        if (vm_get_after_own_search (object,
+                                     object_p,
+                                     property_name_p,
+                                     ecma_find_direct_property (object_p, property_name_p),
+                                     &value))
         {
-          const ecma_value_t value =
-            ecma_op_object_find_along (object,
-                                       zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
-                                       property_name_p,
-                                       ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
-          return ecma_is_value_found (value) ? value : ECMA_VALUE_UNDEFINED;
-        }
-
-        if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
-        {
-          return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+          return value;
         }
       }
     }
@@ -87,21 +110,15 @@ vm_op_get_value_general (ecma_value_t object, ecma_value_t property)
           && (object_p->type_flags_refs & (ECMA_OBJECT_TYPE_MASK | ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
                == ECMA_OBJECT_TYPE_GENERAL)
       {
-        property_p = ecma_find_named_property_in_list (object_p, property_name_p);
+        ecma_value_t value;
 
-        if (property_p == NULL)
+        if (vm_get_after_own_search (object,
+                                     object_p,
+                                     property_name_p,
+                                     ecma_find_named_property_in_list (object_p, property_name_p),
+                                     &value))
         {
-          const ecma_value_t value =
-            ecma_op_object_find_along (object,
-                                       zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
-                                       property_name_p,
-                                       ECMA_PROTOTYPE_CHAIN_LIMIT - 1);
-          return ecma_is_value_found (value) ? value : ECMA_VALUE_UNDEFINED;
-        }
-
-        if (ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
-        {
-          return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+          return value;
         }
       }
 
