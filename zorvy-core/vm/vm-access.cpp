@@ -151,33 +151,57 @@ vm_op_get_value_general (ecma_value_t object, ecma_value_t property)
   return result;
 }
 
-/* The value of base[property] for a property read. */
+/* An element of an array that the element read could not settle without
+ * the array's prototypes. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
+vm_op_get_array_element (ecma_value_t object, ecma_value_t property)
+{
+  ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
+  const uint32_t index = (uint32_t) vm_integer_of (property);
+  ecma_property_t *property_p = ecma_find_element_property_inline (object_p, index);
+
+  if (property_p == NULL
+      && ecma_op_object_find_index_on_chain (zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
+                                             index,
+                                             &property_p)
+      && property_p == NULL)
+  {
+    return ECMA_VALUE_UNDEFINED;
+  }
+
+  if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+  {
+    return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+  }
+
+  /* a getter, which sees the array as this, or a chain only the general read settles */
+  return vm_op_get_value_general (object, property);
+}
+
+/* The value of base[property] for a property read.  The named read that the
+ * lookup cache answers is kept short: no other step of the general read can
+ * answer differently, as an array's length is never a stored property. */
 ecma_value_t
 vm_op_get_value (ecma_value_t object, ecma_value_t property)
 {
-  /* An array's only virtual property is its length: an element is a stored
-   * property of the array or of its chain. */
-  if (ecma_is_value_object (object) && vm_is_direct_integer (property) && vm_integer_of (property) >= 0
-      && ecma_object_is_array (ecma_get_object_from_value_inline (object)))
+  if (ecma_is_value_object (object))
   {
-    ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
-    const uint32_t index = (uint32_t) vm_integer_of (property);
-    ecma_property_t *property_p = ecma_find_element_property_inline (object_p, index);
-
-    if (property_p == NULL
-        && ecma_op_object_find_index_on_chain (zmem_cp_get_or_null<ecma_object_t> (object_p->proto_or_outer_cp),
-                                               index,
-                                               &property_p)
-        && property_p == NULL)
+    if (ecma_is_value_string (property))
     {
-      return ECMA_VALUE_UNDEFINED;
-    }
+      ecma_property_t *property_p = ecma_lcache_lookup_values_inline (object, property);
 
-    if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
-    {
-      return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+      {
+        return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
+      }
     }
-    /* a getter, which sees the array as this, or a chain only the general read settles */
+    /* An array's only virtual property is its length: an element is a
+     * stored property of the array or of its chain. */
+    else if (vm_is_direct_integer (property) && vm_integer_of (property) >= 0
+             && ecma_object_is_array (ecma_get_object_from_value_inline (object)))
+    {
+      return vm_op_get_array_element (object, property);
+    }
   }
 
   return vm_op_get_value_general (object, property);

@@ -62,6 +62,17 @@ ecma_value_to_pointer (ecma_value_t value)
 #endif
 }
 
+/* The compressed pointer a pointer value's word holds. */
+static inline ZORVY_ATTR_ALWAYS_INLINE zmem_cpointer_t
+ecma_value_to_cpointer (ecma_value_t value)
+{
+#if ZORVY_CPOINTER_IS_ADDRESS
+  return (zmem_cpointer_t) (value & ~ECMA_VALUE_TYPE_MASK);
+#else
+  return (zmem_cpointer_t) (value >> ECMA_VALUE_CP_SHIFT);
+#endif
+}
+
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_string_t *
 ecma_get_string_from_value_inline (ecma_value_t value)
 {

@@ -4,6 +4,7 @@
 
 #include "ecma-globals.h"
 #include "ecma-helpers.h"
+#include "ecma-helpers-inline.h"
 
 #define ECMA_LCACHE_ROWS 128u
 #define ECMA_LCACHE_ROW_SLOTS 2u
@@ -102,32 +103,11 @@ ecma_lcache_insert_inline (const ecma_object_t *object_p,
   ecma_set_property_lcached (prop_p, true);
 }
 
-/* The body of ecma_lcache_lookup, for the property lookups that run on every
- * read: a hit is a row computation and two compares, cheaper than a call. */
+/* The row search shared by the lookups: an entry matches on object and key,
+ * and the name kind in the property byte tells heap names from direct ones. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
-ecma_lcache_lookup_inline (const ecma_object_t *object_p, const ecma_string_t *name_p)
+ecma_lcache_lookup_key_inline (zmem_cpointer_t object_cp, uint32_t name_key, uint32_t name_kind, lit_str_hash_t name_hash)
 {
-  ZORVY_ASSERT (object_p != NULL && name_p != NULL);
-
-  const zmem_cpointer_t object_cp = zmem_compress_pointer_inline (object_p);
-  uint32_t name_key;
-  uint32_t name_kind;
-  lit_str_hash_t name_hash;
-
-  if (ECMA_IS_DIRECT_STRING (name_p))
-  {
-    name_key = ECMA_GET_DIRECT_STRING_VALUE (name_p);
-    name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
-    name_hash = (lit_str_hash_t) (name_kind == ECMA_DIRECT_STRING_MAGIC_EX ? name_key + LIT_MAGIC_STRING__COUNT
-                                                                          : name_key);
-  }
-  else
-  {
-    name_key = zmem_compress_pointer_inline (name_p);
-    name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
-    name_hash = name_p->text_hash;
-  }
-
   ecma_lcache_slot_t *row_p = ecma_lcache_row (object_cp, name_hash);
 
   for (uint32_t i = 0; i < ECMA_LCACHE_ROW_SLOTS; i++)
@@ -147,6 +127,68 @@ ecma_lcache_lookup_inline (const ecma_object_t *object_p, const ecma_string_t *n
   }
 
   return NULL;
+}
+
+/* The key, kind and hash of a direct-string name. */
+#define ECMA_LCACHE_DIRECT_NAME(name_p, name_key, name_kind, name_hash)                                    \
+  do                                                                                                      \
+  {                                                                                                       \
+    name_key = ECMA_GET_DIRECT_STRING_VALUE (name_p);                                                     \
+    name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);                                          \
+    name_hash =                                                                                           \
+      (lit_str_hash_t) (name_kind == ECMA_DIRECT_STRING_MAGIC_EX ? name_key + LIT_MAGIC_STRING__COUNT : name_key); \
+  } while (0)
+
+/* The body of ecma_lcache_lookup, for the property lookups that run on every
+ * read: a hit is a row computation and two compares, cheaper than a call. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_lcache_lookup_inline (const ecma_object_t *object_p, const ecma_string_t *name_p)
+{
+  ZORVY_ASSERT (object_p != NULL && name_p != NULL);
+
+  uint32_t name_key;
+  uint32_t name_kind;
+  lit_str_hash_t name_hash;
+
+  if (ECMA_IS_DIRECT_STRING (name_p))
+  {
+    ECMA_LCACHE_DIRECT_NAME (name_p, name_key, name_kind, name_hash);
+  }
+  else
+  {
+    name_key = zmem_compress_pointer_inline (name_p);
+    name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
+    name_hash = name_p->text_hash;
+  }
+
+  return ecma_lcache_lookup_key_inline (zmem_compress_pointer_inline (object_p), name_key, name_kind, name_hash);
+}
+
+/* The same lookup from an object value and a string value, whose words
+ * already hold the compressed pointers the cache compares: the interpreter's
+ * named reads save the round trip through the addresses. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_lcache_lookup_values_inline (ecma_value_t object, ecma_value_t name)
+{
+  ZORVY_ASSERT (ecma_get_value_type_field (object) == ECMA_TYPE_OBJECT_REF && (name & 0x3u) == ECMA_TYPE_HEAP_STRING);
+
+  uint32_t name_key;
+  uint32_t name_kind;
+  lit_str_hash_t name_hash;
+
+  if (ecma_get_value_type_field (name) == ECMA_TYPE_INLINE_STRING)
+  {
+    const ecma_string_t *name_p = (const ecma_string_t *) (uintptr_t) name;
+    ECMA_LCACHE_DIRECT_NAME (name_p, name_key, name_kind, name_hash);
+  }
+  else
+  {
+    name_key = ecma_value_to_cpointer (name);
+    name_kind = ECMA_DIRECT_STRING_HEAP_NAME;
+    name_hash = ((const ecma_string_t *) ecma_value_to_pointer (name))->text_hash;
+  }
+
+  return ecma_lcache_lookup_key_inline (ecma_value_to_cpointer (object), name_key, name_kind, name_hash);
 }
 
 #endif /* !ECMA_LCACHE_H */
