@@ -80,4 +80,27 @@ delete Object.prototype[7];
 check ("deleted getter is gone", "ab".strictThis, undefined);
 check ("deleted index is gone", "abc"[7], undefined);
 
+/* A method read many times from a primitive follows later changes to the
+ * prototype: replaced by another function, by a getter, then deleted. */
+var saved_char_at = String.prototype.charAt;
+var seen = [];
+for (var round = 0; round < 4; round++)
+{
+  if (round === 1) String.prototype.charAt = function () { return "replaced"; };
+  if (round === 2) Object.defineProperty (String.prototype, "charAt", {
+    get: function () { "use strict"; var t = this; return function () { return "getter:" + typeof t; }; },
+    configurable: true
+  });
+  if (round === 3) delete String.prototype.charAt;
+  for (var i = 0; i < 50; i++)
+  {
+    var c = "xyz".charAt;
+    var r = typeof c === "function" ? c.call ("xyz", 1) : c;
+  }
+  seen.push (r);
+}
+Object.defineProperty (String.prototype, "charAt", { value: saved_char_at, writable: true, configurable: true });
+check ("prototype changes seen through a primitive", list (seen), list (["y", "replaced", "getter:string", undefined]));
+check ("charAt restored", "xyz".charAt (2), "z");
+
 finish ();

@@ -520,26 +520,44 @@ ecma_builtin_string_prototype_object_slice (ecma_string_t *string_p, ecma_value_
 static ecma_value_t
 ecma_builtin_string_prototype_object_char_at (ecma_string_t *string_p, ecma_value_t arg, bool want_code)
 {
-  ecma_number_t position;
-  const ecma_value_t conversion = ecma_get_number (arg, &position);
+  ecma_string_text_t text;
+  ecma_string_get_text (string_p, &text); /* a scanning loop calls this per character: one look at the text */
+  double index_num;
 
-  if (ecma_is_value_error_mark (conversion))
+  if (ecma_is_value_integer_number (arg))
   {
-    return conversion;
+    index_num = (double) ecma_get_integer_from_value (arg); /* already an integer: ToInteger is itself */
+  }
+  else
+  {
+    ecma_number_t position;
+    const ecma_value_t conversion = ecma_get_number (arg, &position);
+
+    if (ecma_is_value_error_mark (conversion))
+    {
+      return conversion;
+    }
+
+    /* ToInteger first: NaN reads index 0 and -0.5 is index 0 too */
+    index_num = ecma_number_is_nan (position) ? 0.0 : (double) ecma_number_trunc (position);
   }
 
-  const ecma_length_t length = ecma_string_get_length (string_p);
-
-  /* ToInteger first: NaN reads index 0 and -0.5 is index 0 too */
-  const double index_num = ecma_number_is_nan (position) ? 0.0 : (double) ecma_number_trunc (position);
-
-  if (index_num < 0 || index_num >= (double) length)
+  if (index_num < 0 || index_num >= (double) text.length)
   {
     return want_code ? ecma_make_nan_value () : ecma_make_magic_string_value (LIT_MAGIC_STRING__EMPTY);
   }
 
   const ecma_length_t index = (ecma_length_t) index_num;
-  const lit_code_unit_t code_unit = ecma_string_get_char_at_pos (string_p, index);
+  lit_code_unit_t code_unit;
+
+  if (ECMA_STRING_IS_ASCII (text.size, text.length))
+  {
+    code_unit = text.text_p[index];
+  }
+  else
+  {
+    lit_read_code_unit_from_utf8 (text.text_p + ecma_string_walk_to (string_p, &text, index), &code_unit);
+  }
 
   if (want_code)
   {
@@ -1713,7 +1731,9 @@ ecma_builtin_string_prototype_routines (uint16_t builtin_routine_id,
     return ECMA_VALUE_EMPTY;
   }
 
-  const ecma_value_t string_value = ecma_builtin_string_prototype_coerce_this (this_arg);
+  /* A string this is its own ToString, and the caller holds it for the whole call. */
+  const bool this_is_string = ecma_is_value_string (this_arg);
+  const ecma_value_t string_value = this_is_string ? this_arg : ecma_builtin_string_prototype_coerce_this (this_arg);
 
   if (ecma_is_value_error_mark (string_value))
   {
@@ -1801,7 +1821,10 @@ ecma_builtin_string_prototype_routines (uint16_t builtin_routine_id,
     }
   }
 
-  ecma_deref_ecma_string (string_p);
+  if (!this_is_string)
+  {
+    ecma_deref_ecma_string (string_p);
+  }
   return ret_value;
 }
 

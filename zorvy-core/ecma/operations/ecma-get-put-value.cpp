@@ -5,6 +5,7 @@
 #include "ecma-gc.h"
 #include "ecma-helpers-inline.h"
 #include "ecma-helpers.h"
+#include "ecma-lcache.h"
 #include "ecma-lex-env.h"
 #include "ecma-objects.h"
 
@@ -63,6 +64,16 @@ ecma_op_get_value_object_base (ecma_value_t base_value, ecma_string_t *property_
   /* The built-in prototypes live as long as the engine, so no reference is kept. */
   ecma_object_t *object_p = ecma_builtin_get (prototype_id);
   ecma_deref_object_inline (object_p);
+
+  /* A method the cache knows (str.charCodeAt in a scanning loop) is the answer
+   * the walk would give: the prototype's own length and indices were ruled
+   * out above for strings, and numbers and booleans wrap no text. */
+  ecma_property_t *cached_p = ecma_lcache_lookup_inline (object_p, property_name_p);
+
+  if (cached_p != NULL && ECMA_PROPERTY_GET_TYPE (*cached_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+  {
+    return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (cached_p)->value);
+  }
 
   /* The wrapper would have been the first object of the chain. */
   const ecma_value_t value =
