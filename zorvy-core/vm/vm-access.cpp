@@ -178,6 +178,36 @@ vm_op_get_array_element (ecma_value_t object, ecma_value_t property)
   return vm_op_get_value_general (object, property);
 }
 
+/* A named read the lookup cache did not answer with a data property.  A
+ * plain object has neither virtual nor lazy properties, so its own part is
+ * the list search alone; every other object takes the general read. */
+static ZORVY_ATTR_NOINLINE ecma_value_t
+vm_op_get_named_uncached (ecma_value_t object, ecma_value_t property, ecma_property_t *cached_p)
+{
+  ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
+  ecma_string_t *name_p = ecma_get_string_from_value_inline (property);
+
+  if (cached_p != NULL) /* an accessor */
+  {
+    return ecma_op_object_get (object_p, name_p);
+  }
+
+  if ((object_p->type_flags_refs & (ECMA_OBJECT_TYPE_MASK | ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
+      != ECMA_OBJECT_TYPE_GENERAL)
+  {
+    return vm_op_get_value_general (object, property);
+  }
+
+  ecma_value_t value;
+
+  if (vm_get_after_own_search (object, object_p, name_p, ecma_find_named_property_in_list (object_p, name_p), &value))
+  {
+    return value;
+  }
+
+  return ecma_op_object_get (object_p, name_p);
+}
+
 /* The value of base[property] for a property read.  The named read that the
  * lookup cache answers is kept short: no other step of the general read can
  * answer differently, as an array's length is never a stored property. */
@@ -190,10 +220,12 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
     {
       ecma_property_t *property_p = ecma_lcache_lookup_values_inline (object, property);
 
-      if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
+      if (ZORVY_LIKELY (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA))
       {
         return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
       }
+
+      return vm_op_get_named_uncached (object, property, property_p);
     }
     /* An array's only virtual property is its length: an element is a
      * stored property of the array or of its chain. */
@@ -501,10 +533,18 @@ vm_define_literal_property (ecma_value_t object, ecma_value_t name, ecma_value_t
     property_p = NULL;
   }
 
-  ecma_property_slot_t *prop_value_p =
-    property_p != NULL
-      ? ECMA_PROPERTY_VALUE_PTR (property_p)
-      : ecma_create_named_data_property (object_p, name_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, NULL);
+  ecma_property_slot_t *prop_value_p;
+
+  if (property_p != NULL)
+  {
+    prop_value_p = ECMA_PROPERTY_VALUE_PTR (property_p);
+  }
+  else
+  {
+    prop_value_p =
+      ecma_create_named_data_property (object_p, name_p, ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE, &property_p);
+    ecma_lcache_insert_created (object_p, name_p, property_p);
+  }
 
   ecma_named_data_property_assign_value (object_p, prop_value_p, value);
 

@@ -103,6 +103,28 @@ ecma_lcache_insert_inline (const ecma_object_t *object_p,
   ecma_set_property_lcached (prop_p, true);
 }
 
+/* Caches a property just created under name_p, whose stored name is the
+ * name's own key: a program mostly reads what it has just stored, and a
+ * short-lived object would otherwise miss on its first read of each name. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+ecma_lcache_insert_created (const ecma_object_t *object_p, const ecma_string_t *name_p, ecma_property_t *prop_p)
+{
+  if (ECMA_IS_DIRECT_STRING (name_p))
+  {
+    const uint32_t name_key = ECMA_GET_DIRECT_STRING_VALUE (name_p);
+    const uint32_t name_kind = (uint32_t) ECMA_GET_DIRECT_STRING_TYPE (name_p);
+    ecma_lcache_insert_inline (object_p,
+                               name_key,
+                               (lit_str_hash_t) (name_kind == ECMA_DIRECT_STRING_MAGIC_EX ? name_key + LIT_MAGIC_STRING__COUNT
+                                                                                           : name_key),
+                               prop_p);
+  }
+  else
+  {
+    ecma_lcache_insert_inline (object_p, zmem_compress_pointer_inline (name_p), name_p->text_hash, prop_p);
+  }
+}
+
 /* The row search shared by the lookups: an entry matches on object and key,
  * and the name kind in the property byte tells heap names from direct ones. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *

@@ -817,11 +817,17 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
       }
     }
 
+    ecma_property_t *new_prop_p;
     ecma_property_slot_t *new_prop_value_p = ecma_create_named_data_property (object_p,
                                                                               property_name_p,
                                                                               ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
-                                                                              NULL);
+                                                                              &new_prop_p);
     new_prop_value_p->value = ecma_copy_value_if_not_object (value);
+
+    if (type == ECMA_OBJECT_TYPE_GENERAL)
+    {
+      ecma_lcache_insert_created (object_p, property_name_p, new_prop_p);
+    }
     return ECMA_VALUE_BOOLEAN_TRUE;
   }
 
