@@ -410,7 +410,7 @@ vm_op_set_value_primitive_base (ecma_value_t base,
 
 /* The general store, apart so that the element store before it stays a short function. */
 static ZORVY_ATTR_NOINLINE ecma_value_t
-vm_op_set_value_general (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict)
+vm_op_set_value_general (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict, bool *moved_p)
 {
   ecma_value_t object_value = object;
   ecma_value_t name_value = property;
@@ -469,6 +469,10 @@ vm_op_set_value_general (ecma_value_t object, ecma_value_t property, ecma_value_
       ecma_named_data_property_assign_value (object_p, ECMA_PROPERTY_VALUE_PTR (property_p), value);
       completion = ECMA_VALUE_BOOLEAN_TRUE;
     }
+    else if (moved_p != NULL)
+    {
+      completion = ecma_op_object_put_float (object_p, name_p, value, is_strict, moved_p);
+    }
     else
     {
       completion = ecma_op_object_put (object_p, name_p, value, is_strict);
@@ -500,7 +504,27 @@ vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value,
     return ECMA_VALUE_EMPTY;
   }
 
-  return vm_op_set_value_general (object, property, value, is_strict);
+  return vm_op_set_value_general (object, property, value, is_strict, NULL);
+}
+
+/* The store of a value the interpreter frees right after it: a boxed float
+ * that becomes a new property moves there, and *value_p is left undefined. */
+ecma_value_t
+vm_op_set_value_moving (ecma_value_t object, ecma_value_t property, ecma_value_t *value_p, bool is_strict)
+{
+  if (!ecma_is_value_float_number (*value_p) || !ecma_is_value_object (object) || !ecma_is_value_string (property))
+  {
+    return vm_op_set_value (object, property, *value_p, is_strict);
+  }
+
+  bool moved = false;
+  const ecma_value_t completion = vm_op_set_value_general (object, property, *value_p, is_strict, &moved);
+
+  if (moved)
+  {
+    *value_p = ECMA_VALUE_UNDEFINED;
+  }
+  return completion;
 }
 
 /* ------------------------------------------------------------ object literals */

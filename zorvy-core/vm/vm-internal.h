@@ -76,6 +76,7 @@ ecma_value_t vm_loop (vm_frame_ctx_t *frame_ctx_p);
 
 ecma_value_t vm_op_get_value (ecma_value_t object, ecma_value_t property);
 ecma_value_t vm_op_set_value (ecma_value_t object, ecma_value_t property, ecma_value_t value, bool is_strict);
+ecma_value_t vm_op_set_value_moving (ecma_value_t object, ecma_value_t property, ecma_value_t *value_p, bool is_strict);
 
 /* s += x, and s = s + x, store the sum where the left string came from.  When
  * that place still holds the same string as a plain writable value, it gives

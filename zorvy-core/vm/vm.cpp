@@ -1700,9 +1700,15 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
                 set_value_result = vm_op_set_value (object, property, result, is_strict);
               }
             }
-            else
+            else if (is_kept)
             {
               set_value_result = vm_op_set_value (object, property, result, is_strict);
+            }
+            else
+            {
+              ecma_value_t stored_value = result; /* a box a new property keeps is not freed below */
+              set_value_result = vm_op_set_value_moving (object, property, &stored_value, is_strict);
+              result = stored_value;
             }
 
             ecma_free_value_inline (property);

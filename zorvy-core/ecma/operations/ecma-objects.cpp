@@ -670,8 +670,15 @@ ecma_op_object_put_through_setter (ecma_object_t *object_p, ecma_object_t *sette
   return ECMA_VALUE_BOOLEAN_TRUE;
 }
 
-extern "C" ecma_value_t
-ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecma_value_t value, bool is_throw)
+/* [[Put]].  With moved_p, the caller offers a boxed float it would free
+ * next: a new property keeps that box instead of a copy, and *moved_p tells
+ * the caller it no longer owns it. */
+static ecma_value_t
+ecma_op_object_put_value (ecma_object_t *object_p,
+                          ecma_string_t *property_name_p,
+                          ecma_value_t value,
+                          bool is_throw,
+                          bool *moved_p)
 {
   ZORVY_ASSERT (object_p != NULL && !ecma_is_lexical_environment (object_p));
   ZORVY_ASSERT (property_name_p != NULL);
@@ -822,7 +829,15 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
                                                                               property_name_p,
                                                                               ECMA_PROPERTY_CONFIGURABLE_ENUMERABLE_WRITABLE,
                                                                               &new_prop_p);
-    new_prop_value_p->value = ecma_copy_value_if_not_object (value);
+    if (moved_p != NULL)
+    {
+      new_prop_value_p->value = value;
+      *moved_p = true;
+    }
+    else
+    {
+      new_prop_value_p->value = ecma_copy_value_if_not_object (value);
+    }
 
     if (type == ECMA_OBJECT_TYPE_GENERAL)
     {
@@ -850,6 +865,24 @@ ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecm
                                             ecma_get_named_accessor_property_setter (prop_value_p),
                                             value,
                                             is_throw);
+}
+
+extern "C" ecma_value_t
+ecma_op_object_put (ecma_object_t *object_p, ecma_string_t *property_name_p, ecma_value_t value, bool is_throw)
+{
+  return ecma_op_object_put_value (object_p, property_name_p, value, is_throw, NULL);
+}
+
+ecma_value_t
+ecma_op_object_put_float (ecma_object_t *object_p,
+                          ecma_string_t *property_name_p,
+                          ecma_value_t value,
+                          bool is_throw,
+                          bool *moved_p)
+{
+  ZORVY_ASSERT (ecma_is_value_float_number (value) && moved_p != NULL && !*moved_p);
+
+  return ecma_op_object_put_value (object_p, property_name_p, value, is_throw, moved_p);
 }
 
 /* ------------------------------------------- [[Delete]], [[DefaultValue]] */

@@ -121,6 +121,14 @@ lit_magic_string_id_t ecma_object_get_class_name (ecma_object_t *obj_p);
 bool ecma_object_class_is (ecma_object_t *object_p, uint32_t class_id);
 }
 
+/* [[Put]] of a boxed float that the caller would free next; *moved_p tells
+ * whether a new property kept the box itself (C++ linkage: not exported). */
+ecma_value_t ecma_op_object_put_float (ecma_object_t *object_p,
+                                       ecma_string_t *property_name_p,
+                                       ecma_value_t value,
+                                       bool is_throw,
+                                       bool *moved_p);
+
 /* C++ linkage: the array element fast paths share it, and it is not exported. */
 bool ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, uint32_t index, ecma_property_t **property_p);
 
