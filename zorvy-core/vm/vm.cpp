@@ -137,8 +137,32 @@ vm_jump_through_finally (vm_frame_ctx_t *frame_ctx_p, ecma_value_t **stack_top_r
   return frame_ctx_p->byte_code_start_p + jump_target;
 }
 
-/* A register or constant literal that holds a number, read in place: an
- * arithmetic operand needs its number only, not a copy of its box. */
+/* A register or constant literal operand, read in place without a copy;
+ * false for a name to resolve or a function to make. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_peek_literal (const vm_frame_ctx_t *frame_ctx_p,
+                 uint32_t literal_index,
+                 uint32_t register_end,
+                 uint32_t ident_end,
+                 uint32_t const_literal_end,
+                 ecma_value_t *value_p)
+{
+  if (literal_index < register_end)
+  {
+    *value_p = frame_ctx_p->registers_p[literal_index];
+    return true;
+  }
+
+  if (literal_index >= ident_end && literal_index < const_literal_end)
+  {
+    *value_p = frame_ctx_p->literal_start_p[literal_index];
+    return true;
+  }
+  return false;
+}
+
+/* The same for a number operand: an arithmetic operand needs its number only,
+ * not a copy of its box. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
 vm_peek_number_literal (const vm_frame_ctx_t *frame_ctx_p,
                         uint32_t literal_index,
@@ -147,23 +171,8 @@ vm_peek_number_literal (const vm_frame_ctx_t *frame_ctx_p,
                         uint32_t const_literal_end,
                         ecma_value_t *value_p)
 {
-  ecma_value_t value;
-
-  if (literal_index < register_end)
-  {
-    value = frame_ctx_p->registers_p[literal_index];
-  }
-  else if (literal_index >= ident_end && literal_index < const_literal_end)
-  {
-    value = frame_ctx_p->literal_start_p[literal_index];
-  }
-  else
-  {
-    return false; /* a name to resolve or a function to make */
-  }
-
-  *value_p = value;
-  return vm_is_number (value);
+  return vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, value_p)
+         && vm_is_number (*value_p);
 }
 
 /* The register of an x = ... right after an instruction whose result would
@@ -200,6 +209,19 @@ vm_assigned_register (const uint8_t **byte_code_ref_p,
   return registers_p + target_index;
 }
 
+/* Where a branch instruction with an offset of length bytes leads. */
+static inline ZORVY_ATTR_ALWAYS_INLINE const uint8_t *
+vm_branch_destination (const uint8_t *branch_p, uint32_t length, bool is_backward)
+{
+  uint32_t offset = branch_p[1];
+
+  for (uint32_t i = 2; i <= length; i++)
+  {
+    offset = (offset << 8) | branch_p[i];
+  }
+  return is_backward ? branch_p - offset : branch_p + offset;
+}
+
 /* A comparison whose boolean only feeds the conditional branch right after
  * it: the branch is taken here and the boolean never reaches the stack.
  * Returns where execution goes on, or NULL when the next instruction is no
@@ -232,13 +254,213 @@ vm_branch_on (const uint8_t *branch_p, bool condition)
     return branch_p + 1 + length;
   }
 
-  uint32_t offset = branch_p[1];
+  return vm_branch_destination (branch_p, length, (family & 1) != 0);
+}
 
-  for (uint32_t i = 2; i <= length; i++)
+/* + - * / < > <= >= of two numbers, run whole without copying an operand:
+ * literal operands are read in place; the result takes the box of a boxed
+ * stack operand or of the register an x = ... right after stores into; a
+ * comparison feeding a conditional branch takes the branch at once.  form is
+ * the distance from the stack form: 0 both operands on the stack, 1 the right
+ * one a literal, 2 both literals.  False, with nothing changed, when an
+ * operand is no number or a literal is a name to resolve. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_number_binary_whole (uint32_t group,
+                        uint32_t form,
+                        vm_frame_ctx_t *frame_ctx_p,
+                        const uint8_t **byte_code_ref_p,
+                        ecma_value_t **stack_top_ref_p,
+                        uint32_t register_end,
+                        uint32_t ident_end,
+                        uint32_t const_literal_end,
+                        uint32_t encoding_limit,
+                        uint32_t encoding_delta)
+{
+  const uint8_t *next_p = *byte_code_ref_p;
+  ecma_value_t *stack_top_p = *stack_top_ref_p;
+  const uint32_t owned = 2 - form; /* operands on the stack, popped here */
+  ecma_value_t left_value;
+  ecma_value_t right_value;
+  uint32_t literal_index;
+
+  if (form == CBC_BINARY_WITH_TWO_LITERALS)
   {
-    offset = (offset << 8) | branch_p[i];
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_number_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &left_value))
+    {
+      return false;
+    }
   }
-  return (family & 1) ? branch_p - offset : branch_p + offset;
+  else
+  {
+    left_value = stack_top_p[-(int32_t) owned];
+
+    if (!vm_is_number (left_value))
+    {
+      return false;
+    }
+  }
+
+  if (form == 0)
+  {
+    right_value = stack_top_p[-1];
+
+    if (!vm_is_number (right_value))
+    {
+      return false;
+    }
+  }
+  else
+  {
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_number_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &right_value))
+    {
+      return false;
+    }
+  }
+
+  stack_top_p -= owned;
+
+  if (group >= VM_OC_LESS && group <= VM_OC_GREATER_EQUAL)
+  {
+    bool is_true;
+
+    if (vm_are_direct_integers (left_value, right_value))
+    {
+      /* Shifted words order as their integers. */
+      const ecma_integer_value_t left_word = (ecma_integer_value_t) left_value;
+      const ecma_integer_value_t right_word = (ecma_integer_value_t) right_value;
+
+      is_true = group == VM_OC_LESS      ? left_word < right_word
+                : group == VM_OC_GREATER ? left_word > right_word
+                : group == VM_OC_LESS_EQUAL ? left_word <= right_word
+                                            : left_word >= right_word;
+    }
+    else
+    {
+      const ecma_number_t left_number = ecma_get_number_from_value_inline (left_value);
+      const ecma_number_t right_number = ecma_get_number_from_value_inline (right_value);
+
+      is_true = group == VM_OC_LESS      ? left_number < right_number
+                : group == VM_OC_GREATER ? left_number > right_number
+                : group == VM_OC_LESS_EQUAL ? left_number <= right_number
+                                            : left_number >= right_number;
+
+      if (owned >= 1)
+      {
+        ecma_free_value_inline (left_value);
+      }
+
+      if (owned == 2)
+      {
+        ecma_free_value_inline (right_value);
+      }
+    }
+
+    const uint8_t *branch_p = vm_branch_on (next_p, is_true);
+
+    if (branch_p != NULL)
+    {
+      next_p = branch_p;
+    }
+    else
+    {
+      *stack_top_p++ = ecma_make_boolean_value (is_true);
+    }
+  }
+  else
+  {
+    static_assert (VM_OC_SUB == VM_OC_ADD + 1 && VM_OC_MUL == VM_OC_ADD + 2 && VM_OC_DIV == VM_OC_ADD + 3);
+
+    ecma_value_t *const slot_p = vm_assigned_register (&next_p,
+                                                       VM_OC_PUT_STACK,
+                                                       frame_ctx_p->registers_p,
+                                                       register_end,
+                                                       encoding_limit,
+                                                       encoding_delta);
+    ecma_value_t result;
+
+    if (group <= VM_OC_SUB && vm_are_direct_integers (left_value, right_value))
+    {
+      const ecma_integer_value_t left_integer = vm_integer_of (left_value);
+      const ecma_integer_value_t right_integer = vm_integer_of (right_value);
+
+      result = vm_make_int32 (group == VM_OC_ADD ? left_integer + right_integer : left_integer - right_integer);
+    }
+    else
+    {
+      const ecma_number_t number = vm_number_operation (group,
+                                                        ecma_get_number_from_value_inline (left_value),
+                                                        ecma_get_number_from_value_inline (right_value));
+
+      if (owned >= 1 && vm_is_boxed_number (left_value))
+      {
+        result = ecma_update_float_number_inline (left_value, number);
+        left_value = ECMA_VALUE_UNDEFINED;
+      }
+      else if (owned == 2 && vm_is_boxed_number (right_value))
+      {
+        result = ecma_update_float_number_inline (right_value, number);
+        right_value = ECMA_VALUE_UNDEFINED;
+      }
+      else if (slot_p != NULL && vm_is_boxed_number (*slot_p))
+      {
+        result = ecma_update_float_number_inline (*slot_p, number); /* the register's own box */
+        *slot_p = ECMA_VALUE_UNDEFINED;
+      }
+      else
+      {
+        result = ecma_make_number_value_inline (number);
+      }
+
+      if (owned >= 1)
+      {
+        ecma_free_value_inline (left_value);
+      }
+
+      if (owned == 2)
+      {
+        ecma_free_value_inline (right_value);
+      }
+    }
+
+    if (slot_p != NULL)
+    {
+      ecma_free_value_inline (*slot_p);
+      *slot_p = result;
+    }
+    else
+    {
+      *stack_top_p++ = result;
+    }
+  }
+
+  *byte_code_ref_p = next_p;
+  *stack_top_ref_p = stack_top_p;
+  return true;
+}
+
+/* An array's own data element at a non-negative direct integer index, read in
+ * place; NULL for any other base or index, a hole or an accessor. */
+static inline ZORVY_ATTR_ALWAYS_INLINE const ecma_value_t *
+vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
+{
+  if (!vm_is_direct_integer (index_value) || vm_integer_of (index_value) < 0 || !ecma_is_value_object (base_value)
+      || !ecma_object_is_array (ecma_get_object_from_value_inline (base_value)))
+  {
+    return NULL;
+  }
+
+  ecma_property_t *property_p = ecma_find_element_property_inline (ecma_get_object_from_value_inline (base_value),
+                                                                   (uint32_t) vm_integer_of (index_value));
+
+  if (property_p == NULL || ECMA_PROPERTY_GET_TYPE (*property_p) != ECMA_PROPERTY_TYPE_NAMEDDATA)
+  {
+    return NULL;
+  }
+  return &ECMA_PROPERTY_VALUE_PTR (property_p)->value;
 }
 
 /* ------------------------------------------------------------ dispatch loop */
@@ -354,6 +576,299 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
     {
       const uint8_t *const instr_start_p = byte_code_p;
       uint32_t opcode = *byte_code_p++;
+
+      /* The commonest instructions on their commonest operands run whole
+       * here, without the decode word: registers and constants, numbers,
+       * array elements and booleans.  Anything else breaks out to the
+       * general fetch below with byte_code_p just past the opcode. */
+      switch (opcode)
+      {
+#define VM_WHOLE_BINARY_CASE(name, group, form)                                                                 \
+  case name:                                                                                                    \
+  {                                                                                                             \
+    if (vm_number_binary_whole (group, form, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end, \
+                                const_literal_end, encoding_limit, encoding_delta))                             \
+    {                                                                                                           \
+      continue;                                                                                                 \
+    }                                                                                                           \
+    break;                                                                                                      \
+  }
+#define VM_WHOLE_BINARY_CASES(op, group)                                                                        \
+  VM_WHOLE_BINARY_CASE (CBC_##op, VM_OC_##group, 0)                                                             \
+  VM_WHOLE_BINARY_CASE (CBC_##op##_RIGHT_LITERAL, VM_OC_##group, CBC_BINARY_WITH_LITERAL)                       \
+  VM_WHOLE_BINARY_CASE (CBC_##op##_TWO_LITERALS, VM_OC_##group, CBC_BINARY_WITH_TWO_LITERALS)
+
+        VM_WHOLE_BINARY_CASES (ADD, ADD)
+        VM_WHOLE_BINARY_CASES (SUBTRACT, SUB)
+        VM_WHOLE_BINARY_CASES (MULTIPLY, MUL)
+        VM_WHOLE_BINARY_CASES (DIVIDE, DIV)
+        VM_WHOLE_BINARY_CASES (LESS, LESS)
+        VM_WHOLE_BINARY_CASES (GREATER, GREATER)
+        VM_WHOLE_BINARY_CASES (LESS_EQUAL, LESS_EQUAL)
+        VM_WHOLE_BINARY_CASES (GREATER_EQUAL, GREATER_EQUAL)
+
+#undef VM_WHOLE_BINARY_CASES
+#undef VM_WHOLE_BINARY_CASE
+
+        case CBC_PUSH_LITERAL:
+        case CBC_PUSH_TWO_LITERALS:
+        case CBC_PUSH_THREE_LITERALS:
+        {
+          const uint32_t count = opcode - CBC_PUSH_LITERAL + 1;
+          const uint8_t *next_p = byte_code_p;
+          ecma_value_t values[3];
+          uint32_t i = 0;
+
+          static_assert (CBC_PUSH_TWO_LITERALS == CBC_PUSH_LITERAL + 1 && CBC_PUSH_THREE_LITERALS == CBC_PUSH_LITERAL + 2);
+
+          do
+          {
+            uint32_t literal_index;
+
+            VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, values + i))
+            {
+              break;
+            }
+          } while (++i < count);
+
+          if (i < count)
+          {
+            break;
+          }
+
+          for (i = 0; i < count; i++)
+          {
+            *stack_top_p++ = ecma_copy_value_inline (values[i]);
+          }
+          byte_code_p = next_p;
+          continue;
+        }
+        case CBC_PUSH_NUMBER_0:
+        {
+          *stack_top_p++ = vm_make_integer (0);
+          continue;
+        }
+        case CBC_PUSH_NUMBER_POS_BYTE:
+        {
+          *stack_top_p++ = vm_make_integer ((ecma_integer_value_t) *byte_code_p++ + 1);
+          continue;
+        }
+        case CBC_PUSH_TRUE:
+        {
+          *stack_top_p++ = ECMA_VALUE_BOOLEAN_TRUE;
+          continue;
+        }
+        case CBC_PUSH_FALSE:
+        {
+          *stack_top_p++ = ECMA_VALUE_BOOLEAN_FALSE;
+          continue;
+        }
+        case CBC_ASSIGN_SET_IDENT:
+        {
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (literal_index >= register_end)
+          {
+            break;
+          }
+
+          ecma_free_value_inline (registers_p[literal_index]);
+          registers_p[literal_index] = *--stack_top_p;
+          byte_code_p = next_p;
+          continue;
+        }
+        case CBC_ASSIGN_LITERAL_SET_IDENT:
+        {
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+          ecma_value_t value;
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &value))
+          {
+            break;
+          }
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (literal_index >= register_end)
+          {
+            break;
+          }
+
+          value = ecma_copy_value_inline (value); /* before the old value goes: it may be the same register */
+          ecma_free_value_inline (registers_p[literal_index]);
+          registers_p[literal_index] = value;
+          byte_code_p = next_p;
+          continue;
+        }
+        case CBC_PRE_INCR_IDENT:
+        case CBC_POST_INCR_IDENT:
+        case CBC_PRE_DECR_IDENT:
+        case CBC_POST_DECR_IDENT:
+        {
+          /* i++ and the like on a register holding an integer, the result unused. */
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (literal_index >= register_end)
+          {
+            break;
+          }
+
+          const bool is_decrement = opcode == CBC_PRE_DECR_IDENT || opcode == CBC_POST_DECR_IDENT;
+          const ecma_value_t value = registers_p[literal_index];
+
+          if (!vm_is_direct_integer (value)
+              || value == (is_decrement ? vm_make_integer (ECMA_IMMEDIATE_INT_MIN)
+                                        : vm_make_integer (ECMA_IMMEDIATE_INT_MAX)))
+          {
+            break;
+          }
+
+          const ecma_value_t step = 1u << ECMA_IMMEDIATE_SHIFT;
+
+          registers_p[literal_index] = is_decrement ? value - step : value + step;
+          byte_code_p = next_p;
+          continue;
+        }
+        case CBC_JUMP_FORWARD:
+        case CBC_JUMP_FORWARD_2:
+        case CBC_JUMP_FORWARD_3:
+        {
+          byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), false);
+          continue;
+        }
+        case CBC_JUMP_BACKWARD:
+        case CBC_JUMP_BACKWARD_2:
+        case CBC_JUMP_BACKWARD_3:
+        {
+          byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), true);
+          continue;
+        }
+        case CBC_BRANCH_IF_TRUE_FORWARD:
+        case CBC_BRANCH_IF_TRUE_FORWARD_2:
+        case CBC_BRANCH_IF_TRUE_FORWARD_3:
+        case CBC_BRANCH_IF_TRUE_BACKWARD:
+        case CBC_BRANCH_IF_TRUE_BACKWARD_2:
+        case CBC_BRANCH_IF_TRUE_BACKWARD_3:
+        case CBC_BRANCH_IF_FALSE_FORWARD:
+        case CBC_BRANCH_IF_FALSE_FORWARD_2:
+        case CBC_BRANCH_IF_FALSE_FORWARD_3:
+        case CBC_BRANCH_IF_FALSE_BACKWARD:
+        case CBC_BRANCH_IF_FALSE_BACKWARD_2:
+        case CBC_BRANCH_IF_FALSE_BACKWARD_3:
+        {
+          const ecma_value_t value = stack_top_p[-1];
+
+          if (value != ECMA_VALUE_BOOLEAN_TRUE && value != ECMA_VALUE_BOOLEAN_FALSE)
+          {
+            break;
+          }
+
+          stack_top_p--;
+          byte_code_p = vm_branch_on (instr_start_p, value == ECMA_VALUE_BOOLEAN_TRUE);
+          continue;
+        }
+        case CBC_PUSH_PROP:
+        case CBC_PUSH_PROP_LITERAL:
+        case CBC_PUSH_PROP_LITERAL_LITERAL:
+        {
+          /* base[index] of an array's own data element. */
+          const uint8_t *next_p = byte_code_p;
+          ecma_value_t base_value;
+          ecma_value_t index_value;
+          uint32_t literal_index;
+
+          if (opcode == CBC_PUSH_PROP_LITERAL_LITERAL)
+          {
+            VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &base_value))
+            {
+              break;
+            }
+          }
+          else
+          {
+            base_value = stack_top_p[opcode == CBC_PUSH_PROP ? -2 : -1];
+          }
+
+          if (opcode == CBC_PUSH_PROP)
+          {
+            index_value = stack_top_p[-1];
+          }
+          else
+          {
+            VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &index_value))
+            {
+              break;
+            }
+          }
+
+          const ecma_value_t *element_p = vm_array_data_element (base_value, index_value);
+
+          if (element_p == NULL)
+          {
+            break;
+          }
+
+          const ecma_value_t value = ecma_copy_value_inline (*element_p);
+
+          if (opcode != CBC_PUSH_PROP_LITERAL_LITERAL)
+          {
+            /* The popped base is an object, the index an integer: only the base holds a reference. */
+            stack_top_p -= opcode == CBC_PUSH_PROP ? 2 : 1;
+            ecma_deref_object_inline (ecma_get_object_from_value_inline (base_value));
+          }
+
+          *stack_top_p++ = value;
+          byte_code_p = next_p;
+          continue;
+        }
+        case CBC_ASSIGN:
+        {
+          /* base[index] = value into an array, the result unused. */
+          const ecma_value_t base_value = stack_top_p[-3];
+          const ecma_value_t index_value = stack_top_p[-2];
+
+          if (!vm_is_direct_integer (index_value) || vm_integer_of (index_value) < 0 || !ecma_is_value_object (base_value)
+              || !ecma_object_is_array (ecma_get_object_from_value_inline (base_value)))
+          {
+            break;
+          }
+
+          ecma_object_t *array_p = ecma_get_object_from_value_inline (base_value);
+          const uint32_t index = (uint32_t) vm_integer_of (index_value);
+
+          if (!ecma_op_array_object_put_found_index (array_p,
+                                                     index,
+                                                     ecma_find_element_property_inline (array_p, index),
+                                                     stack_top_p[-1]))
+          {
+            break;
+          }
+
+          ecma_free_value_inline (stack_top_p[-1]);
+          ecma_deref_object_inline (array_p);
+          stack_top_p -= 3;
+          continue;
+        }
+        default:
+        {
+          break;
+        }
+      }
 
       if (opcode == CBC_EXT_OPCODE)
       {
@@ -687,17 +1202,12 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           /* An array's own data element is read here without the call; a
            * hole, an accessor or any other base takes the full read. */
-          if (vm_is_direct_integer (right_value) && vm_integer_of (right_value) >= 0 && ecma_is_value_object (left_value)
-              && ecma_object_is_array (ecma_get_object_from_value_inline (left_value)))
-          {
-            ecma_property_t *property_p = ecma_find_element_property_inline (ecma_get_object_from_value_inline (left_value),
-                                                                      (uint32_t) vm_integer_of (right_value));
+          const ecma_value_t *element_p = vm_array_data_element (left_value, right_value);
 
-            if (property_p != NULL && ECMA_PROPERTY_GET_TYPE (*property_p) == ECMA_PROPERTY_TYPE_NAMEDDATA)
-            {
-              result = ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
-              break;
-            }
+          if (element_p != NULL)
+          {
+            result = ecma_copy_value_inline (*element_p);
+            break;
           }
 
           result = vm_op_get_value (left_value, right_value);
