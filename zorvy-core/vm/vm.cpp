@@ -781,11 +781,15 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         case CBC_PUSH_PROP:
         case CBC_PUSH_PROP_LITERAL:
         case CBC_PUSH_PROP_LITERAL_LITERAL:
+        case CBC_PUSH_PROP_THIS_LITERAL:
         {
-          /* base[index] of an array's own data element. */
+          /* base[name] with the base and name read in place: only operands
+           * popped from the stack are let go afterwards. */
+          static_assert (CBC_PUSH_PROP_LITERAL == CBC_PUSH_PROP + 1 && CBC_PUSH_PROP_THIS_LITERAL == CBC_PUSH_PROP + 3);
+
           const uint8_t *next_p = byte_code_p;
           ecma_value_t base_value;
-          ecma_value_t index_value;
+          ecma_value_t name_value;
           uint32_t literal_index;
 
           if (opcode == CBC_PUSH_PROP_LITERAL_LITERAL)
@@ -797,6 +801,10 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
               break;
             }
           }
+          else if (opcode == CBC_PUSH_PROP_THIS_LITERAL)
+          {
+            base_value = frame_ctx_p->this_binding;
+          }
           else
           {
             base_value = stack_top_p[opcode == CBC_PUSH_PROP ? -2 : -1];
@@ -804,36 +812,51 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (opcode == CBC_PUSH_PROP)
           {
-            index_value = stack_top_p[-1];
+            name_value = stack_top_p[-1];
           }
           else
           {
             VM_READ_LITERAL_INDEX (next_p, literal_index);
 
-            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &index_value))
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
             {
               break;
             }
           }
 
-          const ecma_value_t *element_p = vm_array_data_element (base_value, index_value);
+          const ecma_value_t *element_p = vm_array_data_element (base_value, name_value);
+          ecma_value_t value;
 
-          if (element_p == NULL)
+          byte_code_p = next_p;
+
+          if (element_p != NULL)
           {
-            break;
+            value = ecma_copy_value_inline (*element_p);
+          }
+          else
+          {
+            value = vm_op_get_value (base_value, name_value);
+
+            if (ECMA_IS_VALUE_ERROR (value))
+            {
+              left_value = ECMA_VALUE_UNDEFINED; /* the stack operands go with the stack */
+              right_value = ECMA_VALUE_UNDEFINED;
+              result = value;
+              goto error;
+            }
           }
 
-          const ecma_value_t value = ecma_copy_value_inline (*element_p);
-
-          if (opcode != CBC_PUSH_PROP_LITERAL_LITERAL)
+          if (opcode == CBC_PUSH_PROP)
           {
-            /* The popped base is an object, the index an integer: only the base holds a reference. */
-            stack_top_p -= opcode == CBC_PUSH_PROP ? 2 : 1;
-            ecma_deref_object_inline (ecma_get_object_from_value_inline (base_value));
+            ecma_free_value_inline (*--stack_top_p);
+          }
+
+          if (opcode <= CBC_PUSH_PROP_LITERAL)
+          {
+            ecma_free_value_inline (*--stack_top_p);
           }
 
           *stack_top_p++ = value;
-          byte_code_p = next_p;
           continue;
         }
         case CBC_ASSIGN:
