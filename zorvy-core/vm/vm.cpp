@@ -257,6 +257,16 @@ vm_branch_on (const uint8_t *branch_p, bool condition)
   return vm_branch_destination (branch_p, length, (family & 1) != 0);
 }
 
+/* Lets go of a number operand: only a box holds memory. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+vm_free_number (ecma_value_t value)
+{
+  if (vm_is_boxed_number (value))
+  {
+    ecma_dealloc_number_inline ((ecma_number_t *) ecma_value_to_pointer (value));
+  }
+}
+
 /* + - * / < > <= >= of two numbers, run whole without copying an operand:
  * literal operands are read in place; the result takes the box of a boxed
  * stack operand or of the register an x = ... right after stores into; a
@@ -265,7 +275,8 @@ vm_branch_on (const uint8_t *branch_p, bool condition)
  * one a literal, 2 both literals.  False, with nothing changed, when an
  * operand is no number or a literal is a name to resolve. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
-vm_number_binary_whole (uint32_t group,
+vm_number_binary_whole (bool is_relation,
+                        uint32_t group,
                         uint32_t form,
                         vm_frame_ctx_t *frame_ctx_p,
                         const uint8_t **byte_code_ref_p,
@@ -323,7 +334,7 @@ vm_number_binary_whole (uint32_t group,
 
   stack_top_p -= owned;
 
-  if (group >= VM_OC_LESS && group <= VM_OC_GREATER_EQUAL)
+  if (is_relation)
   {
     bool is_true;
 
@@ -350,12 +361,12 @@ vm_number_binary_whole (uint32_t group,
 
       if (owned >= 1)
       {
-        ecma_free_value_inline (left_value);
+        vm_free_number (left_value);
       }
 
       if (owned == 2)
       {
-        ecma_free_value_inline (right_value);
+        vm_free_number (right_value);
       }
     }
 
@@ -417,18 +428,18 @@ vm_number_binary_whole (uint32_t group,
 
       if (owned >= 1)
       {
-        ecma_free_value_inline (left_value);
+        vm_free_number (left_value);
       }
 
       if (owned == 2)
       {
-        ecma_free_value_inline (right_value);
+        vm_free_number (right_value);
       }
     }
 
     if (slot_p != NULL)
     {
-      ecma_free_value_inline (*slot_p);
+      ecma_free_value_inline (*slot_p); /* the register may hold anything */
       *slot_p = result;
     }
     else
@@ -583,33 +594,47 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
        * general fetch below with byte_code_p just past the opcode. */
       switch (opcode)
       {
-#define VM_WHOLE_BINARY_CASE(name, group, form)                                                                 \
-  case name:                                                                                                    \
+#define VM_WHOLE_BINARY_CASES(is_relation, form)                                                                \
   {                                                                                                             \
-    if (vm_number_binary_whole (group, form, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end, \
+    if (vm_number_binary_whole (is_relation, VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]), form,      \
+                                frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,               \
                                 const_literal_end, encoding_limit, encoding_delta))                             \
     {                                                                                                           \
       continue;                                                                                                 \
     }                                                                                                           \
     break;                                                                                                      \
   }
-#define VM_WHOLE_BINARY_CASES(op, group)                                                                        \
-  VM_WHOLE_BINARY_CASE (CBC_##op, VM_OC_##group, 0)                                                             \
-  VM_WHOLE_BINARY_CASE (CBC_##op##_RIGHT_LITERAL, VM_OC_##group, CBC_BINARY_WITH_LITERAL)                       \
-  VM_WHOLE_BINARY_CASE (CBC_##op##_TWO_LITERALS, VM_OC_##group, CBC_BINARY_WITH_TWO_LITERALS)
-
-        VM_WHOLE_BINARY_CASES (ADD, ADD)
-        VM_WHOLE_BINARY_CASES (SUBTRACT, SUB)
-        VM_WHOLE_BINARY_CASES (MULTIPLY, MUL)
-        VM_WHOLE_BINARY_CASES (DIVIDE, DIV)
-        VM_WHOLE_BINARY_CASES (LESS, LESS)
-        VM_WHOLE_BINARY_CASES (GREATER, GREATER)
-        VM_WHOLE_BINARY_CASES (LESS_EQUAL, LESS_EQUAL)
-        VM_WHOLE_BINARY_CASES (GREATER_EQUAL, GREATER_EQUAL)
-
+        case CBC_ADD:
+        case CBC_SUBTRACT:
+        case CBC_MULTIPLY:
+        case CBC_DIVIDE:
+          VM_WHOLE_BINARY_CASES (false, 0)
+        case CBC_ADD_RIGHT_LITERAL:
+        case CBC_SUBTRACT_RIGHT_LITERAL:
+        case CBC_MULTIPLY_RIGHT_LITERAL:
+        case CBC_DIVIDE_RIGHT_LITERAL:
+          VM_WHOLE_BINARY_CASES (false, CBC_BINARY_WITH_LITERAL)
+        case CBC_ADD_TWO_LITERALS:
+        case CBC_SUBTRACT_TWO_LITERALS:
+        case CBC_MULTIPLY_TWO_LITERALS:
+        case CBC_DIVIDE_TWO_LITERALS:
+          VM_WHOLE_BINARY_CASES (false, CBC_BINARY_WITH_TWO_LITERALS)
+        case CBC_LESS:
+        case CBC_GREATER:
+        case CBC_LESS_EQUAL:
+        case CBC_GREATER_EQUAL:
+          VM_WHOLE_BINARY_CASES (true, 0)
+        case CBC_LESS_RIGHT_LITERAL:
+        case CBC_GREATER_RIGHT_LITERAL:
+        case CBC_LESS_EQUAL_RIGHT_LITERAL:
+        case CBC_GREATER_EQUAL_RIGHT_LITERAL:
+          VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_LITERAL)
+        case CBC_LESS_TWO_LITERALS:
+        case CBC_GREATER_TWO_LITERALS:
+        case CBC_LESS_EQUAL_TWO_LITERALS:
+        case CBC_GREATER_EQUAL_TWO_LITERALS:
+          VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_TWO_LITERALS)
 #undef VM_WHOLE_BINARY_CASES
-#undef VM_WHOLE_BINARY_CASE
-
         case CBC_PUSH_LITERAL:
         case CBC_PUSH_TWO_LITERALS:
         case CBC_PUSH_THREE_LITERALS:
