@@ -474,6 +474,111 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
   return &ECMA_PROPERTY_VALUE_PTR (property_p)->value;
 }
 
+/* The instructions the loop runs whole before the decode word, by kind; a
+ * dense switch over the kinds is one jump where one over the opcodes is a
+ * tree of compares. */
+typedef enum : uint8_t
+{
+  VM_WHOLE_NONE, /* the general fetch */
+  VM_WHOLE_ARITHMETIC,
+  VM_WHOLE_ARITHMETIC_RIGHT_LITERAL,
+  VM_WHOLE_ARITHMETIC_TWO_LITERALS,
+  VM_WHOLE_RELATION,
+  VM_WHOLE_RELATION_RIGHT_LITERAL,
+  VM_WHOLE_RELATION_TWO_LITERALS,
+  VM_WHOLE_PUSH_LITERALS,
+  VM_WHOLE_PUSH_NUMBER_0,
+  VM_WHOLE_PUSH_NUMBER_POS_BYTE,
+  VM_WHOLE_PUSH_TRUE,
+  VM_WHOLE_PUSH_FALSE,
+  VM_WHOLE_SET_REGISTER,
+  VM_WHOLE_SET_REGISTER_FROM_LITERAL,
+  VM_WHOLE_STEP_REGISTER,
+  VM_WHOLE_JUMP_FORWARD,
+  VM_WHOLE_JUMP_BACKWARD,
+  VM_WHOLE_BRANCH_ON_BOOLEAN,
+  VM_WHOLE_PROP_GET,
+  VM_WHOLE_ELEMENT_STORE,
+} vm_whole_kind_t;
+
+typedef struct
+{
+  uint8_t kinds[256]; /* by opcode byte */
+} vm_whole_table_t;
+
+static constexpr vm_whole_table_t
+vm_make_whole_table ()
+{
+  vm_whole_table_t table = {};
+
+  const uint8_t arithmetic[] = { CBC_ADD, CBC_SUBTRACT, CBC_MULTIPLY, CBC_DIVIDE };
+
+  for (const uint32_t opcode : arithmetic)
+  {
+    table.kinds[opcode] = VM_WHOLE_ARITHMETIC;
+    table.kinds[opcode + CBC_BINARY_WITH_LITERAL] = VM_WHOLE_ARITHMETIC_RIGHT_LITERAL;
+    table.kinds[opcode + CBC_BINARY_WITH_TWO_LITERALS] = VM_WHOLE_ARITHMETIC_TWO_LITERALS;
+  }
+
+  const uint8_t relations[] = { CBC_LESS, CBC_GREATER, CBC_LESS_EQUAL, CBC_GREATER_EQUAL };
+
+  for (const uint32_t opcode : relations)
+  {
+    table.kinds[opcode] = VM_WHOLE_RELATION;
+    table.kinds[opcode + CBC_BINARY_WITH_LITERAL] = VM_WHOLE_RELATION_RIGHT_LITERAL;
+    table.kinds[opcode + CBC_BINARY_WITH_TWO_LITERALS] = VM_WHOLE_RELATION_TWO_LITERALS;
+  }
+
+  for (uint32_t length = 0; length < 3; length++) /* the offset-length members of a branch family */
+  {
+    table.kinds[CBC_JUMP_FORWARD + length] = VM_WHOLE_JUMP_FORWARD;
+    table.kinds[CBC_JUMP_BACKWARD + length] = VM_WHOLE_JUMP_BACKWARD;
+
+    const uint8_t conditional[] = {
+      CBC_BRANCH_IF_TRUE_FORWARD, CBC_BRANCH_IF_TRUE_BACKWARD, CBC_BRANCH_IF_FALSE_FORWARD, CBC_BRANCH_IF_FALSE_BACKWARD
+    };
+
+    for (const uint32_t opcode : conditional)
+    {
+      table.kinds[opcode + length] = VM_WHOLE_BRANCH_ON_BOOLEAN;
+    }
+  }
+
+  const uint8_t pushes[] = { CBC_PUSH_LITERAL, CBC_PUSH_TWO_LITERALS, CBC_PUSH_THREE_LITERALS };
+
+  for (const uint32_t opcode : pushes)
+  {
+    table.kinds[opcode] = VM_WHOLE_PUSH_LITERALS;
+  }
+
+  const uint8_t steps[] = { CBC_PRE_INCR_IDENT, CBC_POST_INCR_IDENT, CBC_PRE_DECR_IDENT, CBC_POST_DECR_IDENT };
+
+  for (const uint32_t opcode : steps)
+  {
+    table.kinds[opcode] = VM_WHOLE_STEP_REGISTER;
+  }
+
+  const uint8_t reads[] = {
+    CBC_PUSH_PROP, CBC_PUSH_PROP_LITERAL, CBC_PUSH_PROP_LITERAL_LITERAL, CBC_PUSH_PROP_THIS_LITERAL
+  };
+
+  for (const uint32_t opcode : reads)
+  {
+    table.kinds[opcode] = VM_WHOLE_PROP_GET;
+  }
+
+  table.kinds[CBC_PUSH_NUMBER_0] = VM_WHOLE_PUSH_NUMBER_0;
+  table.kinds[CBC_PUSH_NUMBER_POS_BYTE] = VM_WHOLE_PUSH_NUMBER_POS_BYTE;
+  table.kinds[CBC_PUSH_TRUE] = VM_WHOLE_PUSH_TRUE;
+  table.kinds[CBC_PUSH_FALSE] = VM_WHOLE_PUSH_FALSE;
+  table.kinds[CBC_ASSIGN_SET_IDENT] = VM_WHOLE_SET_REGISTER;
+  table.kinds[CBC_ASSIGN_LITERAL_SET_IDENT] = VM_WHOLE_SET_REGISTER_FROM_LITERAL;
+  table.kinds[CBC_ASSIGN] = VM_WHOLE_ELEMENT_STORE;
+  return table;
+}
+
+static constexpr vm_whole_table_t vm_whole_table = vm_make_whole_table ();
+
 /* ------------------------------------------------------------ dispatch loop */
 
 /* A branch target as a byte distance from the first instruction. */
@@ -592,7 +697,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
        * here, without the decode word: registers and constants, numbers,
        * array elements and booleans.  Anything else breaks out to the
        * general fetch below with byte_code_p just past the opcode. */
-      switch (opcode)
+      switch ((vm_whole_kind_t) vm_whole_table.kinds[opcode])
       {
 #define VM_WHOLE_BINARY_CASES(is_relation, form)                                                                \
   {                                                                                                             \
@@ -604,40 +709,20 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
     }                                                                                                           \
     break;                                                                                                      \
   }
-        case CBC_ADD:
-        case CBC_SUBTRACT:
-        case CBC_MULTIPLY:
-        case CBC_DIVIDE:
+        case VM_WHOLE_ARITHMETIC:
           VM_WHOLE_BINARY_CASES (false, 0)
-        case CBC_ADD_RIGHT_LITERAL:
-        case CBC_SUBTRACT_RIGHT_LITERAL:
-        case CBC_MULTIPLY_RIGHT_LITERAL:
-        case CBC_DIVIDE_RIGHT_LITERAL:
+        case VM_WHOLE_ARITHMETIC_RIGHT_LITERAL:
           VM_WHOLE_BINARY_CASES (false, CBC_BINARY_WITH_LITERAL)
-        case CBC_ADD_TWO_LITERALS:
-        case CBC_SUBTRACT_TWO_LITERALS:
-        case CBC_MULTIPLY_TWO_LITERALS:
-        case CBC_DIVIDE_TWO_LITERALS:
+        case VM_WHOLE_ARITHMETIC_TWO_LITERALS:
           VM_WHOLE_BINARY_CASES (false, CBC_BINARY_WITH_TWO_LITERALS)
-        case CBC_LESS:
-        case CBC_GREATER:
-        case CBC_LESS_EQUAL:
-        case CBC_GREATER_EQUAL:
+        case VM_WHOLE_RELATION:
           VM_WHOLE_BINARY_CASES (true, 0)
-        case CBC_LESS_RIGHT_LITERAL:
-        case CBC_GREATER_RIGHT_LITERAL:
-        case CBC_LESS_EQUAL_RIGHT_LITERAL:
-        case CBC_GREATER_EQUAL_RIGHT_LITERAL:
+        case VM_WHOLE_RELATION_RIGHT_LITERAL:
           VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_LITERAL)
-        case CBC_LESS_TWO_LITERALS:
-        case CBC_GREATER_TWO_LITERALS:
-        case CBC_LESS_EQUAL_TWO_LITERALS:
-        case CBC_GREATER_EQUAL_TWO_LITERALS:
+        case VM_WHOLE_RELATION_TWO_LITERALS:
           VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_TWO_LITERALS)
 #undef VM_WHOLE_BINARY_CASES
-        case CBC_PUSH_LITERAL:
-        case CBC_PUSH_TWO_LITERALS:
-        case CBC_PUSH_THREE_LITERALS:
+        case VM_WHOLE_PUSH_LITERALS:
         {
           const uint32_t count = opcode - CBC_PUSH_LITERAL + 1;
           const uint8_t *next_p = byte_code_p;
@@ -670,27 +755,27 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case CBC_PUSH_NUMBER_0:
+        case VM_WHOLE_PUSH_NUMBER_0:
         {
           *stack_top_p++ = vm_make_integer (0);
           continue;
         }
-        case CBC_PUSH_NUMBER_POS_BYTE:
+        case VM_WHOLE_PUSH_NUMBER_POS_BYTE:
         {
           *stack_top_p++ = vm_make_integer ((ecma_integer_value_t) *byte_code_p++ + 1);
           continue;
         }
-        case CBC_PUSH_TRUE:
+        case VM_WHOLE_PUSH_TRUE:
         {
           *stack_top_p++ = ECMA_VALUE_BOOLEAN_TRUE;
           continue;
         }
-        case CBC_PUSH_FALSE:
+        case VM_WHOLE_PUSH_FALSE:
         {
           *stack_top_p++ = ECMA_VALUE_BOOLEAN_FALSE;
           continue;
         }
-        case CBC_ASSIGN_SET_IDENT:
+        case VM_WHOLE_SET_REGISTER:
         {
           const uint8_t *next_p = byte_code_p;
           uint32_t literal_index;
@@ -707,7 +792,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case CBC_ASSIGN_LITERAL_SET_IDENT:
+        case VM_WHOLE_SET_REGISTER_FROM_LITERAL:
         {
           const uint8_t *next_p = byte_code_p;
           uint32_t literal_index;
@@ -733,10 +818,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case CBC_PRE_INCR_IDENT:
-        case CBC_POST_INCR_IDENT:
-        case CBC_PRE_DECR_IDENT:
-        case CBC_POST_DECR_IDENT:
+        case VM_WHOLE_STEP_REGISTER:
         {
           /* i++ and the like on a register holding an integer, the result unused. */
           const uint8_t *next_p = byte_code_p;
@@ -765,32 +847,17 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case CBC_JUMP_FORWARD:
-        case CBC_JUMP_FORWARD_2:
-        case CBC_JUMP_FORWARD_3:
+        case VM_WHOLE_JUMP_FORWARD:
         {
           byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), false);
           continue;
         }
-        case CBC_JUMP_BACKWARD:
-        case CBC_JUMP_BACKWARD_2:
-        case CBC_JUMP_BACKWARD_3:
+        case VM_WHOLE_JUMP_BACKWARD:
         {
           byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), true);
           continue;
         }
-        case CBC_BRANCH_IF_TRUE_FORWARD:
-        case CBC_BRANCH_IF_TRUE_FORWARD_2:
-        case CBC_BRANCH_IF_TRUE_FORWARD_3:
-        case CBC_BRANCH_IF_TRUE_BACKWARD:
-        case CBC_BRANCH_IF_TRUE_BACKWARD_2:
-        case CBC_BRANCH_IF_TRUE_BACKWARD_3:
-        case CBC_BRANCH_IF_FALSE_FORWARD:
-        case CBC_BRANCH_IF_FALSE_FORWARD_2:
-        case CBC_BRANCH_IF_FALSE_FORWARD_3:
-        case CBC_BRANCH_IF_FALSE_BACKWARD:
-        case CBC_BRANCH_IF_FALSE_BACKWARD_2:
-        case CBC_BRANCH_IF_FALSE_BACKWARD_3:
+        case VM_WHOLE_BRANCH_ON_BOOLEAN:
         {
           const ecma_value_t value = stack_top_p[-1];
 
@@ -803,10 +870,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = vm_branch_on (instr_start_p, value == ECMA_VALUE_BOOLEAN_TRUE);
           continue;
         }
-        case CBC_PUSH_PROP:
-        case CBC_PUSH_PROP_LITERAL:
-        case CBC_PUSH_PROP_LITERAL_LITERAL:
-        case CBC_PUSH_PROP_THIS_LITERAL:
+        case VM_WHOLE_PROP_GET:
         {
           /* base[name] with the base and name read in place: only operands
            * popped from the stack are let go afterwards. */
@@ -884,7 +948,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = value;
           continue;
         }
-        case CBC_ASSIGN:
+        case VM_WHOLE_ELEMENT_STORE:
         {
           /* base[index] = value into an array, the result unused. */
           const ecma_value_t base_value = stack_top_p[-3];
@@ -912,7 +976,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           stack_top_p -= 3;
           continue;
         }
-        default:
+        case VM_WHOLE_NONE:
         {
           break;
         }
