@@ -453,6 +453,95 @@ vm_number_binary_whole (bool is_relation,
   return true;
 }
 
+/* == != === !== decided by the value words alone: two integers, or for the
+ * strict forms a simple value against anything (a box never equals a simple
+ * value, and NaN needs its box).  False, with nothing changed, otherwise. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_word_equality_whole (uint32_t group,
+                        uint32_t form,
+                        const vm_frame_ctx_t *frame_ctx_p,
+                        const uint8_t **byte_code_ref_p,
+                        ecma_value_t **stack_top_ref_p,
+                        uint32_t register_end,
+                        uint32_t ident_end,
+                        uint32_t const_literal_end,
+                        uint32_t encoding_limit,
+                        uint32_t encoding_delta)
+{
+  const uint8_t *next_p = *byte_code_ref_p;
+  ecma_value_t *stack_top_p = *stack_top_ref_p;
+  const uint32_t owned = 2 - form;
+  ecma_value_t left_value;
+  ecma_value_t right_value;
+  uint32_t literal_index;
+
+  if (form == CBC_BINARY_WITH_TWO_LITERALS)
+  {
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &left_value))
+    {
+      return false;
+    }
+  }
+  else
+  {
+    left_value = stack_top_p[-(int32_t) owned];
+  }
+
+  if (form == 0)
+  {
+    right_value = stack_top_p[-1];
+  }
+  else
+  {
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &right_value))
+    {
+      return false;
+    }
+  }
+
+  const bool is_strict = group == VM_OC_STRICT_EQUAL || group == VM_OC_STRICT_NOT_EQUAL;
+
+  if (!vm_are_direct_integers (left_value, right_value)
+      && !(is_strict
+           && ((left_value & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_SIMPLE_VALUE
+               || (right_value & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_SIMPLE_VALUE)))
+  {
+    return false;
+  }
+
+  const bool is_true = (left_value == right_value) == (group == VM_OC_EQUAL || group == VM_OC_STRICT_EQUAL);
+  const uint8_t *branch_p = vm_branch_on (next_p, is_true);
+
+  stack_top_p -= owned;
+
+  if (owned >= 1)
+  {
+    ecma_free_value_inline (left_value); /* the simple value's partner may be anything */
+  }
+
+  if (owned == 2)
+  {
+    ecma_free_value_inline (right_value);
+  }
+
+  if (branch_p != NULL)
+  {
+    next_p = branch_p;
+  }
+  else
+  {
+    *stack_top_p++ = ecma_make_boolean_value (is_true);
+  }
+
+  *byte_code_ref_p = next_p;
+  *stack_top_ref_p = stack_top_p;
+  return true;
+}
+
 /* An array's own data element at a non-negative direct integer index, read in
  * place; NULL for any other base or index, a hole or an accessor. */
 static inline ZORVY_ATTR_ALWAYS_INLINE const ecma_value_t *
@@ -486,11 +575,15 @@ typedef enum : uint8_t
   VM_WHOLE_RELATION,
   VM_WHOLE_RELATION_RIGHT_LITERAL,
   VM_WHOLE_RELATION_TWO_LITERALS,
+  VM_WHOLE_EQUALITY,
+  VM_WHOLE_EQUALITY_RIGHT_LITERAL,
+  VM_WHOLE_EQUALITY_TWO_LITERALS,
   VM_WHOLE_PUSH_LITERALS,
+  VM_WHOLE_PUSH_SIMPLE,
+  VM_WHOLE_PUSH_PROP_REFERENCE,
+  VM_WHOLE_BRANCH_LOGICAL,
   VM_WHOLE_PUSH_NUMBER_0,
   VM_WHOLE_PUSH_NUMBER_POS_BYTE,
-  VM_WHOLE_PUSH_TRUE,
-  VM_WHOLE_PUSH_FALSE,
   VM_WHOLE_SET_REGISTER,
   VM_WHOLE_SET_REGISTER_FROM_LITERAL,
   VM_WHOLE_STEP_REGISTER,
@@ -499,6 +592,7 @@ typedef enum : uint8_t
   VM_WHOLE_BRANCH_ON_BOOLEAN,
   VM_WHOLE_PROP_GET,
   VM_WHOLE_ELEMENT_STORE,
+  VM_WHOLE_PROP_STORE,
 } vm_whole_kind_t;
 
 typedef struct
@@ -529,8 +623,19 @@ vm_make_whole_table ()
     table.kinds[opcode + CBC_BINARY_WITH_TWO_LITERALS] = VM_WHOLE_RELATION_TWO_LITERALS;
   }
 
+  const uint8_t equalities[] = { CBC_EQUAL, CBC_NOT_EQUAL, CBC_STRICT_EQUAL, CBC_STRICT_NOT_EQUAL };
+
+  for (const uint32_t opcode : equalities)
+  {
+    table.kinds[opcode] = VM_WHOLE_EQUALITY;
+    table.kinds[opcode + CBC_BINARY_WITH_LITERAL] = VM_WHOLE_EQUALITY_RIGHT_LITERAL;
+    table.kinds[opcode + CBC_BINARY_WITH_TWO_LITERALS] = VM_WHOLE_EQUALITY_TWO_LITERALS;
+  }
+
   for (uint32_t length = 0; length < 3; length++) /* the offset-length members of a branch family */
   {
+    table.kinds[CBC_BRANCH_IF_LOGICAL_TRUE + length] = VM_WHOLE_BRANCH_LOGICAL;
+    table.kinds[CBC_BRANCH_IF_LOGICAL_FALSE + length] = VM_WHOLE_BRANCH_LOGICAL;
     table.kinds[CBC_JUMP_FORWARD + length] = VM_WHOLE_JUMP_FORWARD;
     table.kinds[CBC_JUMP_BACKWARD + length] = VM_WHOLE_JUMP_BACKWARD;
 
@@ -569,11 +674,27 @@ vm_make_whole_table ()
 
   table.kinds[CBC_PUSH_NUMBER_0] = VM_WHOLE_PUSH_NUMBER_0;
   table.kinds[CBC_PUSH_NUMBER_POS_BYTE] = VM_WHOLE_PUSH_NUMBER_POS_BYTE;
-  table.kinds[CBC_PUSH_TRUE] = VM_WHOLE_PUSH_TRUE;
-  table.kinds[CBC_PUSH_FALSE] = VM_WHOLE_PUSH_FALSE;
+  const uint8_t references[] = { CBC_PUSH_PROP_REFERENCE,
+                                 CBC_PUSH_PROP_LITERAL_REFERENCE,
+                                 CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE,
+                                 CBC_PUSH_PROP_THIS_LITERAL_REFERENCE };
+
+  for (const uint32_t opcode : references)
+  {
+    table.kinds[opcode] = VM_WHOLE_PUSH_PROP_REFERENCE;
+  }
+
+  for (uint32_t opcode = CBC_PUSH_UNDEFINED; opcode <= CBC_PUSH_NULL; opcode++)
+  {
+    table.kinds[opcode] = VM_WHOLE_PUSH_SIMPLE;
+  }
+
   table.kinds[CBC_ASSIGN_SET_IDENT] = VM_WHOLE_SET_REGISTER;
+  table.kinds[CBC_ASSIGN_SET_IDENT_PUSH_RESULT] = VM_WHOLE_SET_REGISTER;
   table.kinds[CBC_ASSIGN_LITERAL_SET_IDENT] = VM_WHOLE_SET_REGISTER_FROM_LITERAL;
   table.kinds[CBC_ASSIGN] = VM_WHOLE_ELEMENT_STORE;
+  table.kinds[CBC_ASSIGN_PROP_LITERAL] = VM_WHOLE_PROP_STORE;
+  table.kinds[CBC_ASSIGN_PROP_THIS_LITERAL] = VM_WHOLE_PROP_STORE;
   return table;
 }
 
@@ -765,14 +886,53 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = vm_make_integer ((ecma_integer_value_t) *byte_code_p++ + 1);
           continue;
         }
-        case VM_WHOLE_PUSH_TRUE:
+        case VM_WHOLE_PUSH_SIMPLE:
         {
-          *stack_top_p++ = ECMA_VALUE_BOOLEAN_TRUE;
+          static_assert (CBC_PUSH_TRUE == CBC_PUSH_UNDEFINED + 1 && CBC_PUSH_FALSE == CBC_PUSH_UNDEFINED + 2
+                         && CBC_PUSH_NULL == CBC_PUSH_UNDEFINED + 3);
+
+          constexpr ecma_value_t simple_values[] = {
+            ECMA_VALUE_UNDEFINED, ECMA_VALUE_BOOLEAN_TRUE, ECMA_VALUE_BOOLEAN_FALSE, ECMA_VALUE_JS_NULL
+          };
+
+          *stack_top_p++ = simple_values[opcode - CBC_PUSH_UNDEFINED];
           continue;
         }
-        case VM_WHOLE_PUSH_FALSE:
+        case VM_WHOLE_EQUALITY:
+        case VM_WHOLE_EQUALITY_RIGHT_LITERAL:
+        case VM_WHOLE_EQUALITY_TWO_LITERALS:
         {
-          *stack_top_p++ = ECMA_VALUE_BOOLEAN_FALSE;
+          if (vm_word_equality_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
+                                      vm_whole_table.kinds[opcode] - VM_WHOLE_EQUALITY,
+                                      frame_ctx_p,
+                                      &byte_code_p,
+                                      &stack_top_p,
+                                      register_end,
+                                      ident_end,
+                                      const_literal_end,
+                                      encoding_limit,
+                                      encoding_delta))
+          {
+            continue;
+          }
+          break;
+        }
+        case VM_WHOLE_BRANCH_LOGICAL:
+        {
+          /* a && b, a || b: the left value stays as the result where it decides. */
+          const bool on_true = opcode <= CBC_BRANCH_IF_LOGICAL_TRUE_3;
+
+          static_assert (CBC_BRANCH_IF_LOGICAL_TRUE_3 < CBC_BRANCH_IF_LOGICAL_FALSE);
+
+          if (ecma_op_to_boolean (stack_top_p[-1]) == on_true)
+          {
+            byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), false);
+          }
+          else
+          {
+            ecma_free_value_inline (*--stack_top_p);
+            byte_code_p = instr_start_p + 1 + CBC_BRANCH_OFFSET_LENGTH (opcode);
+          }
           continue;
         }
         case VM_WHOLE_SET_REGISTER:
@@ -788,7 +948,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
 
           ecma_free_value_inline (registers_p[literal_index]);
-          registers_p[literal_index] = *--stack_top_p;
+          registers_p[literal_index] =
+            opcode == CBC_ASSIGN_SET_IDENT ? *--stack_top_p : ecma_copy_value_inline (stack_top_p[-1]);
           byte_code_p = next_p;
           continue;
         }
@@ -974,6 +1135,99 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           ecma_free_value_inline (stack_top_p[-1]);
           ecma_deref_object_inline (array_p);
           stack_top_p -= 3;
+          continue;
+        }
+        case VM_WHOLE_PROP_STORE:
+        {
+          /* base.name = value with the result unused: the name a literal, the
+           * base on the stack or this, the value on the stack. */
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+          ecma_value_t name_value;
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+          {
+            break;
+          }
+
+          const bool is_this = opcode == CBC_ASSIGN_PROP_THIS_LITERAL;
+          const ecma_value_t base_value = is_this ? frame_ctx_p->this_binding : stack_top_p[-2];
+          const ecma_value_t value = stack_top_p[-1];
+
+          byte_code_p = next_p;
+
+          const ecma_value_t completion = vm_op_set_value (base_value, name_value, value, is_strict);
+
+          if (ECMA_IS_VALUE_ERROR (completion))
+          {
+            left_value = ECMA_VALUE_UNDEFINED; /* the operands go with the stack */
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = completion;
+            goto error;
+          }
+
+          ecma_free_value_inline (*--stack_top_p);
+
+          if (!is_this)
+          {
+            ecma_free_value_inline (*--stack_top_p);
+          }
+          continue;
+        }
+        case VM_WHOLE_PUSH_PROP_REFERENCE:
+        {
+          /* base and name stay on the stack for the call or store that follows. */
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+          ecma_value_t base_value;
+          ecma_value_t name_value;
+
+          if (opcode == CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE)
+          {
+            VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &base_value))
+            {
+              break;
+            }
+          }
+
+          if (opcode != CBC_PUSH_PROP_REFERENCE)
+          {
+            VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+            {
+              break;
+            }
+
+            if (opcode == CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE)
+            {
+              *stack_top_p++ = ecma_copy_value_inline (base_value);
+            }
+            else if (opcode == CBC_PUSH_PROP_THIS_LITERAL_REFERENCE)
+            {
+              *stack_top_p++ = ecma_copy_value_inline (frame_ctx_p->this_binding);
+            }
+
+            *stack_top_p++ = ecma_copy_value_inline (name_value);
+          }
+
+          byte_code_p = next_p;
+
+          const ecma_value_t value = vm_op_get_value (stack_top_p[-2], stack_top_p[-1]);
+
+          if (ECMA_IS_VALUE_ERROR (value))
+          {
+            left_value = ECMA_VALUE_UNDEFINED;
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = value;
+            goto error;
+          }
+
+          *stack_top_p++ = value;
           continue;
         }
         case VM_WHOLE_NONE:
@@ -1576,21 +1830,6 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_TRUE))
           {
             byte_code_p = instr_start_p + branch_offset;
-          }
-          continue;
-        }
-        case VM_OC_BRANCH_IF_LOGICAL_TRUE:
-        case VM_OC_BRANCH_IF_LOGICAL_FALSE:
-        {
-          const bool boolean_value = ecma_op_to_boolean (stack_top_p[-1]);
-
-          if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_LOGICAL_TRUE))
-          {
-            byte_code_p = instr_start_p + branch_offset;
-          }
-          else
-          {
-            ecma_free_value_inline (*--stack_top_p);
           }
           continue;
         }
