@@ -504,6 +504,18 @@ zmem_heap_index_first_fit (uint32_t from, uint32_t size, zmem_heap_region_t **pr
                    || zmem_heap_unit_of (ZMEM_HEAP_GET_ADDR_FROM_OFFSET (hint_p->next_offset)) >= from))
                 ? hint_p
                 : NULL;
+
+    /* With the hint standing, its successor is the first region from `from`
+     * on: when that one fits it is the first fit, usually what is left of
+     * the region the last fit of this size was cut from. */
+    if (*prev_p != NULL && hint_p->next_offset != ZMEM_HEAP_END_OF_LIST)
+    {
+      zmem_heap_region_t *next_p = ZMEM_HEAP_GET_ADDR_FROM_OFFSET (hint_p->next_offset);
+      if (next_p->size >= size)
+      {
+        return next_p;
+      }
+    }
   }
 
   uint32_t largest;
@@ -747,7 +759,12 @@ zmem_heap_alloc_block_internal (size_t size)
 
       if (found_by_index && zmem_heap_has_cursor ((uint32_t) required_size))
       {
-        if (zmem_heap_raised_low != UINT32_MAX) /* else the cursors already hold their bounds */
+        /* This was the first fit, and what was left of it starts past the block. */
+        const uint32_t past_unit = zmem_heap_unit_of (data_space_p) + (uint32_t) (required_size / ZMEM_ALIGNMENT);
+
+        /* The shared mark bounds this cursor too: only a mark below the new
+         * place has to be folded into the others before it can go past it. */
+        if (zmem_heap_raised_low < past_unit)
         {
           for (uint32_t cursor = 0; cursor < ZMEM_HEAP_CURSORS; cursor++)
           {
@@ -756,9 +773,7 @@ zmem_heap_alloc_block_internal (size_t size)
           zmem_heap_raised_low = UINT32_MAX;
         }
 
-        /* This was the first fit, and what was left of it starts past the block. */
-        zmem_heap_fit_cursor[zmem_heap_cursor_of ((uint32_t) required_size)] =
-          zmem_heap_unit_of (data_space_p) + (uint32_t) (required_size / ZMEM_ALIGNMENT);
+        zmem_heap_fit_cursor[zmem_heap_cursor_of ((uint32_t) required_size)] = past_unit;
         zmem_heap_fit_prev[zmem_heap_cursor_of ((uint32_t) required_size)] = prev_p;
       }
     }
