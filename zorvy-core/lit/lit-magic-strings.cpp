@@ -109,11 +109,24 @@ static_assert (lit_magic_string_size_block_starts.entries[LIT_MAGIC_STRING_MAX_S
 static_assert (lit_magic_string_size_block_starts.entries[LIT_MAGIC_STRING_MAX_SIZE + 1]
                == LIT_NON_INTERNAL_MAGIC_STRING__COUNT);
 
-/* memcmp over a range that may be empty, where a pointer may then be null. */
+/* memcmp's order over a range that may be empty, where a pointer may then be
+ * null.  Most steps of a search differ in the first byte, which is compared
+ * here rather than in a call. */
 static inline int
 lit_magic_string_compare (const void *text_p, const lit_utf8_octet_t *string_p, lit_utf8_byte_count_t size)
 {
-  return size == 0 ? 0 : memcmp (text_p, string_p, size);
+  if (size == 0)
+  {
+    return 0;
+  }
+
+  const lit_utf8_octet_t first = *(const lit_utf8_octet_t *) text_p;
+
+  if (first != string_p[0])
+  {
+    return first < string_p[0] ? -1 : 1;
+  }
+  return size == 1 ? 0 : memcmp ((const lit_utf8_octet_t *) text_p + 1, string_p + 1, size - 1);
 }
 
 extern "C" const lit_utf8_octet_t *
