@@ -587,6 +587,7 @@ typedef enum : uint8_t
   VM_WHOLE_SET_REGISTER,
   VM_WHOLE_SET_REGISTER_FROM_LITERAL,
   VM_WHOLE_STEP_REGISTER,
+  VM_WHOLE_STEP_REGISTER_BY,
   VM_WHOLE_JUMP_FORWARD,
   VM_WHOLE_JUMP_BACKWARD,
   VM_WHOLE_BRANCH_ON_BOOLEAN,
@@ -689,6 +690,7 @@ vm_make_whole_table ()
     table.kinds[opcode] = VM_WHOLE_PUSH_SIMPLE;
   }
 
+  table.kinds[CBC_PUSH_IDENT_REFERENCE] = VM_WHOLE_STEP_REGISTER_BY;
   table.kinds[CBC_ASSIGN_SET_IDENT] = VM_WHOLE_SET_REGISTER;
   table.kinds[CBC_ASSIGN_SET_IDENT_PUSH_RESULT] = VM_WHOLE_SET_REGISTER;
   table.kinds[CBC_ASSIGN_LITERAL_SET_IDENT] = VM_WHOLE_SET_REGISTER_FROM_LITERAL;
@@ -1007,6 +1009,68 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           registers_p[literal_index] = is_decrement ? value - step : value + step;
           byte_code_p = next_p;
           continue;
+        }
+        case VM_WHOLE_STEP_REGISTER_BY:
+        {
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (literal_index >= register_end)
+          {
+            break;
+          }
+
+          /* x += y, -=, *= or /= with x a register, y a register or a
+           * constant, both numbers, and the result not used: x takes the
+           * result in place, into its own box when it has one, and the
+           * reference never reaches the stack. */
+          static_assert (CBC_ASSIGN_SUBTRACT_LITERAL == CBC_ASSIGN_ADD_LITERAL + 2
+                         && CBC_ASSIGN_MULTIPLY_LITERAL == CBC_ASSIGN_ADD_LITERAL + 4
+                         && CBC_ASSIGN_DIVIDE_LITERAL == CBC_ASSIGN_ADD_LITERAL + 6);
+
+          const uint32_t compound = (uint32_t) *next_p - CBC_ASSIGN_ADD_LITERAL;
+          const ecma_value_t target_value = registers_p[literal_index];
+
+          if (compound <= CBC_ASSIGN_DIVIDE_LITERAL - CBC_ASSIGN_ADD_LITERAL && (compound & 1) == 0
+              && vm_is_number (target_value))
+          {
+            const uint8_t *operand_p = next_p + 1;
+            uint32_t operand_index;
+            ecma_value_t operand_value;
+
+            VM_READ_LITERAL_INDEX (operand_p, operand_index);
+
+            if (vm_peek_number_literal (frame_ctx_p, operand_index, register_end, ident_end, const_literal_end,
+                                        &operand_value))
+            {
+              const uint32_t group = VM_OC_ADD + (compound >> 1);
+
+              if (vm_are_direct_integers (target_value, operand_value) && group <= VM_OC_SUB)
+              {
+                const ecma_integer_value_t target_integer = vm_integer_of (target_value);
+                const ecma_integer_value_t operand_integer = vm_integer_of (operand_value);
+
+                registers_p[literal_index] = vm_make_int32 (group == VM_OC_ADD ? target_integer + operand_integer
+                                                                                : target_integer - operand_integer);
+              }
+              else
+              {
+                const ecma_number_t number = vm_number_operation (group,
+                                                                  ecma_get_number_from_value_inline (target_value),
+                                                                  ecma_get_number_from_value_inline (operand_value));
+
+                registers_p[literal_index] = vm_is_boxed_number (target_value)
+                                               ? ecma_update_float_number_inline (target_value, number)
+                                               : ecma_make_number_value_inline (number);
+              }
+
+              byte_code_p = operand_p;
+              continue;
+            }
+          }
+          break;
         }
         case VM_WHOLE_JUMP_FORWARD:
         {
@@ -1468,54 +1532,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           if (literal_index < register_end)
           {
-            /* x += y, -=, *= or /= with x a register, y a register or a
-             * constant, both numbers, and the result not used: x takes the
-             * result in place, into its own box when it has one, and the
-             * reference never reaches the stack. */
-            static_assert (CBC_ASSIGN_SUBTRACT_LITERAL == CBC_ASSIGN_ADD_LITERAL + 2
-                           && CBC_ASSIGN_MULTIPLY_LITERAL == CBC_ASSIGN_ADD_LITERAL + 4
-                           && CBC_ASSIGN_DIVIDE_LITERAL == CBC_ASSIGN_ADD_LITERAL + 6);
-
-            const uint32_t compound = (uint32_t) *byte_code_p - CBC_ASSIGN_ADD_LITERAL;
             const ecma_value_t target_value = registers_p[literal_index];
-
-            if (compound <= CBC_ASSIGN_DIVIDE_LITERAL - CBC_ASSIGN_ADD_LITERAL && (compound & 1) == 0
-                && vm_is_number (target_value))
-            {
-              const uint8_t *operand_p = byte_code_p + 1;
-              uint32_t operand_index;
-              ecma_value_t operand_value;
-
-              VM_READ_LITERAL_INDEX (operand_p, operand_index);
-
-              if (vm_peek_number_literal (frame_ctx_p, operand_index, register_end, ident_end, const_literal_end,
-                                          &operand_value))
-              {
-                const uint32_t group = VM_OC_ADD + (compound >> 1);
-
-                if (vm_are_direct_integers (target_value, operand_value) && group <= VM_OC_SUB)
-                {
-                  const ecma_integer_value_t target_integer = vm_integer_of (target_value);
-                  const ecma_integer_value_t operand_integer = vm_integer_of (operand_value);
-
-                  registers_p[literal_index] = vm_make_int32 (group == VM_OC_ADD ? target_integer + operand_integer
-                                                                                  : target_integer - operand_integer);
-                }
-                else
-                {
-                  const ecma_number_t number = vm_number_operation (group,
-                                                                    ecma_get_number_from_value_inline (target_value),
-                                                                    ecma_get_number_from_value_inline (operand_value));
-
-                  registers_p[literal_index] = vm_is_boxed_number (target_value)
-                                                 ? ecma_update_float_number_inline (target_value, number)
-                                                 : ecma_make_number_value_inline (number);
-                }
-
-                byte_code_p = operand_p;
-                continue;
-              }
-            }
 
             *stack_top_p++ = ECMA_VALUE_REGISTER_REF;
             *stack_top_p++ = literal_index;
