@@ -178,26 +178,14 @@ vm_op_get_array_element (ecma_value_t object, ecma_value_t property)
   return vm_op_get_value_general (object, property);
 }
 
-/* A named read the lookup cache did not answer with a data property.  A
- * plain object has neither virtual nor lazy properties, so its own part is
- * the list search alone; every other object takes the general read. */
+/* A named read of a plain object that the lookup cache missed.  Such an
+ * object has neither virtual nor lazy properties, so its own part is the
+ * list search alone. */
 static ZORVY_ATTR_NOINLINE ecma_value_t
-vm_op_get_named_uncached (ecma_value_t object, ecma_value_t property, ecma_property_t *cached_p)
+vm_op_get_named_uncached (ecma_value_t object, ecma_value_t property)
 {
   ecma_object_t *object_p = ecma_get_object_from_value_inline (object);
   ecma_string_t *name_p = ecma_get_string_from_value_inline (property);
-
-  if (cached_p != NULL) /* an accessor */
-  {
-    return ecma_op_object_get (object_p, name_p);
-  }
-
-  if ((object_p->type_flags_refs & (ECMA_OBJECT_TYPE_MASK | ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
-      != ECMA_OBJECT_TYPE_GENERAL)
-  {
-    return vm_op_get_value_general (object, property);
-  }
-
   ecma_value_t value;
 
   if (vm_get_after_own_search (object, object_p, name_p, ecma_find_named_property_in_list (object_p, name_p), &value))
@@ -225,7 +213,13 @@ vm_op_get_value (ecma_value_t object, ecma_value_t property)
         return ecma_copy_value_inline (ECMA_PROPERTY_VALUE_PTR (property_p)->value);
       }
 
-      return vm_op_get_named_uncached (object, property, property_p);
+      if (property_p == NULL
+          && (ecma_get_object_from_value_inline (object)->type_flags_refs
+              & (ECMA_OBJECT_TYPE_MASK | ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
+               == ECMA_OBJECT_TYPE_GENERAL)
+      {
+        return vm_op_get_named_uncached (object, property);
+      }
     }
     /* An array's only virtual property is its length: an element is a
      * stored property of the array or of its chain. */

@@ -749,7 +749,10 @@ ecma_op_object_put_value (ecma_object_t *object_p,
 
   ecma_property_t *property_p = ecma_find_named_property (object_p, property_name_p);
 
-  if (property_p == NULL)
+  /* A plain object has neither virtual nor lazy properties. */
+  if (property_p == NULL
+      && (object_p->type_flags_refs & (ECMA_OBJECT_TYPE_MASK | ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV))
+           != ECMA_OBJECT_TYPE_GENERAL)
   {
     if (ecma_op_object_is_string_wrapper (object_p))
     {
