@@ -566,35 +566,43 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
 /* The instructions the loop runs whole before the decode word, by kind; a
  * dense switch over the kinds is one jump where one over the opcodes is a
  * tree of compares. */
+/* Each kind's handler is the label vm_whole_<kind> in the loop. */
+#define VM_WHOLE_KIND_LIST(K, arg) \
+  K (arg, NONE, none) \
+  K (arg, ARITHMETIC, arithmetic) \
+  K (arg, ARITHMETIC_RIGHT_LITERAL, arithmetic_right_literal) \
+  K (arg, ARITHMETIC_TWO_LITERALS, arithmetic_two_literals) \
+  K (arg, RELATION, relation) \
+  K (arg, RELATION_RIGHT_LITERAL, relation_right_literal) \
+  K (arg, RELATION_TWO_LITERALS, relation_two_literals) \
+  K (arg, EQUALITY, equality) \
+  K (arg, EQUALITY_RIGHT_LITERAL, equality_right_literal) \
+  K (arg, EQUALITY_TWO_LITERALS, equality_two_literals) \
+  K (arg, PUSH_LITERALS, push_literals) \
+  K (arg, PUSH_SIMPLE, push_simple) \
+  K (arg, PUSH_PROP_REFERENCE, push_prop_reference) \
+  K (arg, BRANCH_LOGICAL, branch_logical) \
+  K (arg, PUSH_NUMBER_0, push_number_0) \
+  K (arg, PUSH_NUMBER_POS_BYTE, push_number_pos_byte) \
+  K (arg, SET_REGISTER, set_register) \
+  K (arg, SET_REGISTER_FROM_LITERAL, set_register_from_literal) \
+  K (arg, STEP_REGISTER, step_register) \
+  K (arg, STEP_REGISTER_BY, step_register_by) \
+  K (arg, JUMP_FORWARD, jump_forward) \
+  K (arg, JUMP_BACKWARD, jump_backward) \
+  K (arg, BRANCH_ON_BOOLEAN, branch_on_boolean) \
+  K (arg, PROP_GET, prop_get) \
+  K (arg, ELEMENT_STORE, element_store) \
+  K (arg, PROP_STORE, prop_store)
+
+#define VM_WHOLE_KIND_ENUM(arg, kind, label) VM_WHOLE_##kind,
+
 typedef enum : uint8_t
 {
-  VM_WHOLE_NONE, /* the general fetch */
-  VM_WHOLE_ARITHMETIC,
-  VM_WHOLE_ARITHMETIC_RIGHT_LITERAL,
-  VM_WHOLE_ARITHMETIC_TWO_LITERALS,
-  VM_WHOLE_RELATION,
-  VM_WHOLE_RELATION_RIGHT_LITERAL,
-  VM_WHOLE_RELATION_TWO_LITERALS,
-  VM_WHOLE_EQUALITY,
-  VM_WHOLE_EQUALITY_RIGHT_LITERAL,
-  VM_WHOLE_EQUALITY_TWO_LITERALS,
-  VM_WHOLE_PUSH_LITERALS,
-  VM_WHOLE_PUSH_SIMPLE,
-  VM_WHOLE_PUSH_PROP_REFERENCE,
-  VM_WHOLE_BRANCH_LOGICAL,
-  VM_WHOLE_PUSH_NUMBER_0,
-  VM_WHOLE_PUSH_NUMBER_POS_BYTE,
-  VM_WHOLE_SET_REGISTER,
-  VM_WHOLE_SET_REGISTER_FROM_LITERAL,
-  VM_WHOLE_STEP_REGISTER,
-  VM_WHOLE_STEP_REGISTER_BY,
-  VM_WHOLE_JUMP_FORWARD,
-  VM_WHOLE_JUMP_BACKWARD,
-  VM_WHOLE_BRANCH_ON_BOOLEAN,
-  VM_WHOLE_PROP_GET,
-  VM_WHOLE_ELEMENT_STORE,
-  VM_WHOLE_PROP_STORE,
+  VM_WHOLE_KIND_LIST (VM_WHOLE_KIND_ENUM, ~) /* VM_WHOLE_NONE: the general fetch */
 } vm_whole_kind_t;
+
+#undef VM_WHOLE_KIND_ENUM
 
 typedef struct
 {
@@ -820,8 +828,27 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
        * here, without the decode word: registers and constants, numbers,
        * array elements and booleans.  Anything else breaks out to the
        * general fetch below with byte_code_p just past the opcode. */
-      switch ((vm_whole_kind_t) vm_whole_table.kinds[opcode])
+      switch (opcode)
       {
+        /* One case per opcode, each a jump to its kind's handler: a dense
+         * switch is a single indirect jump. */
+#define VM_WHOLE_GOTO_KIND(name, kind, label)                 \
+  if constexpr (vm_whole_table.kinds[name] == VM_WHOLE_##kind) \
+  {                                                            \
+    goto vm_whole_##label;                                     \
+  }
+#define VM_WHOLE_CASE(name, format, stack, group, get, put) \
+  case name:                                                \
+  {                                                         \
+    VM_WHOLE_KIND_LIST (VM_WHOLE_GOTO_KIND, name)           \
+  }
+        CBC_OPCODE_LIST (VM_WHOLE_CASE)
+#undef VM_WHOLE_CASE
+#undef VM_WHOLE_GOTO_KIND
+        default: /* no instruction */
+        {
+          break;
+        }
 #define VM_WHOLE_BINARY_CASES(is_relation, form)                                                                \
   {                                                                                                             \
     if (vm_number_binary_whole (is_relation, VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]), form,      \
@@ -832,20 +859,20 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
     }                                                                                                           \
     break;                                                                                                      \
   }
-        case VM_WHOLE_ARITHMETIC:
+        vm_whole_arithmetic:
           VM_WHOLE_BINARY_CASES (false, 0)
-        case VM_WHOLE_ARITHMETIC_RIGHT_LITERAL:
+        vm_whole_arithmetic_right_literal:
           VM_WHOLE_BINARY_CASES (false, CBC_BINARY_WITH_LITERAL)
-        case VM_WHOLE_ARITHMETIC_TWO_LITERALS:
+        vm_whole_arithmetic_two_literals:
           VM_WHOLE_BINARY_CASES (false, CBC_BINARY_WITH_TWO_LITERALS)
-        case VM_WHOLE_RELATION:
+        vm_whole_relation:
           VM_WHOLE_BINARY_CASES (true, 0)
-        case VM_WHOLE_RELATION_RIGHT_LITERAL:
+        vm_whole_relation_right_literal:
           VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_LITERAL)
-        case VM_WHOLE_RELATION_TWO_LITERALS:
+        vm_whole_relation_two_literals:
           VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_TWO_LITERALS)
 #undef VM_WHOLE_BINARY_CASES
-        case VM_WHOLE_PUSH_LITERALS:
+        vm_whole_push_literals:
         {
           const uint32_t count = opcode - CBC_PUSH_LITERAL + 1;
           const uint8_t *next_p = byte_code_p;
@@ -878,17 +905,17 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case VM_WHOLE_PUSH_NUMBER_0:
+        vm_whole_push_number_0:
         {
           *stack_top_p++ = vm_make_integer (0);
           continue;
         }
-        case VM_WHOLE_PUSH_NUMBER_POS_BYTE:
+        vm_whole_push_number_pos_byte:
         {
           *stack_top_p++ = vm_make_integer ((ecma_integer_value_t) *byte_code_p++ + 1);
           continue;
         }
-        case VM_WHOLE_PUSH_SIMPLE:
+        vm_whole_push_simple:
         {
           static_assert (CBC_PUSH_TRUE == CBC_PUSH_UNDEFINED + 1 && CBC_PUSH_FALSE == CBC_PUSH_UNDEFINED + 2
                          && CBC_PUSH_NULL == CBC_PUSH_UNDEFINED + 3);
@@ -900,9 +927,9 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = simple_values[opcode - CBC_PUSH_UNDEFINED];
           continue;
         }
-        case VM_WHOLE_EQUALITY:
-        case VM_WHOLE_EQUALITY_RIGHT_LITERAL:
-        case VM_WHOLE_EQUALITY_TWO_LITERALS:
+        vm_whole_equality:
+        vm_whole_equality_right_literal:
+        vm_whole_equality_two_literals:
         {
           if (vm_word_equality_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
                                       vm_whole_table.kinds[opcode] - VM_WHOLE_EQUALITY,
@@ -919,7 +946,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           break;
         }
-        case VM_WHOLE_BRANCH_LOGICAL:
+        vm_whole_branch_logical:
         {
           /* a && b, a || b: the left value stays as the result where it decides. */
           const bool on_true = opcode <= CBC_BRANCH_IF_LOGICAL_TRUE_3;
@@ -937,7 +964,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           continue;
         }
-        case VM_WHOLE_SET_REGISTER:
+        vm_whole_set_register:
         {
           const uint8_t *next_p = byte_code_p;
           uint32_t literal_index;
@@ -955,7 +982,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case VM_WHOLE_SET_REGISTER_FROM_LITERAL:
+        vm_whole_set_register_from_literal:
         {
           const uint8_t *next_p = byte_code_p;
           uint32_t literal_index;
@@ -981,7 +1008,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case VM_WHOLE_STEP_REGISTER:
+        vm_whole_step_register:
         {
           /* i++ and the like on a register holding an integer, the result unused. */
           const uint8_t *next_p = byte_code_p;
@@ -1010,7 +1037,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = next_p;
           continue;
         }
-        case VM_WHOLE_STEP_REGISTER_BY:
+        vm_whole_step_register_by:
         {
           const uint8_t *next_p = byte_code_p;
           uint32_t literal_index;
@@ -1072,17 +1099,17 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           break;
         }
-        case VM_WHOLE_JUMP_FORWARD:
+        vm_whole_jump_forward:
         {
           byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), false);
           continue;
         }
-        case VM_WHOLE_JUMP_BACKWARD:
+        vm_whole_jump_backward:
         {
           byte_code_p = vm_branch_destination (instr_start_p, CBC_BRANCH_OFFSET_LENGTH (opcode), true);
           continue;
         }
-        case VM_WHOLE_BRANCH_ON_BOOLEAN:
+        vm_whole_branch_on_boolean:
         {
           const ecma_value_t value = stack_top_p[-1];
 
@@ -1095,7 +1122,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           byte_code_p = vm_branch_on (instr_start_p, value == ECMA_VALUE_BOOLEAN_TRUE);
           continue;
         }
-        case VM_WHOLE_PROP_GET:
+        vm_whole_prop_get:
         {
           /* base[name] with the base and name read in place: only operands
            * popped from the stack are let go afterwards. */
@@ -1173,7 +1200,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = value;
           continue;
         }
-        case VM_WHOLE_ELEMENT_STORE:
+        vm_whole_element_store:
         {
           /* base[index] = value into an array, the result unused. */
           const ecma_value_t base_value = stack_top_p[-3];
@@ -1201,7 +1228,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           stack_top_p -= 3;
           continue;
         }
-        case VM_WHOLE_PROP_STORE:
+        vm_whole_prop_store:
         {
           /* base.name = value with the result unused: the name a literal, the
            * base on the stack or this, the value on the stack. */
@@ -1240,7 +1267,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
           continue;
         }
-        case VM_WHOLE_PUSH_PROP_REFERENCE:
+        vm_whole_push_prop_reference:
         {
           /* base and name stay on the stack for the call or store that follows. */
           const uint8_t *next_p = byte_code_p;
@@ -1294,7 +1321,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = value;
           continue;
         }
-        case VM_WHOLE_NONE:
+        vm_whole_none:
         {
           break;
         }
