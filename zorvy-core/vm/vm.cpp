@@ -257,6 +257,73 @@ vm_branch_on (const uint8_t *branch_p, bool condition)
   return vm_branch_destination (branch_p, length, (family & 1) != 0);
 }
 
+/* The operands of a binary instruction read in place, in its form: 0 both
+ * on the stack, 1 the right one a literal, 2 both literals.  False when a
+ * literal operand is a name to resolve or a function to make. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_peek_binary_operands (uint32_t form,
+                         const vm_frame_ctx_t *frame_ctx_p,
+                         const uint8_t **next_ref_p,
+                         const ecma_value_t *stack_top_p,
+                         uint32_t register_end,
+                         uint32_t ident_end,
+                         uint32_t const_literal_end,
+                         uint32_t encoding_limit,
+                         uint32_t encoding_delta,
+                         ecma_value_t *left_value_p,
+                         ecma_value_t *right_value_p)
+{
+  const uint8_t *next_p = *next_ref_p;
+  uint32_t literal_index;
+
+  if (form == CBC_BINARY_WITH_TWO_LITERALS)
+  {
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, left_value_p))
+    {
+      return false;
+    }
+  }
+  else
+  {
+    *left_value_p = stack_top_p[form == 0 ? -2 : -1];
+  }
+
+  if (form == 0)
+  {
+    *right_value_p = stack_top_p[-1];
+  }
+  else
+  {
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, right_value_p))
+    {
+      return false;
+    }
+  }
+
+  *next_ref_p = next_p;
+  return true;
+}
+
+/* A comparison's boolean: the conditional branch right after it takes it at
+ * once, else it is pushed.  Returns where execution goes on. */
+static inline ZORVY_ATTR_ALWAYS_INLINE const uint8_t *
+vm_branch_or_push_boolean (const uint8_t *next_p, ecma_value_t **stack_top_ref_p, bool is_true)
+{
+  const uint8_t *branch_p = vm_branch_on (next_p, is_true);
+
+  if (branch_p != NULL)
+  {
+    return branch_p;
+  }
+
+  *(*stack_top_ref_p)++ = ecma_make_boolean_value (is_true);
+  return next_p;
+}
+
 /* Lets go of a number operand: only a box holds memory. */
 static inline ZORVY_ATTR_ALWAYS_INLINE void
 vm_free_number (ecma_value_t value)
@@ -292,44 +359,21 @@ vm_number_binary_whole (bool is_relation,
   const uint32_t owned = 2 - form; /* operands on the stack, popped here */
   ecma_value_t left_value;
   ecma_value_t right_value;
-  uint32_t literal_index;
 
-  if (form == CBC_BINARY_WITH_TWO_LITERALS)
+  if (!vm_peek_binary_operands (form,
+                                frame_ctx_p,
+                                &next_p,
+                                stack_top_p,
+                                register_end,
+                                ident_end,
+                                const_literal_end,
+                                encoding_limit,
+                                encoding_delta,
+                                &left_value,
+                                &right_value)
+      || !vm_is_number (left_value) || !vm_is_number (right_value))
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
-
-    if (!vm_peek_number_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &left_value))
-    {
-      return false;
-    }
-  }
-  else
-  {
-    left_value = stack_top_p[-(int32_t) owned];
-
-    if (!vm_is_number (left_value))
-    {
-      return false;
-    }
-  }
-
-  if (form == 0)
-  {
-    right_value = stack_top_p[-1];
-
-    if (!vm_is_number (right_value))
-    {
-      return false;
-    }
-  }
-  else
-  {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
-
-    if (!vm_peek_number_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &right_value))
-    {
-      return false;
-    }
+    return false;
   }
 
   stack_top_p -= owned;
@@ -370,16 +414,7 @@ vm_number_binary_whole (bool is_relation,
       }
     }
 
-    const uint8_t *branch_p = vm_branch_on (next_p, is_true);
-
-    if (branch_p != NULL)
-    {
-      next_p = branch_p;
-    }
-    else
-    {
-      *stack_top_p++ = ecma_make_boolean_value (is_true);
-    }
+    next_p = vm_branch_or_push_boolean (next_p, &stack_top_p, is_true);
   }
   else
   {
@@ -473,34 +508,20 @@ vm_word_equality_whole (uint32_t group,
   const uint32_t owned = 2 - form;
   ecma_value_t left_value;
   ecma_value_t right_value;
-  uint32_t literal_index;
 
-  if (form == CBC_BINARY_WITH_TWO_LITERALS)
+  if (!vm_peek_binary_operands (form,
+                                frame_ctx_p,
+                                &next_p,
+                                stack_top_p,
+                                register_end,
+                                ident_end,
+                                const_literal_end,
+                                encoding_limit,
+                                encoding_delta,
+                                &left_value,
+                                &right_value))
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
-
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &left_value))
-    {
-      return false;
-    }
-  }
-  else
-  {
-    left_value = stack_top_p[-(int32_t) owned];
-  }
-
-  if (form == 0)
-  {
-    right_value = stack_top_p[-1];
-  }
-  else
-  {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
-
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &right_value))
-    {
-      return false;
-    }
+    return false;
   }
 
   const bool is_strict = group == VM_OC_STRICT_EQUAL || group == VM_OC_STRICT_NOT_EQUAL;
@@ -514,7 +535,6 @@ vm_word_equality_whole (uint32_t group,
   }
 
   const bool is_true = (left_value == right_value) == (group == VM_OC_EQUAL || group == VM_OC_STRICT_EQUAL);
-  const uint8_t *branch_p = vm_branch_on (next_p, is_true);
 
   stack_top_p -= owned;
 
@@ -528,16 +548,7 @@ vm_word_equality_whole (uint32_t group,
     ecma_free_value_inline (right_value);
   }
 
-  if (branch_p != NULL)
-  {
-    next_p = branch_p;
-  }
-  else
-  {
-    *stack_top_p++ = ecma_make_boolean_value (is_true);
-  }
-
-  *byte_code_ref_p = next_p;
+  *byte_code_ref_p = vm_branch_or_push_boolean (next_p, &stack_top_p, is_true);
   *stack_top_ref_p = stack_top_p;
   return true;
 }
