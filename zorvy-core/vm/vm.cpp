@@ -604,7 +604,9 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
   K (arg, BRANCH_ON_BOOLEAN, branch_on_boolean) \
   K (arg, PROP_GET, prop_get) \
   K (arg, ELEMENT_STORE, element_store) \
-  K (arg, PROP_STORE, prop_store)
+  K (arg, PROP_STORE, prop_store) \
+  K (arg, CALL, call) \
+  K (arg, RETURN, return)
 
 #define VM_WHOLE_KIND_ENUM(arg, kind, label) VM_WHOLE_##kind,
 
@@ -714,6 +716,25 @@ vm_make_whole_table ()
   table.kinds[CBC_ASSIGN_SET_IDENT_PUSH_RESULT] = VM_WHOLE_SET_REGISTER;
   table.kinds[CBC_ASSIGN_LITERAL_SET_IDENT] = VM_WHOLE_SET_REGISTER_FROM_LITERAL;
   table.kinds[CBC_ASSIGN] = VM_WHOLE_ELEMENT_STORE;
+
+  for (uint32_t opcode = CBC_CALL; opcode <= CBC_CALL2_PROP_BLOCK; opcode++)
+  {
+    table.kinds[opcode] = VM_WHOLE_CALL;
+  }
+
+  const uint8_t calls[] = { CBC_NEW, CBC_NEW0, CBC_NEW1 };
+
+  for (const uint32_t opcode : calls)
+  {
+    table.kinds[opcode] = VM_WHOLE_CALL;
+  }
+
+  const uint8_t returns[] = { CBC_RETURN, CBC_RETURN_WITH_BLOCK, CBC_RETURN_WITH_LITERAL };
+
+  for (const uint32_t opcode : returns)
+  {
+    table.kinds[opcode] = VM_WHOLE_RETURN;
+  }
   table.kinds[CBC_ASSIGN_PROP_LITERAL] = VM_WHOLE_PROP_STORE;
   table.kinds[CBC_ASSIGN_PROP_THIS_LITERAL] = VM_WHOLE_PROP_STORE;
   return table;
@@ -1332,6 +1353,48 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = value;
           continue;
         }
+        vm_whole_call:
+        {
+          /* The loop returns for every call, so that its frame is off the native stack while the callee runs. */
+          static_assert (CBC_NEW0 == CBC_NEW + 1 && CBC_NEW1 == CBC_NEW + 2);
+
+          frame_ctx_p->call_operation = opcode >= CBC_NEW && opcode <= CBC_NEW1 ? VM_EXEC_CONSTRUCT : VM_EXEC_INVOKE;
+          frame_ctx_p->byte_code_p = instr_start_p;
+          frame_ctx_p->stack_top_p = stack_top_p;
+          frame_ctx_p->block_result = block_result;
+          return ECMA_VALUE_UNDEFINED;
+        }
+        vm_whole_return:
+        {
+          if (opcode == CBC_RETURN)
+          {
+            result = *--stack_top_p;
+          }
+          else if (opcode == CBC_RETURN_WITH_BLOCK)
+          {
+            result = block_result;
+            block_result = ECMA_VALUE_UNDEFINED;
+          }
+          else
+          {
+            uint32_t literal_index;
+            ecma_value_t value;
+
+            VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &value))
+            {
+              byte_code_p = instr_start_p + 1;
+              break;
+            }
+
+            result = ecma_copy_value_inline (value);
+          }
+
+          left_value = ECMA_VALUE_UNDEFINED; /* the way out lets go of both */
+          right_value = ECMA_VALUE_UNDEFINED;
+          goto return_value;
+        }
         vm_whole_none:
         {
           break;
@@ -1837,16 +1900,6 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           ZORVY_ASSERT (*byte_code_p >= CBC_CALL && *byte_code_p <= CBC_CALL2_PROP_BLOCK);
           ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_DIRECT_EVAL_CALL;
           continue;
-        }
-        case VM_OC_CALL:
-        case VM_OC_NEW:
-        {
-          frame_ctx_p->call_operation =
-            VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_CALL ? VM_EXEC_INVOKE : VM_EXEC_CONSTRUCT;
-          frame_ctx_p->byte_code_p = instr_start_p;
-          frame_ctx_p->stack_top_p = stack_top_p;
-          frame_ctx_p->block_result = block_result;
-          return ECMA_VALUE_UNDEFINED;
         }
         case VM_OC_JUMP:
         {
