@@ -22,6 +22,24 @@ var MIN = wide ? -134217728 : -8388607;
     check (pairs[i][0], pairs[i][1], pairs[i][2]);
   }
 
+  /* Equality: one word is one value but for NaN, and strict equality of
+   * texts, numbers and objects needs no conversion. */
+  function self_unequal (a) { return a !== a; }
+  function strictly (a, b) { return a === b; }
+  function loosely (a, b) { return a == b; }
+  var shared = {};
+  check ("NaN argument !== itself", self_unequal (NaN), true);
+  check ("box argument === itself", self_unequal (0.5), false);
+  check ("object === itself", strictly (shared, shared), true);
+  check ("object === another", strictly (shared, {}), false);
+  check ("built text === literal", strictly ("a" + one, "a1"), true);
+  check ("0 === -0", strictly (0, -0), true);
+  check ("NaN === NaN", strictly (NaN, NaN), false);
+  check ("1.5 === 1.5", strictly (1.5, 1.5), true);
+  check ("object == itself", loosely (shared, shared), true);
+  check ("1 == '1'", loosely (1, "1"), true);
+  check ("NaN == itself", loosely (nan, nan), false);
+
   /* Equality on value words only where the words decide. */
   var nothing = null, missing, object = {}, text = "a", other = "a";
   check ("null == undefined", nothing == missing, true);

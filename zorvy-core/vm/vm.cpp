@@ -488,11 +488,10 @@ vm_number_binary_whole (bool is_relation,
   return true;
 }
 
-/* == != === !== decided by the value words alone: two integers, or for the
- * strict forms a simple value against anything (a box never equals a simple
- * value, and NaN needs its box).  False, with nothing changed, otherwise. */
+/* === and !== of any two values, and == and != where the value words decide:
+ * one word, or two integers.  False, with nothing changed, otherwise. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
-vm_word_equality_whole (uint32_t group,
+vm_equality_whole (uint32_t group,
                         uint32_t form,
                         const vm_frame_ctx_t *frame_ctx_p,
                         const uint8_t **byte_code_ref_p,
@@ -525,22 +524,34 @@ vm_word_equality_whole (uint32_t group,
   }
 
   const bool is_strict = group == VM_OC_STRICT_EQUAL || group == VM_OC_STRICT_NOT_EQUAL;
+  bool is_equal;
 
-  if (!vm_are_direct_integers (left_value, right_value)
-      && !(is_strict
-           && ((left_value & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_SIMPLE_VALUE
-               || (right_value & ECMA_DIRECT_TYPE_MASK) == ECMA_DIRECT_TYPE_SIMPLE_VALUE)))
+  if (left_value == right_value)
   {
-    return false;
+    /* One word: the same value, but for NaN, which two reads of one box give. */
+    is_equal = !vm_is_boxed_number (left_value)
+               || ecma_get_number_from_value_inline (left_value) == ecma_get_number_from_value_inline (right_value);
+  }
+  else if (vm_are_direct_integers (left_value, right_value))
+  {
+    is_equal = false;
+  }
+  else if (!is_strict)
+  {
+    return false; /* conversions: the general path */
+  }
+  else
+  {
+    is_equal = ecma_op_strict_equality_compare (left_value, right_value); /* no side effects */
   }
 
-  const bool is_true = (left_value == right_value) == (group == VM_OC_EQUAL || group == VM_OC_STRICT_EQUAL);
+  const bool is_true = is_equal == (group == VM_OC_EQUAL || group == VM_OC_STRICT_EQUAL);
 
   stack_top_p -= owned;
 
   if (owned >= 1)
   {
-    ecma_free_value_inline (left_value); /* the simple value's partner may be anything */
+    ecma_free_value_inline (left_value);
   }
 
   if (owned == 2)
@@ -606,7 +617,11 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
   K (arg, ELEMENT_STORE, element_store) \
   K (arg, PROP_STORE, prop_store) \
   K (arg, CALL, call) \
-  K (arg, RETURN, return)
+  K (arg, RETURN, return) \
+  K (arg, LOGICAL_NOT, logical_not) \
+  K (arg, PUSH_THIS, push_this) \
+  K (arg, PUSH_OBJECT, push_object) \
+  K (arg, SET_PROPERTY, set_property)
 
 #define VM_WHOLE_KIND_ENUM(arg, kind, label) VM_WHOLE_##kind,
 
@@ -728,6 +743,12 @@ vm_make_whole_table ()
   {
     table.kinds[opcode] = VM_WHOLE_CALL;
   }
+
+  table.kinds[CBC_LOGICAL_NOT] = VM_WHOLE_LOGICAL_NOT;
+  table.kinds[CBC_LOGICAL_NOT_LITERAL] = VM_WHOLE_LOGICAL_NOT;
+  table.kinds[CBC_PUSH_THIS] = VM_WHOLE_PUSH_THIS;
+  table.kinds[CBC_CREATE_OBJECT] = VM_WHOLE_PUSH_OBJECT;
+  table.kinds[CBC_SET_PROPERTY] = VM_WHOLE_SET_PROPERTY;
 
   const uint8_t returns[] = { CBC_RETURN, CBC_RETURN_WITH_BLOCK, CBC_RETURN_WITH_LITERAL };
 
@@ -963,7 +984,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         vm_whole_equality_right_literal:
         vm_whole_equality_two_literals:
         {
-          if (vm_word_equality_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
+          if (vm_equality_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
                                       vm_whole_table.kinds[opcode] - VM_WHOLE_EQUALITY,
                                       frame_ctx_p,
                                       &byte_code_p,
@@ -1143,15 +1164,16 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         vm_whole_branch_on_boolean:
         {
-          const ecma_value_t value = stack_top_p[-1];
+          const ecma_value_t value = *--stack_top_p;
+          bool condition = value == ECMA_VALUE_BOOLEAN_TRUE;
 
-          if (value != ECMA_VALUE_BOOLEAN_TRUE && value != ECMA_VALUE_BOOLEAN_FALSE)
+          if (!condition && value != ECMA_VALUE_BOOLEAN_FALSE)
           {
-            break;
+            condition = ecma_op_to_boolean (value);
+            ecma_free_value_inline (value);
           }
 
-          stack_top_p--;
-          byte_code_p = vm_branch_on (instr_start_p, value == ECMA_VALUE_BOOLEAN_TRUE);
+          byte_code_p = vm_branch_on (instr_start_p, condition);
           continue;
         }
         vm_whole_prop_get:
@@ -1234,30 +1256,45 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         vm_whole_element_store:
         {
-          /* base[index] = value into an array, the result unused. */
+          /* base[name] = value with the result unused, an array element by index at once. */
           const ecma_value_t base_value = stack_top_p[-3];
           const ecma_value_t index_value = stack_top_p[-2];
 
-          if (!vm_is_direct_integer (index_value) || vm_integer_of (index_value) < 0 || !ecma_is_value_object (base_value)
-              || !ecma_object_is_array (ecma_get_object_from_value_inline (base_value)))
+          if (vm_is_direct_integer (index_value) && vm_integer_of (index_value) >= 0 && ecma_is_value_object (base_value)
+              && ecma_object_is_array (ecma_get_object_from_value_inline (base_value)))
           {
-            break;
+            ecma_object_t *array_p = ecma_get_object_from_value_inline (base_value);
+            const uint32_t index = (uint32_t) vm_integer_of (index_value);
+
+            if (ecma_op_array_object_put_found_index (array_p,
+                                                      index,
+                                                      ecma_find_element_property_inline (array_p, index),
+                                                      stack_top_p[-1]))
+            {
+              ecma_free_value_inline (stack_top_p[-1]);
+              ecma_deref_object_inline (array_p);
+              stack_top_p -= 3;
+              continue;
+            }
+          }
+          else if (base_value == ECMA_VALUE_REGISTER_REF)
+          {
+            break; /* a register's reference: the general store */
           }
 
-          ecma_object_t *array_p = ecma_get_object_from_value_inline (base_value);
-          const uint32_t index = (uint32_t) vm_integer_of (index_value);
+          const ecma_value_t completion = vm_op_set_value (base_value, index_value, stack_top_p[-1], is_strict);
 
-          if (!ecma_op_array_object_put_found_index (array_p,
-                                                     index,
-                                                     ecma_find_element_property_inline (array_p, index),
-                                                     stack_top_p[-1]))
+          if (ECMA_IS_VALUE_ERROR (completion))
           {
-            break;
+            left_value = ECMA_VALUE_UNDEFINED; /* the operands go with the stack */
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = completion;
+            goto error;
           }
 
-          ecma_free_value_inline (stack_top_p[-1]);
-          ecma_deref_object_inline (array_p);
-          stack_top_p -= 3;
+          ecma_free_value_inline (*--stack_top_p);
+          ecma_free_value_inline (*--stack_top_p);
+          ecma_free_value_inline (*--stack_top_p);
           continue;
         }
         vm_whole_prop_store:
@@ -1394,6 +1431,73 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           left_value = ECMA_VALUE_UNDEFINED; /* the way out lets go of both */
           right_value = ECMA_VALUE_UNDEFINED;
           goto return_value;
+        }
+        vm_whole_logical_not:
+        {
+          ecma_value_t value;
+
+          if (opcode == CBC_LOGICAL_NOT)
+          {
+            value = *--stack_top_p;
+          }
+          else
+          {
+            uint32_t literal_index;
+
+            VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+
+            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &value))
+            {
+              byte_code_p = instr_start_p + 1;
+              break;
+            }
+
+            value = ecma_copy_value_inline (value);
+          }
+
+          *stack_top_p++ = ecma_make_boolean_value (!ecma_op_to_boolean (value));
+          ecma_free_value_inline (value);
+          continue;
+        }
+        vm_whole_push_this:
+        {
+          *stack_top_p++ = ecma_copy_value_inline (frame_ctx_p->this_binding);
+          continue;
+        }
+        vm_whole_push_object:
+        {
+          *stack_top_p++ = ecma_make_object_value_inline (ecma_op_create_object_object_noarg ());
+          continue;
+        }
+        vm_whole_set_property:
+        {
+          /* name: value in an object literal under construction: the object
+           * below the value, the name a literal. */
+          const uint8_t *next_p = byte_code_p;
+          uint32_t literal_index;
+          ecma_value_t name_value;
+
+          VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+          if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+          {
+            break;
+          }
+
+          byte_code_p = next_p;
+
+          const ecma_value_t completion = vm_define_literal_property (stack_top_p[-2], name_value, stack_top_p[-1]);
+
+          if (ECMA_IS_VALUE_ERROR (completion))
+          {
+            left_value = ECMA_VALUE_UNDEFINED;
+            right_value = ECMA_VALUE_UNDEFINED;
+            result = completion;
+            goto error;
+          }
+
+          ecma_free_value_inline (*--stack_top_p);
+          continue;
         }
         vm_whole_none:
         {
