@@ -564,6 +564,66 @@ vm_equality_whole (uint32_t group,
   return true;
 }
 
+/* Pushes count register or constant operands, copied; false, with nothing
+ * changed, when one is a name to resolve or a function to make. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_push_literals_whole (uint32_t count,
+                        const vm_frame_ctx_t *frame_ctx_p,
+                        const uint8_t **byte_code_ref_p,
+                        ecma_value_t **stack_top_ref_p,
+                        uint32_t register_end,
+                        uint32_t ident_end,
+                        uint32_t const_literal_end,
+                        uint32_t encoding_limit,
+                        uint32_t encoding_delta)
+{
+  const uint8_t *next_p = *byte_code_ref_p;
+  ecma_value_t values[3];
+
+  for (uint32_t i = 0; i < count; i++)
+  {
+    uint32_t literal_index;
+
+    VM_READ_LITERAL_INDEX (next_p, literal_index);
+
+    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, values + i))
+    {
+      return false;
+    }
+  }
+
+  ecma_value_t *stack_top_p = *stack_top_ref_p;
+
+  for (uint32_t i = 0; i < count; i++)
+  {
+    *stack_top_p++ = ecma_copy_value_inline (values[i]);
+  }
+
+  *stack_top_ref_p = stack_top_p;
+  *byte_code_ref_p = next_p;
+  return true;
+}
+
+/* Stores value into an array's element at index as [[Put]] would, an
+ * immediate over an immediate in a writable own element at once; false
+ * where the full store must run. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_put_array_element (ecma_object_t *array_p, uint32_t index, ecma_value_t value)
+{
+  ecma_property_t *element_p = ecma_find_element_property_inline (array_p, index);
+
+  if (element_p != NULL
+      && (*element_p & (ECMA_PROPERTY_TYPE_MASK | ECMA_PROPERTY_ATTR_WRITABLE))
+           == (ECMA_PROPERTY_TYPE_NAMEDDATA | ECMA_PROPERTY_ATTR_WRITABLE)
+      && ((ECMA_PROPERTY_VALUE_PTR (element_p)->value | value) & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_IMMEDIATE)
+  {
+    ECMA_PROPERTY_VALUE_PTR (element_p)->value = value; /* integers and simple values own nothing */
+    return true;
+  }
+
+  return ecma_op_array_object_put_found_index (array_p, index, element_p, value);
+}
+
 /* An array's own data element at a non-negative direct integer index, read in
  * place; NULL for any other base or index, a hole or an accessor. */
 static inline ZORVY_ATTR_ALWAYS_INLINE const ecma_value_t *
@@ -600,7 +660,9 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
   K (arg, EQUALITY, equality) \
   K (arg, EQUALITY_RIGHT_LITERAL, equality_right_literal) \
   K (arg, EQUALITY_TWO_LITERALS, equality_two_literals) \
-  K (arg, PUSH_LITERALS, push_literals) \
+  K (arg, PUSH_LITERAL, push_literal) \
+  K (arg, PUSH_TWO_LITERALS, push_two_literals) \
+  K (arg, PUSH_THREE_LITERALS, push_three_literals) \
   K (arg, PUSH_SIMPLE, push_simple) \
   K (arg, PUSH_PROP_REFERENCE, push_prop_reference) \
   K (arg, BRANCH_LOGICAL, branch_logical) \
@@ -686,12 +748,9 @@ vm_make_whole_table ()
     }
   }
 
-  const uint8_t pushes[] = { CBC_PUSH_LITERAL, CBC_PUSH_TWO_LITERALS, CBC_PUSH_THREE_LITERALS };
-
-  for (const uint32_t opcode : pushes)
-  {
-    table.kinds[opcode] = VM_WHOLE_PUSH_LITERALS;
-  }
+  table.kinds[CBC_PUSH_LITERAL] = VM_WHOLE_PUSH_LITERAL;
+  table.kinds[CBC_PUSH_TWO_LITERALS] = VM_WHOLE_PUSH_TWO_LITERALS;
+  table.kinds[CBC_PUSH_THREE_LITERALS] = VM_WHOLE_PUSH_THREE_LITERALS;
 
   const uint8_t steps[] = { CBC_PRE_INCR_IDENT, CBC_POST_INCR_IDENT, CBC_PRE_DECR_IDENT, CBC_POST_DECR_IDENT };
 
@@ -925,38 +984,32 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         vm_whole_relation_two_literals:
           VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_TWO_LITERALS)
 #undef VM_WHOLE_BINARY_CASES
-        vm_whole_push_literals:
+        vm_whole_push_literal:
         {
-          const uint32_t count = opcode - CBC_PUSH_LITERAL + 1;
-          const uint8_t *next_p = byte_code_p;
-          ecma_value_t values[3];
-          uint32_t i = 0;
-
-          static_assert (CBC_PUSH_TWO_LITERALS == CBC_PUSH_LITERAL + 1 && CBC_PUSH_THREE_LITERALS == CBC_PUSH_LITERAL + 2);
-
-          do
+          if (vm_push_literals_whole (1, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
+                                      const_literal_end, encoding_limit, encoding_delta))
           {
-            uint32_t literal_index;
-
-            VM_READ_LITERAL_INDEX (next_p, literal_index);
-
-            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, values + i))
-            {
-              break;
-            }
-          } while (++i < count);
-
-          if (i < count)
-          {
-            break;
+            continue;
           }
-
-          for (i = 0; i < count; i++)
+          break;
+        }
+        vm_whole_push_two_literals:
+        {
+          if (vm_push_literals_whole (2, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
+                                      const_literal_end, encoding_limit, encoding_delta))
           {
-            *stack_top_p++ = ecma_copy_value_inline (values[i]);
+            continue;
           }
-          byte_code_p = next_p;
-          continue;
+          break;
+        }
+        vm_whole_push_three_literals:
+        {
+          if (vm_push_literals_whole (3, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
+                                      const_literal_end, encoding_limit, encoding_delta))
+          {
+            continue;
+          }
+          break;
         }
         vm_whole_push_number_0:
         {
@@ -1264,12 +1317,8 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
               && ecma_object_is_array (ecma_get_object_from_value_inline (base_value)))
           {
             ecma_object_t *array_p = ecma_get_object_from_value_inline (base_value);
-            const uint32_t index = (uint32_t) vm_integer_of (index_value);
 
-            if (ecma_op_array_object_put_found_index (array_p,
-                                                      index,
-                                                      ecma_find_element_property_inline (array_p, index),
-                                                      stack_top_p[-1]))
+            if (vm_put_array_element (array_p, (uint32_t) vm_integer_of (index_value), stack_top_p[-1]))
             {
               ecma_free_value_inline (stack_top_p[-1]);
               ecma_deref_object_inline (array_p);
@@ -2750,25 +2799,14 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           {
             ecma_value_t set_value_result = ECMA_VALUE_EMPTY;
 
-            /* An array element by index: an immediate replacing an immediate
-             * in a writable own element is stored here; the array's own store
-             * takes the element as found, and only what it leaves takes the
-             * full path. */
+            /* An array element by index: the array's own store, and only what
+             * it leaves takes the full path. */
             if (vm_is_direct_integer (property) && vm_integer_of (property) >= 0 && ecma_is_value_object (object)
                 && ecma_object_is_array (ecma_get_object_from_value_inline (object)))
             {
-              ecma_object_t *array_p = ecma_get_object_from_value_inline (object);
-              const uint32_t index = (uint32_t) vm_integer_of (property);
-              ecma_property_t *element_p = ecma_find_element_property_inline (array_p, index);
-
-              if (element_p != NULL
-                  && (*element_p & (ECMA_PROPERTY_TYPE_MASK | ECMA_PROPERTY_ATTR_WRITABLE))
-                       == (ECMA_PROPERTY_TYPE_NAMEDDATA | ECMA_PROPERTY_ATTR_WRITABLE)
-                  && ((ECMA_PROPERTY_VALUE_PTR (element_p)->value | result) & ECMA_VALUE_TYPE_MASK) == ECMA_TYPE_IMMEDIATE)
-              {
-                ECMA_PROPERTY_VALUE_PTR (element_p)->value = result; /* integers and simple values own nothing */
-              }
-              else if (!ecma_op_array_object_put_found_index (array_p, index, element_p, result))
+              if (!vm_put_array_element (ecma_get_object_from_value_inline (object),
+                                         (uint32_t) vm_integer_of (property),
+                                         result))
               {
                 set_value_result = vm_op_set_value (object, property, result, is_strict);
               }
