@@ -10,6 +10,7 @@
 #include "ecma-function-object.h"
 #include "ecma-gc.h"
 #include "ecma-helpers-conversion.h"
+#include "ecma-helpers-inline.h"
 #include "ecma-helpers-number.h"
 #include "ecma-helpers-string.h"
 #include "ecma-objects.h"
@@ -1740,7 +1741,7 @@ ecma_builtin_string_prototype_routines (uint16_t builtin_routine_id,
     return string_value;
   }
 
-  ecma_string_t *string_p = ecma_get_string_from_value (string_value);
+  ecma_string_t *string_p = ecma_get_string_from_value_inline (string_value);
   const ecma_value_t arg1 = ecma_builtin_get_argument (arguments_list_p, arguments_number, 0);
   const ecma_value_t arg2 = ecma_builtin_get_argument (arguments_list_p, arguments_number, 1);
   ecma_value_t ret_value;
