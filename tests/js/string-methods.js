@@ -196,6 +196,8 @@ var ranges = [
   [-4294967297, 3, "abc", "abc"],
   [1e300, -1e300, "", "abcdef"],
   [6, 6, "", ""],
+  [7, 3, "", "def"],
+  [3, -7, "", "abc"],
   ["2", "4", "cd", "cd"],
   [null, true, "a", "a"],
   [undefined, undefined, "abcdef", "abcdef"]

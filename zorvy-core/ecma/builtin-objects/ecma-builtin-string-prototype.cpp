@@ -585,32 +585,51 @@ ecma_builtin_string_prototype_object_locale_compare (ecma_string_t *string_p, ec
   return ecma_make_integer_value (result);
 }
 
+/* A position of substring clamped to 0 .. length: an integer at once (it is
+ * its own ToInteger), anything else through ToNumber and the shared clamp.
+ * The error of a failed conversion, or empty. */
+static ecma_value_t
+ecma_builtin_string_prototype_clamp_position (ecma_value_t arg, ecma_length_t length, ecma_length_t *position_p)
+{
+  if (ecma_is_value_integer_number (arg))
+  {
+    const ecma_integer_value_t value = ecma_get_integer_from_value (arg);
+    *position_p = value < 0 ? 0 : ((uint32_t) value >= length ? length : (ecma_length_t) value);
+    return ECMA_VALUE_EMPTY;
+  }
+
+  ecma_number_t number;
+  const ecma_value_t conversion = ecma_get_number (arg, &number);
+
+  if (!ecma_is_value_error_mark (conversion))
+  {
+    *position_p = ecma_builtin_helper_string_index_normalize (length, true, number);
+  }
+  return conversion;
+}
+
 static ecma_value_t
 ecma_builtin_string_prototype_object_substring (ecma_string_t *string_p, ecma_value_t arg1, ecma_value_t arg2)
 {
   const ecma_length_t length = ecma_string_get_length (string_p);
-  ecma_number_t start_num;
-  ecma_value_t conversion = ecma_get_number (arg1, &start_num);
+  ecma_length_t start;
+  ecma_value_t conversion = ecma_builtin_string_prototype_clamp_position (arg1, length, &start);
 
   if (ecma_is_value_error_mark (conversion))
   {
     return conversion;
   }
 
-  const ecma_length_t start = ecma_builtin_helper_string_index_normalize (length, true, start_num);
   ecma_length_t end = length;
 
   if (!ecma_is_value_undefined (arg2))
   {
-    ecma_number_t end_num;
-    conversion = ecma_get_number (arg2, &end_num);
+    conversion = ecma_builtin_string_prototype_clamp_position (arg2, length, &end);
 
     if (ecma_is_value_error_mark (conversion))
     {
       return conversion;
     }
-
-    end = ecma_builtin_helper_string_index_normalize (length, true, end_num);
   }
 
   const ecma_length_t from = start < end ? start : end;
