@@ -238,14 +238,49 @@ vm_init_loop (vm_frame_ctx_t *frame_ctx_p, ecma_object_t *callee_p)
 
 /* ------------------------------------------------------------ trampoline */
 
+/* The call forms come in threes (drop, push or keep the result as the block
+ * value), a plain and a _PROP three per argument count: CALL with a count
+ * byte, then CALL0, CALL1 and CALL2.  Per form: the argument count, or
+ * VM_CALL_COUNT_BYTE, and whether it is a method call. */
+#define VM_CALL_COUNT_BYTE 0x7fu
+#define VM_CALL_IS_PROP 0x80u
+
+typedef struct
+{
+  uint8_t forms[CBC_CALL2_PROP_BLOCK - CBC_CALL + 1];
+} vm_call_form_table_t;
+
+static constexpr vm_call_form_table_t
+vm_make_call_form_table ()
+{
+  vm_call_form_table_t table = {};
+
+  for (uint32_t i = 0; i <= CBC_CALL2_PROP_BLOCK - CBC_CALL; i++)
+  {
+    const uint32_t count_group = i / 6; /* CALL, CALL0, CALL1, CALL2 */
+
+    table.forms[i] = (uint8_t) ((count_group == 0 ? VM_CALL_COUNT_BYTE : count_group - 1)
+                                | ((i % 6) >= 3 ? VM_CALL_IS_PROP : 0u));
+  }
+  return table;
+}
+
+static constexpr vm_call_form_table_t vm_call_forms = vm_make_call_form_table ();
+
+static_assert (CBC_CALL0 == CBC_CALL + 6 && CBC_CALL0_PROP == CBC_CALL + 9 && CBC_CALL2_PROP_BLOCK == CBC_CALL + 23);
+
 /* Performs the call at byte_code_p and leaves its result where the function was. */
 static void
 vm_perform_call (vm_frame_ctx_t *frame_ctx_p)
 {
   const uint8_t opcode = frame_ctx_p->byte_code_p[0];
-  const uint32_t arguments_list_len =
-    opcode >= CBC_CALL0 ? (uint32_t) (opcode - CBC_CALL0) / 6 : frame_ctx_p->byte_code_p[1];
-  const bool is_call_prop = ((opcode - CBC_CALL) % 6) >= 3;
+
+  ZORVY_ASSERT (opcode >= CBC_CALL && opcode <= CBC_CALL2_PROP_BLOCK);
+
+  const uint32_t form = vm_call_forms.forms[opcode - CBC_CALL];
+  const uint32_t count = form & VM_CALL_COUNT_BYTE;
+  const uint32_t arguments_list_len = count == VM_CALL_COUNT_BYTE ? frame_ctx_p->byte_code_p[1] : count;
+  const bool is_call_prop = (form & VM_CALL_IS_PROP) != 0;
 
   ecma_value_t *stack_top_p = frame_ctx_p->stack_top_p - arguments_list_len;
   const ecma_value_t func_value = stack_top_p[-1];
