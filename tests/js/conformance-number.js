@@ -38,4 +38,20 @@ if (wide)
   run (wideOnly);
 }
 
+/* The global functions read the digits of strings that hold array indices:
+ * made by substring, by concatenation, or by ToString of the argument. */
+var index_texts = [
+  ["parseInt of a scanned index", parseInt ("x123y".substring (1, 4), 10), 123],
+  ["parseInt of a number", parseInt (4294967294), 4294967294],
+  ["parseInt of a number, radix 16", parseInt (255, 16), 0x255],
+  ["parseInt of zero", parseInt (0), 0],
+  ["parseFloat of a joined index", parseFloat ("7" + "5"), 75],
+  ["encodeURIComponent of a number", encodeURIComponent (90210), "90210"],
+  ["decodeURI of an index", decodeURI ("" + 42), "42"]
+];
+for (var i = 0; i < index_texts.length; i++)
+{
+  check (index_texts[i][0], index_texts[i][1], index_texts[i][2]);
+}
+
 finish ();

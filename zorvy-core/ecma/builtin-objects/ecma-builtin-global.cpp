@@ -161,13 +161,15 @@ ecma_builtin_global_object_byte_to_hex (lit_utf8_octet_t *dest_p, uint32_t byte)
 /* ---------------------------------------------------------- shared parts */
 
 /* ToString of an argument with its CESU-8 bytes; engine strings are well-formed, so
- * a walk that stops at the end never reads past it. */
+ * a walk that stops at the end never reads past it.  A number string's digits
+ * are written into the record itself (parseInt of a scanned "123" is common),
+ * so the record stays where it was filled until it is released. */
 typedef struct
 {
   ecma_value_t string_value;
   const lit_utf8_octet_t *chars_p;
   lit_utf8_byte_count_t size;
-  ecma_string_chars_flags_t flags;
+  ecma_string_text_t text;
 } ecma_builtin_global_text_t;
 
 static bool
@@ -180,20 +182,15 @@ ecma_builtin_global_get_text (ecma_value_t value, ecma_builtin_global_text_t *te
     return false;
   }
 
-  text_p->flags = 0;
-  text_p->chars_p = ecma_string_get_chars (ecma_get_string_from_value (text_p->string_value),
-                                           &text_p->size,
-                                           &text_p->flags);
+  ecma_string_get_text (ecma_get_string_from_value (text_p->string_value), &text_p->text);
+  text_p->chars_p = text_p->text.text_p;
+  text_p->size = text_p->text.size;
   return true;
 }
 
 static void
 ecma_builtin_global_release_text (ecma_builtin_global_text_t *text_p)
 {
-  if (text_p->flags & ECMA_STRING_CHARS_HEAP_COPY)
-  {
-    zmem_heap_free_block ((void *) text_p->chars_p, text_p->size);
-  }
   ecma_free_value (text_p->string_value);
 }
 
