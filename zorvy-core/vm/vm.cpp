@@ -324,6 +324,34 @@ vm_branch_or_push_boolean (const uint8_t *next_p, ecma_value_t **stack_top_ref_p
   return next_p;
 }
 
+/* The int32 bits of a number, as the bitwise operators take them. */
+static inline ZORVY_ATTR_ALWAYS_INLINE uint32_t
+vm_number_bits (ecma_value_t value)
+{
+  if (vm_is_direct_integer (value))
+  {
+    return (uint32_t) vm_integer_of (value);
+  }
+  return ecma_number_to_uint32 (ecma_get_number_from_value_inline (value));
+}
+
+/* | ^ & << >> >>> on the int32 bits of two numbers. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t
+vm_bitwise_operation (uint32_t group, uint32_t left_bits, uint32_t right_bits)
+{
+  const uint32_t shift = right_bits & 0x1fu;
+
+  switch (group)
+  {
+    case VM_OC_BIT_OR: return vm_make_int32 ((int32_t) (left_bits | right_bits));
+    case VM_OC_BIT_XOR: return vm_make_int32 ((int32_t) (left_bits ^ right_bits));
+    case VM_OC_BIT_AND: return vm_make_int32 ((int32_t) (left_bits & right_bits));
+    case VM_OC_LEFT_SHIFT: return vm_make_int32 ((int32_t) (left_bits << shift));
+    case VM_OC_RIGHT_SHIFT: return vm_make_int32 ((int32_t) left_bits >> shift);
+    default: return ecma_make_uint32_value (left_bits >> shift);
+  }
+}
+
 /* Lets go of a number operand: only a box holds memory. */
 static inline ZORVY_ATTR_ALWAYS_INLINE void
 vm_free_number (ecma_value_t value)
@@ -481,6 +509,80 @@ vm_number_binary_whole (bool is_relation,
     {
       *stack_top_p++ = result;
     }
+  }
+
+  *byte_code_ref_p = next_p;
+  *stack_top_ref_p = stack_top_p;
+  return true;
+}
+
+/* | ^ & << >> >>> of two numbers, run whole as the arithmetic above: the
+ * result goes into the register an x = ... right after stores into, or onto
+ * the stack.  False, with nothing changed, when an operand is no number or a
+ * literal is a name to resolve. */
+static inline ZORVY_ATTR_ALWAYS_INLINE bool
+vm_bitwise_whole (uint32_t group,
+                  uint32_t form,
+                  vm_frame_ctx_t *frame_ctx_p,
+                  const uint8_t **byte_code_ref_p,
+                  ecma_value_t **stack_top_ref_p,
+                  uint32_t register_end,
+                  uint32_t ident_end,
+                  uint32_t const_literal_end,
+                  uint32_t encoding_limit,
+                  uint32_t encoding_delta)
+{
+  const uint8_t *next_p = *byte_code_ref_p;
+  ecma_value_t *stack_top_p = *stack_top_ref_p;
+  const uint32_t owned = 2 - form;
+  ecma_value_t left_value;
+  ecma_value_t right_value;
+
+  if (!vm_peek_binary_operands (form,
+                                frame_ctx_p,
+                                &next_p,
+                                stack_top_p,
+                                register_end,
+                                ident_end,
+                                const_literal_end,
+                                encoding_limit,
+                                encoding_delta,
+                                &left_value,
+                                &right_value)
+      || !vm_is_number (left_value) || !vm_is_number (right_value))
+  {
+    return false;
+  }
+
+  const ecma_value_t result = vm_bitwise_operation (group, vm_number_bits (left_value), vm_number_bits (right_value));
+
+  stack_top_p -= owned;
+
+  if (owned >= 1)
+  {
+    vm_free_number (left_value);
+  }
+
+  if (owned == 2)
+  {
+    vm_free_number (right_value);
+  }
+
+  ecma_value_t *const slot_p = vm_assigned_register (&next_p,
+                                                     VM_OC_PUT_STACK,
+                                                     frame_ctx_p->registers_p,
+                                                     register_end,
+                                                     encoding_limit,
+                                                     encoding_delta);
+
+  if (slot_p != NULL)
+  {
+    ecma_free_value_inline (*slot_p);
+    *slot_p = result;
+  }
+  else
+  {
+    *stack_top_p++ = result;
   }
 
   *byte_code_ref_p = next_p;
@@ -654,6 +756,9 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
   K (arg, ARITHMETIC, arithmetic) \
   K (arg, ARITHMETIC_RIGHT_LITERAL, arithmetic_right_literal) \
   K (arg, ARITHMETIC_TWO_LITERALS, arithmetic_two_literals) \
+  K (arg, BITWISE, bitwise) \
+  K (arg, BITWISE_RIGHT_LITERAL, bitwise_right_literal) \
+  K (arg, BITWISE_TWO_LITERALS, bitwise_two_literals) \
   K (arg, RELATION, relation) \
   K (arg, RELATION_RIGHT_LITERAL, relation_right_literal) \
   K (arg, RELATION_TWO_LITERALS, relation_two_literals) \
@@ -711,6 +816,17 @@ vm_make_whole_table ()
     table.kinds[opcode] = VM_WHOLE_ARITHMETIC;
     table.kinds[opcode + CBC_BINARY_WITH_LITERAL] = VM_WHOLE_ARITHMETIC_RIGHT_LITERAL;
     table.kinds[opcode + CBC_BINARY_WITH_TWO_LITERALS] = VM_WHOLE_ARITHMETIC_TWO_LITERALS;
+  }
+
+  const uint8_t bitwise[] = {
+    CBC_BIT_OR, CBC_BIT_XOR, CBC_BIT_AND, CBC_LEFT_SHIFT, CBC_RIGHT_SHIFT, CBC_UNS_RIGHT_SHIFT
+  };
+
+  for (const uint32_t opcode : bitwise)
+  {
+    table.kinds[opcode] = VM_WHOLE_BITWISE;
+    table.kinds[opcode + CBC_BINARY_WITH_LITERAL] = VM_WHOLE_BITWISE_RIGHT_LITERAL;
+    table.kinds[opcode + CBC_BINARY_WITH_TWO_LITERALS] = VM_WHOLE_BITWISE_TWO_LITERALS;
   }
 
   const uint8_t relations[] = { CBC_LESS, CBC_GREATER, CBC_LESS_EQUAL, CBC_GREATER_EQUAL };
@@ -984,6 +1100,25 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         vm_whole_relation_two_literals:
           VM_WHOLE_BINARY_CASES (true, CBC_BINARY_WITH_TWO_LITERALS)
 #undef VM_WHOLE_BINARY_CASES
+        vm_whole_bitwise:
+        vm_whole_bitwise_right_literal:
+        vm_whole_bitwise_two_literals:
+        {
+          if (vm_bitwise_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
+                                vm_whole_table.kinds[opcode] - VM_WHOLE_BITWISE,
+                                frame_ctx_p,
+                                &byte_code_p,
+                                &stack_top_p,
+                                register_end,
+                                ident_end,
+                                const_literal_end,
+                                encoding_limit,
+                                encoding_delta))
+          {
+            continue;
+          }
+          break;
+        }
         vm_whole_push_literal:
         {
           if (vm_push_literals_whole (1, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
@@ -2503,25 +2638,9 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           const uint32_t group = VM_OC_GROUP_GET_INDEX (opcode_data);
 
-          if (vm_are_direct_integers (left_value, right_value))
-          {
-            const ecma_integer_value_t left_integer = vm_integer_of (left_value);
-            const ecma_integer_value_t right_integer = vm_integer_of (right_value);
-
-            result = vm_make_int32 (group == VM_OC_BIT_OR    ? (left_integer | right_integer)
-                                    : group == VM_OC_BIT_XOR ? (left_integer ^ right_integer)
-                                                             : (left_integer & right_integer));
-            break;
-          }
-
           if (vm_is_number (left_value) && vm_is_number (right_value))
           {
-            const uint32_t left_bits = ecma_number_to_uint32 (ecma_get_number_from_value_inline (left_value));
-            const uint32_t right_bits = ecma_number_to_uint32 (ecma_get_number_from_value_inline (right_value));
-
-            result = vm_make_int32 ((int32_t) (group == VM_OC_BIT_OR    ? (left_bits | right_bits)
-                                               : group == VM_OC_BIT_XOR ? (left_bits ^ right_bits)
-                                                                        : (left_bits & right_bits)));
+            result = vm_bitwise_operation (group, vm_number_bits (left_value), vm_number_bits (right_value));
             break;
           }
 
@@ -2541,43 +2660,9 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           const uint32_t group = VM_OC_GROUP_GET_INDEX (opcode_data);
 
-          if (vm_are_direct_integers (left_value, right_value))
-          {
-            const ecma_integer_value_t left_integer = vm_integer_of (left_value);
-            const uint32_t shift = (uint32_t) vm_integer_of (right_value) & 0x1fu;
-
-            if (group == VM_OC_LEFT_SHIFT)
-            {
-              result = vm_make_int32 ((int32_t) ((uint32_t) left_integer << shift));
-            }
-            else if (group == VM_OC_RIGHT_SHIFT)
-            {
-              result = vm_make_int32 (left_integer >> shift);
-            }
-            else
-            {
-              result = ecma_make_uint32_value ((uint32_t) left_integer >> shift);
-            }
-            break;
-          }
-
           if (vm_is_number (left_value) && vm_is_number (right_value))
           {
-            const uint32_t left_bits = ecma_number_to_uint32 (ecma_get_number_from_value_inline (left_value));
-            const uint32_t shift = ecma_number_to_uint32 (ecma_get_number_from_value_inline (right_value)) & 0x1fu;
-
-            if (group == VM_OC_LEFT_SHIFT)
-            {
-              result = vm_make_int32 ((int32_t) (left_bits << shift));
-            }
-            else if (group == VM_OC_RIGHT_SHIFT)
-            {
-              result = vm_make_int32 ((int32_t) left_bits >> shift);
-            }
-            else
-            {
-              result = ecma_make_uint32_value (left_bits >> shift);
-            }
+            result = vm_bitwise_operation (group, vm_number_bits (left_value), vm_number_bits (right_value));
             break;
           }
 
