@@ -1004,7 +1004,8 @@ vm_element_store_whole (ecma_value_t **stack_top_ref_p, bool is_strict, ecma_val
     return VM_WHOLE_GENERAL; /* a register's reference: the general store */
   }
 
-  const ecma_value_t completion = vm_op_set_value (base_value, index_value, stack_top_p[-1], is_strict);
+  /* The value is let go of below: a box that becomes a new property moves there. */
+  const ecma_value_t completion = vm_op_set_value_moving (base_value, index_value, stack_top_p - 1, is_strict);
 
   if (ECMA_IS_VALUE_ERROR (completion))
   {
@@ -1052,11 +1053,10 @@ vm_prop_store_whole (uint32_t opcode,
 
   const bool is_this = opcode == CBC_ASSIGN_PROP_THIS_LITERAL;
   const ecma_value_t base_value = is_this ? frame_ctx_p->this_binding : stack_top_p[-2];
-  const ecma_value_t value = stack_top_p[-1];
 
   byte_code_p = next_p;
 
-  const ecma_value_t completion = vm_op_set_value (base_value, name_value, value, is_strict);
+  const ecma_value_t completion = vm_op_set_value_moving (base_value, name_value, stack_top_p - 1, is_strict);
 
   if (ECMA_IS_VALUE_ERROR (completion))
   {
