@@ -71,25 +71,48 @@ vm_number_arithmetic (uint32_t group,
   return true;
 }
 
+/* How the running function's literal operands read: an index below
+ * register_end names a register, below ident_end a name, below
+ * const_literal_end a constant, and above it a function to make; the
+ * encoding is the byte-code's literal index encoding. */
+typedef struct
+{
+  vm_frame_ctx_t *frame_ctx_p;
+  uint32_t register_end;
+  uint32_t ident_end;
+  uint32_t const_literal_end;
+  uint32_t encoding_limit;
+  uint32_t encoding_delta;
+} vm_literals_t;
+
+/* The literal index at *byte_code_ref_p, which moves past it. */
+static inline ZORVY_ATTR_ALWAYS_INLINE uint32_t
+vm_literal_index (const vm_literals_t *literals_p, const uint8_t **byte_code_ref_p)
+{
+  const uint32_t encoding_limit = literals_p->encoding_limit;
+  const uint32_t encoding_delta = literals_p->encoding_delta;
+  const uint8_t *byte_code_p = *byte_code_ref_p;
+  uint32_t literal_index;
+
+  VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
+  *byte_code_ref_p = byte_code_p;
+  return literal_index;
+}
+
 /* A register or constant literal operand, read in place without a copy;
  * false for a name to resolve or a function to make. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
-vm_peek_literal (const vm_frame_ctx_t *frame_ctx_p,
-                 uint32_t literal_index,
-                 uint32_t register_end,
-                 uint32_t ident_end,
-                 uint32_t const_literal_end,
-                 ecma_value_t *value_p)
+vm_peek_literal (const vm_literals_t *literals_p, uint32_t literal_index, ecma_value_t *value_p)
 {
-  if (literal_index < register_end)
+  if (literal_index < literals_p->register_end)
   {
-    *value_p = frame_ctx_p->registers_p[literal_index];
+    *value_p = literals_p->frame_ctx_p->registers_p[literal_index];
     return true;
   }
 
-  if (literal_index >= ident_end && literal_index < const_literal_end)
+  if (literal_index >= literals_p->ident_end && literal_index < literals_p->const_literal_end)
   {
-    *value_p = frame_ctx_p->literal_start_p[literal_index];
+    *value_p = literals_p->frame_ctx_p->literal_start_p[literal_index];
     return true;
   }
   return false;
@@ -98,27 +121,16 @@ vm_peek_literal (const vm_frame_ctx_t *frame_ctx_p,
 /* The same for a number operand: an arithmetic operand needs its number only,
  * not a copy of its box. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
-vm_peek_number_literal (const vm_frame_ctx_t *frame_ctx_p,
-                        uint32_t literal_index,
-                        uint32_t register_end,
-                        uint32_t ident_end,
-                        uint32_t const_literal_end,
-                        ecma_value_t *value_p)
+vm_peek_number_literal (const vm_literals_t *literals_p, uint32_t literal_index, ecma_value_t *value_p)
 {
-  return vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, value_p)
-         && vm_is_number (*value_p);
+  return vm_peek_literal (literals_p, literal_index, value_p) && vm_is_number (*value_p);
 }
 
 /* The register of an x = ... right after an instruction whose result would
  * only be pushed for it, with the instruction pointer moved past the
  * assignment; NULL when the next instruction is anything else. */
 static inline ZORVY_ATTR_ALWAYS_INLINE ecma_value_t *
-vm_assigned_register (const uint8_t **byte_code_ref_p,
-                      uint32_t opcode_data,
-                      ecma_value_t *registers_p,
-                      uint32_t register_end,
-                      uint32_t encoding_limit,
-                      uint32_t encoding_delta)
+vm_assigned_register (const uint8_t **byte_code_ref_p, uint32_t opcode_data, const vm_literals_t *literals_p)
 {
   const uint8_t *next_p = *byte_code_ref_p;
 
@@ -132,15 +144,15 @@ vm_assigned_register (const uint8_t **byte_code_ref_p,
 
   uint32_t target_index;
 
-  VM_READ_LITERAL_INDEX (next_p, target_index);
+  target_index = vm_literal_index (literals_p, &next_p);
 
-  if (target_index >= register_end)
+  if (target_index >= literals_p->register_end)
   {
     return NULL;
   }
 
   *byte_code_ref_p = next_p;
-  return registers_p + target_index;
+  return literals_p->frame_ctx_p->registers_p + target_index;
 }
 
 /* Where a branch instruction with an offset of length bytes leads. */
@@ -196,14 +208,9 @@ vm_branch_on (const uint8_t *branch_p, bool condition)
  * literal operand is a name to resolve or a function to make. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
 vm_peek_binary_operands (uint32_t form,
-                         const vm_frame_ctx_t *frame_ctx_p,
+                         const vm_literals_t *literals_p,
                          const uint8_t **next_ref_p,
                          const ecma_value_t *stack_top_p,
-                         uint32_t register_end,
-                         uint32_t ident_end,
-                         uint32_t const_literal_end,
-                         uint32_t encoding_limit,
-                         uint32_t encoding_delta,
                          ecma_value_t *left_value_p,
                          ecma_value_t *right_value_p)
 {
@@ -212,9 +219,9 @@ vm_peek_binary_operands (uint32_t form,
 
   if (form == CBC_BINARY_WITH_TWO_LITERALS)
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, left_value_p))
+    if (!vm_peek_literal (literals_p, literal_index, left_value_p))
     {
       return false;
     }
@@ -230,9 +237,9 @@ vm_peek_binary_operands (uint32_t form,
   }
   else
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, right_value_p))
+    if (!vm_peek_literal (literals_p, literal_index, right_value_p))
     {
       return false;
     }
@@ -307,14 +314,9 @@ static inline ZORVY_ATTR_ALWAYS_INLINE bool
 vm_number_binary_whole (bool is_relation,
                         uint32_t group,
                         uint32_t form,
-                        vm_frame_ctx_t *frame_ctx_p,
+                        const vm_literals_t *literals_p,
                         const uint8_t **byte_code_ref_p,
-                        ecma_value_t **stack_top_ref_p,
-                        uint32_t register_end,
-                        uint32_t ident_end,
-                        uint32_t const_literal_end,
-                        uint32_t encoding_limit,
-                        uint32_t encoding_delta)
+                        ecma_value_t **stack_top_ref_p)
 {
   const uint8_t *next_p = *byte_code_ref_p;
   ecma_value_t *stack_top_p = *stack_top_ref_p;
@@ -322,17 +324,7 @@ vm_number_binary_whole (bool is_relation,
   ecma_value_t left_value;
   ecma_value_t right_value;
 
-  if (!vm_peek_binary_operands (form,
-                                frame_ctx_p,
-                                &next_p,
-                                stack_top_p,
-                                register_end,
-                                ident_end,
-                                const_literal_end,
-                                encoding_limit,
-                                encoding_delta,
-                                &left_value,
-                                &right_value)
+  if (!vm_peek_binary_operands (form, literals_p, &next_p, stack_top_p, &left_value, &right_value)
       || !vm_is_number (left_value) || !vm_is_number (right_value))
   {
     return false;
@@ -382,12 +374,7 @@ vm_number_binary_whole (bool is_relation,
   {
     static_assert (VM_OC_SUB == VM_OC_ADD + 1 && VM_OC_MUL == VM_OC_ADD + 2 && VM_OC_DIV == VM_OC_ADD + 3);
 
-    ecma_value_t *const slot_p = vm_assigned_register (&next_p,
-                                                       VM_OC_PUT_STACK,
-                                                       frame_ctx_p->registers_p,
-                                                       register_end,
-                                                       encoding_limit,
-                                                       encoding_delta);
+    ecma_value_t *const slot_p = vm_assigned_register (&next_p, VM_OC_PUT_STACK, literals_p);
     ecma_value_t result;
 
     if (group <= VM_OC_SUB && vm_are_direct_integers (left_value, right_value))
@@ -457,14 +444,9 @@ vm_number_binary_whole (bool is_relation,
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
 vm_bitwise_whole (uint32_t group,
                   uint32_t form,
-                  vm_frame_ctx_t *frame_ctx_p,
+                  const vm_literals_t *literals_p,
                   const uint8_t **byte_code_ref_p,
-                  ecma_value_t **stack_top_ref_p,
-                  uint32_t register_end,
-                  uint32_t ident_end,
-                  uint32_t const_literal_end,
-                  uint32_t encoding_limit,
-                  uint32_t encoding_delta)
+                  ecma_value_t **stack_top_ref_p)
 {
   const uint8_t *next_p = *byte_code_ref_p;
   ecma_value_t *stack_top_p = *stack_top_ref_p;
@@ -472,17 +454,7 @@ vm_bitwise_whole (uint32_t group,
   ecma_value_t left_value;
   ecma_value_t right_value;
 
-  if (!vm_peek_binary_operands (form,
-                                frame_ctx_p,
-                                &next_p,
-                                stack_top_p,
-                                register_end,
-                                ident_end,
-                                const_literal_end,
-                                encoding_limit,
-                                encoding_delta,
-                                &left_value,
-                                &right_value)
+  if (!vm_peek_binary_operands (form, literals_p, &next_p, stack_top_p, &left_value, &right_value)
       || !vm_is_number (left_value) || !vm_is_number (right_value))
   {
     return false;
@@ -502,12 +474,7 @@ vm_bitwise_whole (uint32_t group,
     vm_free_number (right_value);
   }
 
-  ecma_value_t *const slot_p = vm_assigned_register (&next_p,
-                                                     VM_OC_PUT_STACK,
-                                                     frame_ctx_p->registers_p,
-                                                     register_end,
-                                                     encoding_limit,
-                                                     encoding_delta);
+  ecma_value_t *const slot_p = vm_assigned_register (&next_p, VM_OC_PUT_STACK, literals_p);
 
   if (slot_p != NULL)
   {
@@ -528,15 +495,10 @@ vm_bitwise_whole (uint32_t group,
  * one word, or two integers.  False, with nothing changed, otherwise. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
 vm_equality_whole (uint32_t group,
-                        uint32_t form,
-                        const vm_frame_ctx_t *frame_ctx_p,
-                        const uint8_t **byte_code_ref_p,
-                        ecma_value_t **stack_top_ref_p,
-                        uint32_t register_end,
-                        uint32_t ident_end,
-                        uint32_t const_literal_end,
-                        uint32_t encoding_limit,
-                        uint32_t encoding_delta)
+                   uint32_t form,
+                   const vm_literals_t *literals_p,
+                   const uint8_t **byte_code_ref_p,
+                   ecma_value_t **stack_top_ref_p)
 {
   const uint8_t *next_p = *byte_code_ref_p;
   ecma_value_t *stack_top_p = *stack_top_ref_p;
@@ -544,17 +506,7 @@ vm_equality_whole (uint32_t group,
   ecma_value_t left_value;
   ecma_value_t right_value;
 
-  if (!vm_peek_binary_operands (form,
-                                frame_ctx_p,
-                                &next_p,
-                                stack_top_p,
-                                register_end,
-                                ident_end,
-                                const_literal_end,
-                                encoding_limit,
-                                encoding_delta,
-                                &left_value,
-                                &right_value))
+  if (!vm_peek_binary_operands (form, literals_p, &next_p, stack_top_p, &left_value, &right_value))
   {
     return false;
   }
@@ -604,14 +556,9 @@ vm_equality_whole (uint32_t group,
  * changed, when one is a name to resolve or a function to make. */
 static inline ZORVY_ATTR_ALWAYS_INLINE bool
 vm_push_literals_whole (uint32_t count,
-                        const vm_frame_ctx_t *frame_ctx_p,
+                        const vm_literals_t *literals_p,
                         const uint8_t **byte_code_ref_p,
-                        ecma_value_t **stack_top_ref_p,
-                        uint32_t register_end,
-                        uint32_t ident_end,
-                        uint32_t const_literal_end,
-                        uint32_t encoding_limit,
-                        uint32_t encoding_delta)
+                        ecma_value_t **stack_top_ref_p)
 {
   const uint8_t *next_p = *byte_code_ref_p;
   ecma_value_t values[3];
@@ -620,9 +567,9 @@ vm_push_literals_whole (uint32_t count,
   {
     uint32_t literal_index;
 
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, values + i))
+    if (!vm_peek_literal (literals_p, literal_index, values + i))
     {
       return false;
     }
@@ -883,14 +830,9 @@ typedef enum
 /* base[name] pushed, from the operands of the four read forms. */
 static inline ZORVY_ATTR_ALWAYS_INLINE vm_whole_outcome_t
 vm_prop_get_whole (uint32_t opcode,
-                   vm_frame_ctx_t *frame_ctx_p,
+                   const vm_literals_t *literals_p,
                    const uint8_t **byte_code_ref_p,
                    ecma_value_t **stack_top_ref_p,
-                   uint32_t register_end,
-                   uint32_t ident_end,
-                   uint32_t const_literal_end,
-                   uint32_t encoding_limit,
-                   uint32_t encoding_delta,
                    ecma_value_t *completion_p)
 {
   const uint8_t *byte_code_p = *byte_code_ref_p;
@@ -907,16 +849,16 @@ vm_prop_get_whole (uint32_t opcode,
 
   if (opcode == CBC_PUSH_PROP_LITERAL_LITERAL)
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &base_value))
+    if (!vm_peek_literal (literals_p, literal_index, &base_value))
     {
       return VM_WHOLE_GENERAL;
     }
   }
   else if (opcode == CBC_PUSH_PROP_THIS_LITERAL)
   {
-    base_value = frame_ctx_p->this_binding;
+    base_value = literals_p->frame_ctx_p->this_binding;
   }
   else
   {
@@ -929,9 +871,9 @@ vm_prop_get_whole (uint32_t opcode,
   }
   else
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+    if (!vm_peek_literal (literals_p, literal_index, &name_value))
     {
       return VM_WHOLE_GENERAL;
     }
@@ -1024,14 +966,9 @@ vm_element_store_whole (ecma_value_t **stack_top_ref_p, bool is_strict, ecma_val
 /* base.name = value of the literal-name store forms. */
 static inline ZORVY_ATTR_ALWAYS_INLINE vm_whole_outcome_t
 vm_prop_store_whole (uint32_t opcode,
-                     vm_frame_ctx_t *frame_ctx_p,
+                     const vm_literals_t *literals_p,
                      const uint8_t **byte_code_ref_p,
                      ecma_value_t **stack_top_ref_p,
-                     uint32_t register_end,
-                     uint32_t ident_end,
-                     uint32_t const_literal_end,
-                     uint32_t encoding_limit,
-                     uint32_t encoding_delta,
                      bool is_strict,
                      ecma_value_t *completion_p)
 {
@@ -1044,15 +981,15 @@ vm_prop_store_whole (uint32_t opcode,
   uint32_t literal_index;
   ecma_value_t name_value;
 
-  VM_READ_LITERAL_INDEX (next_p, literal_index);
+  literal_index = vm_literal_index (literals_p, &next_p);
 
-  if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+  if (!vm_peek_literal (literals_p, literal_index, &name_value))
   {
     return VM_WHOLE_GENERAL;
   }
 
   const bool is_this = opcode == CBC_ASSIGN_PROP_THIS_LITERAL;
-  const ecma_value_t base_value = is_this ? frame_ctx_p->this_binding : stack_top_p[-2];
+  const ecma_value_t base_value = is_this ? literals_p->frame_ctx_p->this_binding : stack_top_p[-2];
 
   byte_code_p = next_p;
 
@@ -1080,14 +1017,9 @@ vm_prop_store_whole (uint32_t opcode,
 /* base and name kept on the stack for the call or store after, and base[name] pushed. */
 static inline ZORVY_ATTR_ALWAYS_INLINE vm_whole_outcome_t
 vm_push_prop_reference_whole (uint32_t opcode,
-                              vm_frame_ctx_t *frame_ctx_p,
+                              const vm_literals_t *literals_p,
                               const uint8_t **byte_code_ref_p,
                               ecma_value_t **stack_top_ref_p,
-                              uint32_t register_end,
-                              uint32_t ident_end,
-                              uint32_t const_literal_end,
-                              uint32_t encoding_limit,
-                              uint32_t encoding_delta,
                               ecma_value_t *completion_p)
 {
   const uint8_t *byte_code_p = *byte_code_ref_p;
@@ -1101,9 +1033,9 @@ vm_push_prop_reference_whole (uint32_t opcode,
 
   if (opcode == CBC_PUSH_PROP_LITERAL_LITERAL_REFERENCE)
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &base_value))
+    if (!vm_peek_literal (literals_p, literal_index, &base_value))
     {
       return VM_WHOLE_GENERAL;
     }
@@ -1111,9 +1043,9 @@ vm_push_prop_reference_whole (uint32_t opcode,
 
   if (opcode != CBC_PUSH_PROP_REFERENCE)
   {
-    VM_READ_LITERAL_INDEX (next_p, literal_index);
+    literal_index = vm_literal_index (literals_p, &next_p);
 
-    if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+    if (!vm_peek_literal (literals_p, literal_index, &name_value))
     {
       return VM_WHOLE_GENERAL;
     }
@@ -1124,7 +1056,7 @@ vm_push_prop_reference_whole (uint32_t opcode,
     }
     else if (opcode == CBC_PUSH_PROP_THIS_LITERAL_REFERENCE)
     {
-      *stack_top_p++ = ecma_copy_value_inline (frame_ctx_p->this_binding);
+      *stack_top_p++ = ecma_copy_value_inline (literals_p->frame_ctx_p->this_binding);
     }
 
     *stack_top_p++ = ecma_copy_value_inline (name_value);

@@ -171,6 +171,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
   const bool full_encoding = (bytecode_header_p->status_flags & CBC_CODE_FLAGS_FULL_LIT_ENC) != 0;
   const uint32_t encoding_limit = full_encoding ? CBC_FULL_LITERAL_ENCODING_LIMIT : CBC_SMALL_LITERAL_ENCODING_LIMIT;
   const uint32_t encoding_delta = full_encoding ? CBC_FULL_LITERAL_ENCODING_DELTA : CBC_SMALL_LITERAL_ENCODING_DELTA;
+  const vm_literals_t literals = { frame_ctx_p, register_end, ident_end, const_literal_end, encoding_limit, encoding_delta };
   ecma_value_t block_result = ECMA_VALUE_UNDEFINED;
   ecma_value_t left_value = ECMA_VALUE_UNDEFINED;
   ecma_value_t right_value = ECMA_VALUE_UNDEFINED;
@@ -242,8 +243,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 #define VM_WHOLE_BINARY_CASES(is_relation, form)                                                                \
   {                                                                                                             \
     if (vm_number_binary_whole (is_relation, VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]), form,      \
-                                frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,               \
-                                const_literal_end, encoding_limit, encoding_delta))                             \
+                                &literals, &byte_code_p, &stack_top_p))                                         \
     {                                                                                                           \
       continue;                                                                                                 \
     }                                                                                                           \
@@ -268,14 +268,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           if (vm_bitwise_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
                                 vm_whole_table.kinds[opcode] - VM_WHOLE_BITWISE,
-                                frame_ctx_p,
-                                &byte_code_p,
-                                &stack_top_p,
-                                register_end,
-                                ident_end,
-                                const_literal_end,
-                                encoding_limit,
-                                encoding_delta))
+                                &literals, &byte_code_p, &stack_top_p))
           {
             continue;
           }
@@ -283,8 +276,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         vm_whole_push_literal:
         {
-          if (vm_push_literals_whole (1, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
-                                      const_literal_end, encoding_limit, encoding_delta))
+          if (vm_push_literals_whole (1, &literals, &byte_code_p, &stack_top_p))
           {
             continue;
           }
@@ -292,8 +284,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         vm_whole_push_two_literals:
         {
-          if (vm_push_literals_whole (2, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
-                                      const_literal_end, encoding_limit, encoding_delta))
+          if (vm_push_literals_whole (2, &literals, &byte_code_p, &stack_top_p))
           {
             continue;
           }
@@ -301,8 +292,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         vm_whole_push_three_literals:
         {
-          if (vm_push_literals_whole (3, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
-                                      const_literal_end, encoding_limit, encoding_delta))
+          if (vm_push_literals_whole (3, &literals, &byte_code_p, &stack_top_p))
           {
             continue;
           }
@@ -336,14 +326,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           if (vm_equality_whole (VM_OC_GROUP_GET_INDEX (vm_opcode_decode_table[opcode]),
                                       vm_whole_table.kinds[opcode] - VM_WHOLE_EQUALITY,
-                                      frame_ctx_p,
-                                      &byte_code_p,
-                                      &stack_top_p,
-                                      register_end,
-                                      ident_end,
-                                      const_literal_end,
-                                      encoding_limit,
-                                      encoding_delta))
+                                      &literals, &byte_code_p, &stack_top_p))
           {
             continue;
           }
@@ -393,7 +376,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           VM_READ_LITERAL_INDEX (next_p, literal_index);
 
-          if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &value))
+          if (!vm_peek_literal (&literals, literal_index, &value))
           {
             break;
           }
@@ -472,8 +455,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             VM_READ_LITERAL_INDEX (operand_p, operand_index);
 
-            if (vm_peek_number_literal (frame_ctx_p, operand_index, register_end, ident_end, const_literal_end,
-                                        &operand_value))
+            if (vm_peek_number_literal (&literals, operand_index, &operand_value))
             {
               const uint32_t group = VM_OC_ADD + (compound >> 1);
 
@@ -530,8 +512,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           ecma_value_t completion;
 
-          VM_WHOLE_OUTCOME (vm_prop_get_whole (opcode, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
-                                               const_literal_end, encoding_limit, encoding_delta, &completion),
+          VM_WHOLE_OUTCOME (vm_prop_get_whole (opcode, &literals, &byte_code_p, &stack_top_p, &completion),
                             completion);
         }
         vm_whole_element_store:
@@ -544,16 +525,14 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         {
           ecma_value_t completion;
 
-          VM_WHOLE_OUTCOME (vm_prop_store_whole (opcode, frame_ctx_p, &byte_code_p, &stack_top_p, register_end, ident_end,
-                                                 const_literal_end, encoding_limit, encoding_delta, is_strict, &completion),
+          VM_WHOLE_OUTCOME (vm_prop_store_whole (opcode, &literals, &byte_code_p, &stack_top_p, is_strict, &completion),
                             completion);
         }
         vm_whole_push_prop_reference:
         {
           ecma_value_t completion;
 
-          VM_WHOLE_OUTCOME (vm_push_prop_reference_whole (opcode, frame_ctx_p, &byte_code_p, &stack_top_p, register_end,
-                                                          ident_end, const_literal_end, encoding_limit, encoding_delta,
+          VM_WHOLE_OUTCOME (vm_push_prop_reference_whole (opcode, &literals, &byte_code_p, &stack_top_p,
                                                           &completion),
                             completion);
         }
@@ -586,7 +565,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
 
-            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &value))
+            if (!vm_peek_literal (&literals, literal_index, &value))
             {
               byte_code_p = instr_start_p + 1;
               break;
@@ -613,7 +592,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
             VM_READ_LITERAL_INDEX (byte_code_p, literal_index);
 
-            if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &value))
+            if (!vm_peek_literal (&literals, literal_index, &value))
             {
               byte_code_p = instr_start_p + 1;
               break;
@@ -646,7 +625,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
 
           VM_READ_LITERAL_INDEX (next_p, literal_index);
 
-          if (!vm_peek_literal (frame_ctx_p, literal_index, register_end, ident_end, const_literal_end, &name_value))
+          if (!vm_peek_literal (&literals, literal_index, &name_value))
           {
             break;
           }
@@ -1443,7 +1422,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           number_result:
             /* x = a op b with x a register: the result goes there at once. */
             ecma_value_t *const slot_p =
-              vm_assigned_register (&byte_code_p, opcode_data, registers_p, register_end, encoding_limit, encoding_delta);
+              vm_assigned_register (&byte_code_p, opcode_data, &literals);
 
             if (slot_p != NULL)
             {
