@@ -303,6 +303,38 @@ vm_free_number (ecma_value_t value)
   }
 }
 
+/* Lets go of the number operands a binary form took from the stack: the
+ * left one when it took one or two, the right one when it took two. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+vm_free_number_operands (uint32_t owned, ecma_value_t left_value, ecma_value_t right_value)
+{
+  if (owned >= 1)
+  {
+    vm_free_number (left_value);
+  }
+
+  if (owned == 2)
+  {
+    vm_free_number (right_value);
+  }
+}
+
+/* A result for the register an x = ... stores into (slot_p), whatever the
+ * register held, or for the stack when there is none. */
+static inline ZORVY_ATTR_ALWAYS_INLINE void
+vm_store_or_push (ecma_value_t *slot_p, ecma_value_t result, ecma_value_t **stack_top_ref_p)
+{
+  if (slot_p != NULL)
+  {
+    ecma_free_value_inline (*slot_p);
+    *slot_p = result;
+  }
+  else
+  {
+    *(*stack_top_ref_p)++ = result;
+  }
+}
+
 /* + - * / < > <= >= of two numbers, run whole without copying an operand:
  * literal operands are read in place; the result takes the box of a boxed
  * stack operand or of the register an x = ... right after stores into; a
@@ -357,15 +389,7 @@ vm_number_binary_whole (bool is_relation,
                 : group == VM_OC_LESS_EQUAL ? left_number <= right_number
                                             : left_number >= right_number;
 
-      if (owned >= 1)
-      {
-        vm_free_number (left_value);
-      }
-
-      if (owned == 2)
-      {
-        vm_free_number (right_value);
-      }
+      vm_free_number_operands (owned, left_value, right_value);
     }
 
     next_p = vm_branch_or_push_boolean (next_p, &stack_top_p, is_true);
@@ -410,26 +434,10 @@ vm_number_binary_whole (bool is_relation,
         result = ecma_make_number_value_inline (number);
       }
 
-      if (owned >= 1)
-      {
-        vm_free_number (left_value);
-      }
-
-      if (owned == 2)
-      {
-        vm_free_number (right_value);
-      }
+      vm_free_number_operands (owned, left_value, right_value);
     }
 
-    if (slot_p != NULL)
-    {
-      ecma_free_value_inline (*slot_p); /* the register may hold anything */
-      *slot_p = result;
-    }
-    else
-    {
-      *stack_top_p++ = result;
-    }
+    vm_store_or_push (slot_p, result, &stack_top_p);
   }
 
   *byte_code_ref_p = next_p;
@@ -464,27 +472,11 @@ vm_bitwise_whole (uint32_t group,
 
   stack_top_p -= owned;
 
-  if (owned >= 1)
-  {
-    vm_free_number (left_value);
-  }
-
-  if (owned == 2)
-  {
-    vm_free_number (right_value);
-  }
+  vm_free_number_operands (owned, left_value, right_value);
 
   ecma_value_t *const slot_p = vm_assigned_register (&next_p, VM_OC_PUT_STACK, literals_p);
 
-  if (slot_p != NULL)
-  {
-    ecma_free_value_inline (*slot_p);
-    *slot_p = result;
-  }
-  else
-  {
-    *stack_top_p++ = result;
-  }
+  vm_store_or_push (slot_p, result, &stack_top_p);
 
   *byte_code_ref_p = next_p;
   *stack_top_ref_p = stack_top_p;
