@@ -209,6 +209,12 @@ ecma_find_direct_property_of (ecma_object_t *object_p, ecma_string_t *name_p)
 
   if (prop_iter_p->types[0] == ECMA_PROPERTY_TYPE_HASHMAP)
   {
+    if (ECMA_IS_DIRECT_STRING_WITH_TYPE (name_p, ECMA_DIRECT_STRING_INDEX_IMM))
+    {
+      return ecma_property_hashmap_find_index ((ecma_property_hashmap_block_t *) prop_iter_p,
+                                               (uint32_t) ECMA_GET_DIRECT_STRING_VALUE (name_p));
+    }
+
     zmem_cpointer_t property_name_cp;
     return ecma_property_hashmap_find ((ecma_property_hashmap_block_t *) prop_iter_p, name_p, &property_name_cp);
   }

@@ -109,4 +109,46 @@ ecma_property_t *ecma_property_hashmap_find (ecma_property_hashmap_block_t *hash
                                              zmem_cpointer_t *property_real_name_cp);
 }
 
+/* ecma_property_hashmap_find for an array index, inline for element access:
+ * an index is filed from its own entry, so in a map over the elements of an
+ * array the first entry mostly decides, as a hit or as a never-used entry.
+ * Anything else (another name there, a deleted entry) takes the full probe. */
+static inline ZORVY_ATTR_ALWAYS_INLINE ecma_property_t *
+ecma_property_hashmap_find_index (ecma_property_hashmap_block_t *hashmap_p, uint32_t index)
+{
+  ZORVY_ASSERT (index <= ECMA_DIRECT_STRING_MAX_IMM);
+
+#if !ZORVY_DEEP_CHECKS /* the checked builds compare every lookup with the list */
+  const zmem_cpointer_t *entries_p = (const zmem_cpointer_t *) (hashmap_p + 1);
+  const uint32_t entry_index = ecma_property_hashmap_start_entry (hashmap_p->slot_capacity, index);
+  const zmem_cpointer_t entry = entries_p[entry_index];
+  const uint8_t *bits_p = (const uint8_t *) (entries_p + hashmap_p->slot_capacity);
+  const uint32_t bit = ECMA_PROPERTY_HASHMAP_GET_BIT (bits_p, entry_index);
+
+  if (entry == ZMEM_CP_NULL)
+  {
+    if (bit == 0)
+    {
+      return NULL; /* never used: the probe ends here */
+    }
+  }
+  else if ((entry & ~ECMA_PROPERTY_HASHMAP_ENTRY_CP_MASK) == ecma_property_hashmap_tag (index))
+  {
+    ecma_property_pair_block_t *pair_p = zmem_cp_get<ecma_property_pair_block_t> (ECMA_PROPERTY_HASHMAP_ENTRY_CP (entry));
+    ecma_property_t *property_p = pair_p->header.types + bit;
+
+    if (pair_p->names_cp[bit] == (zmem_cpointer_t) index
+        && ECMA_PROPERTY_GET_NAME_TYPE (*property_p) == ECMA_DIRECT_STRING_INDEX_IMM)
+    {
+      return property_p;
+    }
+  }
+#endif /* !ZORVY_DEEP_CHECKS */
+
+  zmem_cpointer_t property_name_cp;
+  return ecma_property_hashmap_find (hashmap_p,
+                                     ECMA_CREATE_DIRECT_STRING (ECMA_DIRECT_STRING_INDEX_IMM, index),
+                                     &property_name_cp);
+}
+
 #endif /* !ECMA_PROPERTY_HASHMAP_H */
