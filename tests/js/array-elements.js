@@ -17,6 +17,36 @@ function filled (n)
   return a;
 }
 
+/* While no built-in holds an element, stores and reads on an array trust its
+ * usual chain; these run first, so that they see that state, and give the
+ * array or Array.prototype another prototype that has elements. */
+function chain_cases ()
+{
+  var log = [];
+  var p = {};
+  Object.defineProperty (p, 1, { set: function (v) { log.push ("set " + v); }, get: function () { return "got"; } });
+
+  var a = filled (4);
+  delete a[1];
+  Object.setPrototypeOf (a, p);
+  a[1] = "x";
+  a[6] = "y";
+  log.push (a[1], a.hasOwnProperty (1), a[6], a.length);
+
+  var b = filled (100);
+  Object.setPrototypeOf (AP, p);
+  delete b[1];
+  b[1] = "z";
+  log.push (b[1], b.hasOwnProperty (1), [][1]);
+  Object.setPrototypeOf (AP, OP);
+  b[1] = "w";
+  log.push (b[1], b.hasOwnProperty (1));
+  return log.join ();
+}
+
+check ("elements on a prototype that is no built-in", chain_cases (),
+       "set x,got,false,y,7,set z,got,false,got,w,true");
+
 /* Each case gets a fresh array of n elements and returns "actual|expected"
  * parts as one text, so that a failure shows both. */
 var cases = [

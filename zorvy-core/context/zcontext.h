@@ -96,6 +96,7 @@ typedef void (*zmem_free_unused_memory_cb_t) (zmem_severity_t severity);
 #define ECMA_STATUS_GC_ESCALATED 0x4u /* the last reclaim request was of high severity */
 #define ECMA_STATUS_ERROR_IS_EXCEPTION 0x8u /* the pending error is an exception, not an abort */
 #define ECMA_STATUS_GC_RUNNING 0x10u /* a collection is under way */
+#define ECMA_STATUS_BUILTIN_HAS_INDEX 0x20u /* a built-in object has been given an array-index property */
 
 typedef struct
 {

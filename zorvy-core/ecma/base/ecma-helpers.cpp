@@ -279,6 +279,13 @@ ecma_create_property (ecma_object_t *object_p,
   const zmem_cpointer_t name_cp = ECMA_IS_DIRECT_STRING (name_p) ? ecma_direct_string_to_property_name (name_p, &name_type)
                                                                  : ecma_string_to_property_name (name_p, &name_type);
 
+  if (ZORVY_UNLIKELY (object_p->type_flags_refs & ECMA_OBJECT_FLAG_BUILT_IN_OR_LEXICAL_ENV)
+      && name_type == (ECMA_DIRECT_STRING_INDEX_IMM << ECMA_PROPERTY_NAME_KIND_SHIFT))
+  {
+    /* Element stores trust the prototypes they inherit from while this is clear. */
+    ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_BUILTIN_HAS_INDEX;
+  }
+
   ecma_property_list_header_t *first_property_p = ecma_property_list_first (object_p);
   bool has_hashmap = false;
 

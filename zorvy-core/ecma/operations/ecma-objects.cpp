@@ -392,6 +392,24 @@ ecma_op_object_get_property (ecma_object_t *object_p,
 bool
 ecma_op_object_find_index_on_chain (ecma_object_t *proto_p, uint32_t index, ecma_property_t **property_p)
 {
+  /* The chain every array starts with, Array.prototype then Object.prototype,
+   * holds no index while no built-in was given one: nothing to walk. */
+  if (!(ZORVY_CONTEXT (ecma_status_word) & ECMA_STATUS_BUILTIN_HAS_INDEX))
+  {
+    ecma_object_t *tail_p = proto_p;
+
+    if (tail_p != NULL && tail_p == ZORVY_CONTEXT (ecma_builtin_objects)[ECMA_BUILTIN_ID_ARRAY_PROTOTYPE])
+    {
+      tail_p = zmem_cp_get_or_null<ecma_object_t> (tail_p->proto_or_outer_cp);
+    }
+
+    if (tail_p != NULL && tail_p == ZORVY_CONTEXT (ecma_builtin_objects)[ECMA_BUILTIN_ID_OBJECT_PROTOTYPE]
+        && tail_p->proto_or_outer_cp == ZMEM_CP_NULL)
+    {
+      *property_p = NULL;
+      return true;
+    }
+  }
 
   for (uint32_t max_depth = ECMA_PROTOTYPE_CHAIN_LIMIT; proto_p != NULL; max_depth--)
   {
