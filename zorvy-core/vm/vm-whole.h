@@ -620,10 +620,12 @@ vm_array_data_element (ecma_value_t base_value, ecma_value_t index_value)
   return &ECMA_PROPERTY_VALUE_PTR (property_p)->value;
 }
 
-/* The instructions the loop runs whole before the decode word, by kind; a
- * dense switch over the kinds is one jump where one over the opcodes is a
- * tree of compares. */
-/* Each kind's handler is the label vm_whole_<kind> in the loop. */
+/* The instructions the loop runs whole before the decode word, by kind.
+ * Each kind's handler is the label vm_whole_<kind> in the loop, which every
+ * opcode of the kind reaches from its case of the dispatch switch.  The
+ * pushes of fixed values, this and new objects, the jumps and conditional
+ * branches, calls, and returns other than of a name never give way, so the
+ * general switch has no case for their groups. */
 #define VM_WHOLE_KIND_LIST(K, arg) \
   K (arg, NONE, none) \
   K (arg, ARITHMETIC, arithmetic) \

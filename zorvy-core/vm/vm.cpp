@@ -785,49 +785,9 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           *stack_top_p++ = result;
           continue;
         }
-        case VM_OC_PUSH_UNDEFINED:
-        {
-          *stack_top_p++ = ECMA_VALUE_UNDEFINED;
-          continue;
-        }
-        case VM_OC_PUSH_TRUE:
-        {
-          *stack_top_p++ = ECMA_VALUE_BOOLEAN_TRUE;
-          continue;
-        }
-        case VM_OC_PUSH_FALSE:
-        {
-          *stack_top_p++ = ECMA_VALUE_BOOLEAN_FALSE;
-          continue;
-        }
-        case VM_OC_PUSH_NULL:
-        {
-          *stack_top_p++ = ECMA_VALUE_JS_NULL;
-          continue;
-        }
-        case VM_OC_PUSH_THIS:
-        {
-          *stack_top_p++ = ecma_copy_value (frame_ctx_p->this_binding);
-          continue;
-        }
-        case VM_OC_PUSH_NUMBER_0:
-        {
-          *stack_top_p++ = vm_make_integer (0);
-          continue;
-        }
-        case VM_OC_PUSH_NUMBER_POS_BYTE:
-        {
-          *stack_top_p++ = vm_make_integer ((ecma_integer_value_t) *byte_code_p++ + 1);
-          continue;
-        }
         case VM_OC_PUSH_NUMBER_NEG_BYTE:
         {
           *stack_top_p++ = vm_make_integer (-((ecma_integer_value_t) *byte_code_p++ + 1));
-          continue;
-        }
-        case VM_OC_PUSH_OBJECT:
-        {
-          *stack_top_p++ = ecma_make_object_value_inline (ecma_op_create_object_object_noarg ());
           continue;
         }
         case VM_OC_PUSH_ARRAY:
@@ -1122,12 +1082,7 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
         }
         case VM_OC_RET:
         {
-          if (opcode == CBC_RETURN_WITH_BLOCK)
-          {
-            left_value = block_result;
-            block_result = ECMA_VALUE_UNDEFINED;
-          }
-
+          ZORVY_ASSERT (opcode == CBC_RETURN_WITH_LITERAL); /* of a name: the others return whole */
           result = left_value;
           left_value = ECMA_VALUE_UNDEFINED;
           goto return_value;
@@ -1151,11 +1106,6 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           ZORVY_CONTEXT (ecma_status_word) |= ECMA_STATUS_DIRECT_EVAL_CALL;
           continue;
         }
-        case VM_OC_JUMP:
-        {
-          byte_code_p = instr_start_p + branch_offset;
-          continue;
-        }
         case VM_OC_BRANCH_IF_STRICT_EQUAL:
         {
           const ecma_value_t value = *--stack_top_p;
@@ -1167,28 +1117,6 @@ vm_loop (vm_frame_ctx_t *frame_ctx_p)
           }
 
           ecma_free_value (value);
-          continue;
-        }
-        case VM_OC_BRANCH_IF_TRUE:
-        case VM_OC_BRANCH_IF_FALSE:
-        {
-          const ecma_value_t value = *--stack_top_p;
-          bool boolean_value;
-
-          if (value == ECMA_VALUE_BOOLEAN_TRUE || value == ECMA_VALUE_BOOLEAN_FALSE)
-          {
-            boolean_value = value == ECMA_VALUE_BOOLEAN_TRUE;
-          }
-          else
-          {
-            boolean_value = ecma_op_to_boolean (value);
-            ecma_free_value_inline (value);
-          }
-
-          if (boolean_value == (VM_OC_GROUP_GET_INDEX (opcode_data) == VM_OC_BRANCH_IF_TRUE))
-          {
-            byte_code_p = instr_start_p + branch_offset;
-          }
           continue;
         }
         case VM_OC_PLUS:
